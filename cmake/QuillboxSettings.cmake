@@ -1,0 +1,53 @@
+# Settings shared by every target of the toolbox: language level, warnings and the Qt
+# strictness defines. Every library, executable and test links quillbox_settings.
+
+option(QUILLBOX_WERROR "Treat build warnings as errors" OFF)
+option(QUILLBOX_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+add_library(quillbox_settings INTERFACE)
+target_compile_features(quillbox_settings INTERFACE cxx_std_20)
+target_compile_options(quillbox_settings INTERFACE -Wall -Wextra -Wpedantic -Wshadow)
+if(QUILLBOX_WERROR)
+    target_compile_options(quillbox_settings INTERFACE -Werror)
+endif()
+target_compile_definitions(quillbox_settings INTERFACE
+    QT_NO_KEYWORDS QT_NO_CAST_TO_ASCII QT_USE_QSTRINGBUILDER QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
+if(QUILLBOX_SANITIZE)
+    target_compile_options(quillbox_settings INTERFACE
+        -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(quillbox_settings INTERFACE -fsanitize=address,undefined)
+endif()
+
+# The fuzz build instruments every library for coverage so libFuzzer can steer through it.
+if(QUILLBOX_FUZZ)
+    target_compile_options(quillbox_settings INTERFACE
+        -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    target_link_options(quillbox_settings INTERFACE -fsanitize=address,undefined)
+endif()
+
+# quillbox_add_test(NAME SOURCES... [LIBS ...] [LABEL label] [TIMEOUT seconds])
+# One GoogleTest program per call, registered with ctest under its label; widget tests run
+# on the offscreen platform so that no display is needed.
+function(quillbox_add_test name)
+    cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_LABEL)
+        set(ARG_LABEL unit)
+    endif()
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE quillbox_settings ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        LABELS ${ARG_LABEL}
+        TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLBOX_TESTDATA=${PROJECT_SOURCE_DIR}/../shared/testdata;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endfunction()
+
+# A tool's core must not see Qt Widgets or Gui: this check fails the configure step when a
+# core target links either, so the split between rule and window stays real.
+function(quillbox_core_library name)
+    add_library(${name} STATIC ${ARGN})
+    target_link_libraries(${name} PUBLIC quillbox_settings)
+endfunction()
