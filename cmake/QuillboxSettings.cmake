@@ -25,11 +25,12 @@ if(QUILLBOX_FUZZ)
     target_link_options(quillbox_settings INTERFACE -fsanitize=address,undefined)
 endif()
 
-# quillbox_add_test(NAME SOURCES... [LIBS ...] [LABEL label] [TIMEOUT seconds])
+# quillbox_add_test(NAME [WIDGETS] SOURCES... [LIBS ...] [LABEL label] [TIMEOUT seconds])
 # One GoogleTest program per call, registered with ctest under its label; widget tests run
-# on the offscreen platform so that no display is needed.
+# on the offscreen platform so that no display is needed. WIDGETS gives the program a main
+# that makes the QApplication first.
 function(quillbox_add_test name)
-    cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "WIDGETS" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
     if(NOT ARG_LABEL)
         set(ARG_LABEL unit)
     endif()
@@ -37,7 +38,12 @@ function(quillbox_add_test name)
         set(ARG_TIMEOUT 300)
     endif()
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE quillbox_settings ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+    if(ARG_WIDGETS)
+        set(main_lib quillbox_qt_test_main)
+    else()
+        set(main_lib GTest::gtest_main)
+    endif()
+    target_link_libraries(${name} PRIVATE quillbox_settings ${ARG_LIBS} GTest::gtest ${main_lib})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         LABELS ${ARG_LABEL}

@@ -5,10 +5,13 @@
 #include <vector>
 
 // DOS wildcard masks as the file boxes and searches of the toolbox take them: "*" stands
-// for any run of characters, "?" for one character, letters match regardless of case
-// (ASCII letters only). "*.*" also matches a name without an extension, and a mask that
-// ends in "." ("*.", "README.") matches only names without an extension. A list of masks is
-// separated by ";" ("*.EXE;*."), blanks around each mask are ignored.
+// for any run of characters, "?" for one character (a whole UTF-8 sequence), letters match
+// regardless of case (ASCII letters only). A mask ending in ".*" also matches the name
+// without an extension, as DOS gives a bare name a blank one: "*.*" matches every name,
+// "README.*" matches "README". A mask that ends in "." ("*.", "README.") matches only
+// names without an extension. A leading "." is no extension: ".profile" has none (hidden
+// names are a matter of attributes). A list of masks is separated by ";" ("*.EXE;*."),
+// blanks around each mask are ignored.
 namespace qb {
 
 bool matchesDosMask(std::string_view name, std::string_view mask);

@@ -48,20 +48,23 @@ EInOutError EInOutError::fromErrno(int errnoValue) {
     case EDQUOT:
         return {101, std::string(messages::diskFull)};
     default:
-        return {errnoValue,
-                formatMessage(messages::ioError, {std::to_string(errnoValue)})};
+        return {errnoValue, formatMessage(messages::ioError, {std::to_string(errnoValue)})};
     }
 }
 
 EFCreateError::EFCreateError(const std::string& path)
-    : EStreamError(formatMessage(messages::cannotCreateFile, {path})) {}
+    : EStreamError(formatMessage(messages::cannotCreateFile, {path})) {
+}
 
 EFOpenError::EFOpenError(const std::string& path)
-    : EStreamError(formatMessage(messages::cannotOpenFile, {path})) {}
+    : EStreamError(formatMessage(messages::cannotOpenFile, {path})) {
+}
 
-EReadError::EReadError() : EStreamError(std::string(messages::streamRead)) {}
+EReadError::EReadError() : EStreamError(std::string(messages::streamRead)) {
+}
 
-EWriteError::EWriteError() : EStreamError(std::string(messages::streamWrite)) {}
+EWriteError::EWriteError() : EStreamError(std::string(messages::streamWrite)) {
+}
 
 EListError EListError::indexOutOfBounds() {
     return EListError(std::string(messages::listIndex));
@@ -84,6 +87,7 @@ EConvertError EConvertError::notFloat(std::string_view text) {
 }
 
 EIniFileError::EIniFileError(const std::string& path)
-    : Error(formatMessage(messages::iniWrite, {path})) {}
+    : Error(formatMessage(messages::iniWrite, {path})) {
+}
 
 } // namespace qb

@@ -72,9 +72,12 @@ public:
 class EConvertError : public Error {
 public:
     using Error::Error;
-    static EConvertError notDateTime(std::string_view text); // "'%s' n'est pas une date et heure correcte"
-    static EConvertError notInteger(std::string_view text);  // "'%s' n'est pas une valeur entière correcte"
-    static EConvertError notFloat(std::string_view text);    // "'%s' n'est pas une valeur flottante correcte"
+    static EConvertError
+    notDateTime(std::string_view text); // "'%s' n'est pas une date et heure correcte"
+    static EConvertError
+    notInteger(std::string_view text); // "'%s' n'est pas une valeur entière correcte"
+    static EConvertError
+    notFloat(std::string_view text); // "'%s' n'est pas une valeur flottante correcte"
 };
 
 class EDatabaseError : public Error {

@@ -22,18 +22,22 @@ enum FileAttribute : std::uint8_t {
 };
 
 struct FoundFile {
-    std::string name;        // as stored, case kept
-    std::int64_t size = 0;   // bytes
-    std::int32_t stamp = 0;  // DOS packed modification time (local time, clamped)
+    std::string name;       // as stored, case kept
+    std::int64_t size = 0;  // bytes
+    std::int32_t stamp = 0; // DOS packed modification time (local time, clamped)
     std::uint8_t attributes = 0;
-    bool isSymlink = false;  // the entry itself is a symbolic link
+    bool isSymlink = false; // the entry itself is a symbolic link
 };
 
-// The entries of `directory` whose name matches `mask` (a DOS mask, see dosmask.h) and
-// whose attributes fit `attributeMask` with the DOS rule: plain files (read-only and
-// archive included) are always returned; hidden, system and directory entries only when
-// their bit is in the mask. "." and ".." are never returned. Order: as the directory
-// listing returns it. A directory that cannot be read raises EInOutError.
+// The entries of `directory` whose name matches `mask` (one DOS mask, not a ";" list: see
+// matchesDosMask in dosmask.h) and whose attributes fit `attributeMask` with the DOS rule:
+// plain files (read-only and archive included) are always returned; hidden, system and
+// directory entries only when each of their bits is in the mask (a hidden directory needs
+// both). Plain files carry faArchive. "." and ".." are never returned; an entry that
+// vanishes or cannot be examined while the listing runs is passed over. Order: as the
+// directory listing returns it. An empty directory name is the current directory. A
+// directory that cannot be read raises EInOutError: code 3 "Chemin non trouvé" when it
+// does not exist or is no directory, else as EInOutError::fromErrno.
 std::vector<FoundFile> findFiles(const std::string& directory, std::string_view mask,
                                  std::uint8_t attributeMask);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ public:
 
 private:
     bool fill();
+    std::size_t nextStop(std::size_t pos) const;
 
     int fd_ = -1;
     bool ownsFd_ = false;
@@ -44,6 +46,9 @@ private:
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     std::size_t lineNumber_ = 0;
+    // One bit per byte of the block, set where a line may stop (LF, CR, Ctrl-Z) and just
+    // past the block's last byte: finding a line's end is then a search for a set bit.
+    std::vector<std::uint64_t> stops_;
 };
 
 } // namespace qb

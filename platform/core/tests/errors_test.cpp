@@ -12,9 +12,12 @@ TEST(Errors, InOutErrorsFromErrnoCarryTheFrenchMessages) {
         const char* message;
     };
     const Case cases[] = {
-        {ENOENT, 2, "Fichier non trouvé"},     {EACCES, 5, "Accès au fichier refusé"},
-        {EPERM, 5, "Accès au fichier refusé"}, {ENOSPC, 101, "Disque plein"},
-        {EIO, EIO, "Erreur E/S 5"},            {EMFILE, 4, "Trop de fichiers ouverts"},
+        {ENOENT, 2, "Fichier non trouvé"},
+        {EACCES, 5, "Accès au fichier refusé"},
+        {EPERM, 5, "Accès au fichier refusé"},
+        {ENOSPC, 101, "Disque plein"},
+        {EIO, EIO, "Erreur E/S 5"},
+        {EMFILE, 4, "Trop de fichiers ouverts"},
     };
     for (const auto& c : cases) {
         const auto error = qb::EInOutError::fromErrno(c.errnoValue);
@@ -39,7 +42,8 @@ TEST(Errors, NamedErrorsHaveTheirTexts) {
     EXPECT_STREQ(qb::EConvertError::notDateTime("24:00:00").what(),
                  "'24:00:00' n'est pas une date et heure correcte");
     EXPECT_STREQ(qb::EFCreateError("x.txt").what(), "Ne peut créer le fichier x.txt");
-    EXPECT_STREQ(qb::EIniFileError("/a/quillbox.Ini").what(), "Ne peut écrire dans /a/quillbox.Ini");
+    EXPECT_STREQ(qb::EIniFileError("/a/quillbox.Ini").what(),
+                 "Ne peut écrire dans /a/quillbox.Ini");
     EXPECT_STREQ(qb::EReadError().what(), "Erreur de lecture du flux");
     EXPECT_STREQ(qb::EWriteError().what(), "Erreur d'écriture dans le flux");
 }

@@ -1,0 +1,5 @@
+# The directory comparison's loading and matching against find on two directories of
+# 100,000 files each (run by hand).
+quillbox_add_bench(dircompare_bench
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/dircompare_bench.cpp
+    LIBS dircompare_ui Qt6::Widgets)

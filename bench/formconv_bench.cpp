@@ -1,0 +1,283 @@
+// A generated form stream of mostly binary data (pictures) with many properties and nested
+// objects, converted to text and back, beside a plain table-driven hex encoding and decoding
+// of the same bytes. Each benchmark also reports the most heap memory it held at once
+// ("heap_peak"), which must not grow with the form's size.
+
+#include "formconv/binarytotext.h"
+#include "formconv/memorystreams.h"
+#include "formconv/texttobinary.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
+#include <new>
+#include <random>
+#include <string>
+
+namespace {
+
+std::atomic<std::size_t> liveHeap{0};
+std::atomic<std::size_t> peakHeap{0};
+
+void* allocate(std::size_t size) {
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (block == nullptr) {
+        throw std::bad_alloc();
+    }
+    const std::size_t now = liveHeap += malloc_usable_size(block);
+    std::size_t peak = peakHeap.load();
+    while (now > peak && !peakHeap.compare_exchange_weak(peak, now)) {
+    }
+    return block;
+}
+
+void release(void* block) {
+    if (block != nullptr) {
+        liveHeap -= malloc_usable_size(block);
+        std::free(block);
+    }
+}
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    return allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return allocate(size);
+}
+void operator delete(void* block) noexcept {
+    release(block);
+}
+void operator delete[](void* block) noexcept {
+    release(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    release(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    release(block);
+}
+
+namespace {
+
+using namespace qb::formconv;
+
+// Writes into memory reserved beforehand, so that the output costs no allocation.
+class ReservedOutput final : public OutputStream {
+public:
+    explicit ReservedOutput(std::size_t capacity) { bytes_.reserve(capacity); }
+    std::size_t write(const void* data, std::size_t size) override {
+        bytes_.append(static_cast<const char*>(data), size);
+        return size;
+    }
+    std::uint64_t position() const override { return bytes_.size(); }
+    bool overwrite(std::uint64_t offset, const void* data, std::size_t size) override {
+        std::memcpy(bytes_.data() + offset, data, size);
+        return true;
+    }
+    void clear() { bytes_.clear(); }
+    const std::string& bytes() const { return bytes_; }
+
+private:
+    std::string bytes_;
+};
+
+class FormGenerator {
+public:
+    explicit FormGenerator(std::size_t targetSize) : target_(targetSize) {}
+
+    std::string make() {
+        out_ = "TPF0";
+        object("TFormMain", "FormMain", 0);
+        return out_;
+    }
+
+private:
+    void shortString(std::string_view s) {
+        out_ += static_cast<char>(s.size());
+        out_ += s;
+    }
+    void object(std::string_view className, std::string_view name, int depth) {
+        shortString(className);
+        shortString(name);
+        const std::string suffix = std::to_string(count_++);
+        for (const char* property : {"Left", "Top", "Width", "Height", "TabOrder"}) {
+            shortString(property);
+            // 16-bit values, in the narrowest width as the designer writes them.
+            out_ += '\x03';
+            out_ += static_cast<char>(random_() & 0xFF);
+            out_ += static_cast<char>(1 + random_() % 0x7F);
+        }
+        shortString("Caption");
+        out_ += '\x06';
+        shortString("Libellé de l'élément " + suffix);
+        shortString("Font.Style");
+        out_ += '\x0B';
+        shortString("fsBold");
+        shortString("fsItalic");
+        out_ += '\0';
+        shortString("OnClick");
+        out_ += '\x07';
+        shortString("Element" + suffix + "Click");
+        shortString("Picture.Data");
+        out_ += '\x0A';
+        const std::size_t length = 40000 + random_() % 20000;
+        for (int i = 0; i < 4; ++i) {
+            out_ += static_cast<char>(length >> (8 * i));
+        }
+        for (std::size_t i = 0; i < length; ++i) {
+            out_ += static_cast<char>(random_());
+        }
+        out_ += '\0';
+        // Panels hold panels, five levels deep, until the form has its size.
+        for (int child = 0; child < 4 && out_.size() < target_; ++child) {
+            if (depth < 5) {
+                object("TPanel", "Panel" + std::to_string(count_), depth + 1);
+            }
+        }
+        out_ += '\0';
+    }
+
+    std::size_t target_;
+    std::string out_;
+    int count_ = 0;
+    std::mt19937 random_{20240601};
+};
+
+struct Fixture {
+    std::string stream;
+    std::string text;
+    std::string hex;
+};
+
+const Fixture& fixture(std::size_t megabytes) {
+    static std::array<Fixture, 64> fixtures;
+    Fixture& f = fixtures[megabytes];
+    if (f.stream.empty()) {
+        f.stream = FormGenerator(megabytes << 20).make();
+        MemoryInputStream in(f.stream);
+        MemoryOutputStream out;
+        FormBinaryToText(in, out);
+        f.text = out.bytes();
+        static const char* digits = "0123456789ABCDEF";
+        f.hex.reserve(2 * f.stream.size());
+        for (const char c : f.stream) {
+            f.hex += digits[static_cast<unsigned char>(c) >> 4];
+            f.hex += digits[static_cast<unsigned char>(c) & 15];
+        }
+    }
+    return f;
+}
+
+void reportHeap(benchmark::State& state, std::size_t before) {
+    state.counters["heap_peak"] = static_cast<double>(peakHeap.load() - before);
+}
+
+void BM_FormBinaryToText(benchmark::State& state) {
+    const Fixture& f = fixture(static_cast<std::size_t>(state.range(0)));
+    ReservedOutput out(f.text.size());
+    const std::size_t before = peakHeap = liveHeap.load();
+    for (auto _ : state) {
+        out.clear();
+        MemoryInputStream in(f.stream);
+        FormBinaryToText(in, out);
+    }
+    reportHeap(state, before);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.stream.size()));
+}
+
+void BM_PlainHexEncode(benchmark::State& state) {
+    const Fixture& f = fixture(static_cast<std::size_t>(state.range(0)));
+    std::array<char, 512> pairs{};
+    for (int b = 0; b < 256; ++b) {
+        pairs[2 * b] = "0123456789ABCDEF"[b >> 4];
+        pairs[2 * b + 1] = "0123456789ABCDEF"[b & 15];
+    }
+    std::string out(2 * f.stream.size(), '\0');
+    const std::size_t before = peakHeap = liveHeap.load();
+    for (auto _ : state) {
+        char* to = out.data();
+        for (const char c : f.stream) {
+            std::memcpy(to, &pairs[2 * static_cast<unsigned char>(c)], 2);
+            to += 2;
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    reportHeap(state, before);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.stream.size()));
+}
+
+void BM_FormTextToBinary(benchmark::State& state) {
+    const Fixture& f = fixture(static_cast<std::size_t>(state.range(0)));
+    ReservedOutput out(f.stream.size());
+    const std::size_t before = peakHeap = liveHeap.load();
+    for (auto _ : state) {
+        out.clear();
+        MemoryInputStream in(f.text);
+        FormTextToBinary(in, out);
+    }
+    reportHeap(state, before);
+    if (out.bytes() != f.stream) {
+        state.SkipWithError("the text did not give the stream back");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.stream.size()));
+}
+
+void BM_PlainHexDecode(benchmark::State& state) {
+    const Fixture& f = fixture(static_cast<std::size_t>(state.range(0)));
+    std::array<std::int8_t, 256> values{};
+    values.fill(-1);
+    for (int c = 0; c < 16; ++c) {
+        values[static_cast<unsigned char>("0123456789ABCDEF"[c])] = static_cast<std::int8_t>(c);
+        values[static_cast<unsigned char>("0123456789abcdef"[c])] = static_cast<std::int8_t>(c);
+    }
+    std::string out(f.stream.size(), '\0');
+    const std::size_t before = peakHeap = liveHeap.load();
+    for (auto _ : state) {
+        const char* from = f.hex.data();
+        for (char& to : out) {
+            const int high = values[static_cast<unsigned char>(from[0])];
+            const int low = values[static_cast<unsigned char>(from[1])];
+            if ((high | low) < 0) {
+                state.SkipWithError("not hexadecimal");
+                break;
+            }
+            to = static_cast<char>((high << 4) | low);
+            from += 2;
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    reportHeap(state, before);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.stream.size()));
+}
+
+// The form file in the wizard's direction: the one stream held in memory is expected here.
+void BM_FormTextToResource(benchmark::State& state) {
+    const Fixture& f = fixture(static_cast<std::size_t>(state.range(0)));
+    ReservedOutput out(f.stream.size() + 100);
+    const std::size_t before = peakHeap = liveHeap.load();
+    for (auto _ : state) {
+        out.clear();
+        MemoryInputStream in(f.text);
+        FormTextToResource(in, out);
+    }
+    reportHeap(state, before);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.stream.size()));
+}
+
+} // namespace
+
+BENCHMARK(BM_FormBinaryToText)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainHexEncode)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormTextToBinary)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainHexDecode)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormTextToResource)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,134 @@
+// How fast the database layer reads a large table, against reading the same file's bytes.
+#include "platform/db/table.h"
+#include "platform/db/tools/mixedtable.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// One table per size, written once per run into a temporary directory removed at exit.
+class Tables {
+public:
+    ~Tables() {
+        std::error_code ignored;
+        if (!dir_.empty()) {
+            std::filesystem::remove_all(dir_, ignored);
+        }
+    }
+
+    const std::string& path(std::uint32_t records) {
+        if (dir_.empty()) {
+            std::string pattern =
+                (std::filesystem::temp_directory_path() / "quillbox-bench-XXXXXX").string();
+            if (!::mkdtemp(pattern.data())) {
+                std::abort();
+            }
+            dir_ = pattern;
+        }
+        auto it = paths_.find(records);
+        if (it == paths_.end()) {
+            const std::string file = dir_ + "/MIXED" + std::to_string(records) + ".DB";
+            qb::writeMixedTable(file, records);
+            it = paths_.emplace(records, file).first;
+        }
+        return it->second;
+    }
+
+private:
+    std::string dir_;
+    std::map<std::uint32_t, std::string> paths_;
+};
+
+Tables& tables() {
+    static Tables instance;
+    return instance;
+}
+
+long residentKilobytes() {
+    long pages = 0;
+    long resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
+            resident = 0;
+        }
+        std::fclose(statm);
+    }
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+void fileRead(benchmark::State& state) {
+    const std::string& path = tables().path(static_cast<std::uint32_t>(state.range(0)));
+    std::vector<char> buffer(64 * 1024);
+    std::size_t total = 0;
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        total = 0;
+        for (ssize_t got; (got = ::read(fd, buffer.data(), buffer.size())) > 0;) {
+            benchmark::DoNotOptimize(buffer.data());
+            total += static_cast<std::size_t>(got);
+        }
+        ::close(fd);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Every field's display text, into one reused buffer: what an export reads.
+void displayTextPass(benchmark::State& state) {
+    const std::string& path = tables().path(static_cast<std::uint32_t>(state.range(0)));
+    const qb::FormatSettings settings = qb::FormatSettings::french();
+    long growth = 0;
+    for (auto _ : state) {
+        const long before = residentKilobytes();
+        qb::TTable table;
+        table.setTableName(path);
+        table.setFormatSettings(&settings);
+        table.open();
+        std::string text;
+        for (table.first(); !table.eof(); table.next()) {
+            for (int i = 0; i < table.fieldCount(); ++i) {
+                text.clear();
+                table.field(i).appendDisplayText(text);
+                benchmark::DoNotOptimize(text.data());
+            }
+        }
+        growth = residentKilobytes() - before;
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["rss_growth_kB"] = static_cast<double>(growth);
+}
+
+// Every value decoded to its number, flag or NULL test, with no text made.
+void typedValuePass(benchmark::State& state) {
+    const std::string& path = tables().path(static_cast<std::uint32_t>(state.range(0)));
+    for (auto _ : state) {
+        qb::TTable table;
+        table.setTableName(path);
+        table.open();
+        double sum = 0;
+        for (table.first(); !table.eof(); table.next()) {
+            for (int i = 0; i < table.fieldCount(); ++i) {
+                const qb::TField& field = table.field(i);
+                sum += field.isNull() ? 0 : field.asFloat();
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+} // namespace
+
+BENCHMARK(fileRead)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(typedValuePass)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(displayTextPass)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

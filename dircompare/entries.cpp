@@ -1,0 +1,214 @@
+#include "dircompare/entries.h"
+
+#include "platform/core/dosstamp.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace qb::dircompare {
+
+namespace {
+
+bool inRange(unsigned char c, unsigned char low, unsigned char high) {
+    return c >= low && c <= high;
+}
+
+// Length of the well-formed UTF-8 sequence starting at `i`, or 0 when the bytes there are
+// not one (stray continuation, overlong form, surrogate, beyond U+10FFFF, cut short).
+std::size_t sequenceLength(std::string_view s, std::size_t i) {
+    const auto byte = [&](std::size_t k) {
+        return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0;
+    };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) {
+        return 1;
+    }
+    const auto tail = [&](std::size_t k) { return inRange(byte(k), 0x80, 0xBF); };
+    if (inRange(lead, 0xC2, 0xDF)) {
+        return tail(1) ? 2 : 0;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+        const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+        return inRange(byte(1), low, high) && tail(2) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
+        return inRange(byte(1), low, high) && tail(2) && tail(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+bool isPlainAscii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u < 0x7F;
+    });
+}
+
+// Appends the name as it can be drawn on one row; returns the characters appended.
+std::size_t appendShownName(std::string& out, std::string_view name) {
+    if (isPlainAscii(name)) {
+        out.append(name);
+        return name.size();
+    }
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < name.size();) {
+        const std::size_t length = sequenceLength(name, i);
+        const auto lead = static_cast<unsigned char>(name[i]);
+        const bool c0Control = length == 1 && (lead < 0x20 || lead == 0x7F);
+        const bool c1Control =
+            length == 2 && lead == 0xC2 && static_cast<unsigned char>(name[i + 1]) < 0xA0;
+        if (length == 0 || c0Control || c1Control) {
+            out.push_back('?');
+            i += length == 0 ? 1 : length;
+        } else {
+            out.append(name.substr(i, length));
+            i += length;
+        }
+        ++characters;
+    }
+    return characters;
+}
+
+void appendTwoDigits(std::string& out, int value, char leadingZero) {
+    const int tens = (value / 10) % 10;
+    out.push_back(tens == 0 ? leadingZero : static_cast<char>('0' + tens));
+    out.push_back(static_cast<char>('0' + value % 10));
+}
+
+// The size right-aligned in 10 columns; a size of more than 10 digits (beyond 9.3 GiB)
+// pushes the rest of the line right rather than losing digits.
+void appendSize(std::string& out, std::uint64_t size) {
+    char digits[20];
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + size % 10);
+        size /= 10;
+    } while (size != 0);
+    if (count < 10) {
+        out.append(10 - count, ' ');
+    }
+    while (count > 0) {
+        out.push_back(digits[--count]);
+    }
+}
+
+} // namespace
+
+std::string entryLine(std::string_view name, std::uint64_t size, std::int32_t stamp) {
+    std::string line;
+    line.reserve(entryLineLength + name.size());
+    line.push_back(' ');
+    const std::size_t shown = appendShownName(line, name);
+    if (shown < nameFieldWidth) {
+        line.append(nameFieldWidth - shown, ' ');
+    }
+    line.push_back(' ');
+    appendSize(line, size);
+    line.append("  ");
+
+    const DosDateTime when = unpackDosStamp(stamp);
+    appendTwoDigits(line, when.month, ' ');
+    line.push_back('/');
+    appendTwoDigits(line, when.day, '0');
+    line.push_back('/');
+    // Two digits for every year a stamp can hold: 1995 gives 95, 2001 gives 01 and the
+    // stamps' last years, 2100 to 2107, give 00 to 07 instead of a third digit.
+    appendTwoDigits(line, (when.year - 1900) % 100, '0');
+    line.append("  ");
+
+    const int hour12 = when.hour % 12 == 0 ? 12 : when.hour % 12;
+    appendTwoDigits(line, hour12, ' ');
+    line.push_back(':');
+    appendTwoDigits(line, when.minute, '0');
+    line.append(when.hour < 12 ? "am" : "pm");
+    line.push_back(' ');
+    return line;
+}
+
+Entry makeEntry(std::string name, std::uint64_t size, std::int32_t stamp) {
+    Entry entry;
+    entry.line = entryLine(name, size, stamp);
+    entry.name = std::move(name);
+    entry.stamp = stamp;
+    return entry;
+}
+
+int compareNames(std::string_view a, std::string_view b) {
+    const auto fold = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
+    };
+    const std::size_t common = std::min(a.size(), b.size());
+    int byteOrder = 0;
+    for (std::size_t i = 0; i < common; ++i) {
+        const unsigned char fa = fold(a[i]);
+        const unsigned char fb = fold(b[i]);
+        if (fa != fb) {
+            return fa < fb ? -1 : 1;
+        }
+        if (byteOrder == 0 && a[i] != b[i]) {
+            byteOrder =
+                static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
+        }
+    }
+    if (a.size() != b.size()) {
+        return a.size() < b.size() ? -1 : 1;
+    }
+    return byteOrder;
+}
+
+namespace {
+
+bool nameLess(const Entry& a, const Entry& b) {
+    return compareNames(a.name, b.name) < 0;
+}
+
+} // namespace
+
+void EntryList::add(Entry entry) {
+    const auto place = std::lower_bound(entries_.begin(), entries_.end(), entry, nameLess);
+    if (place != entries_.end() && compareNames(place->name, entry.name) == 0) {
+        return;
+    }
+    entries_.insert(place, std::move(entry));
+}
+
+void EntryList::addAll(std::vector<Entry> entries) {
+    std::stable_sort(entries.begin(), entries.end(), nameLess);
+    const auto sameName = [](const Entry& a, const Entry& b) { return a.name == b.name; };
+    entries.erase(std::unique(entries.begin(), entries.end(), sameName), entries.end());
+    if (entries_.empty()) {
+        entries_ = std::move(entries);
+        return;
+    }
+    std::vector<Entry> merged;
+    merged.reserve(entries_.size() + entries.size());
+    auto held = entries_.begin();
+    auto added = entries.begin();
+    while (held != entries_.end() && added != entries.end()) {
+        const int order = compareNames(held->name, added->name);
+        if (order <= 0) {
+            if (order == 0) {
+                ++added; // the entry already held wins, as add() does
+            }
+            merged.push_back(std::move(*held++));
+        } else {
+            merged.push_back(std::move(*added++));
+        }
+    }
+    std::move(held, entries_.end(), std::back_inserter(merged));
+    std::move(added, entries.end(), std::back_inserter(merged));
+    entries_ = std::move(merged);
+}
+
+bool EntryList::contains(std::string_view name) const {
+    const auto place = std::lower_bound(
+        entries_.begin(), entries_.end(), name,
+        [](const Entry& e, std::string_view n) { return compareNames(e.name, n) < 0; });
+    return place != entries_.end() && place->name == name;
+}
+
+} // namespace qb::dircompare

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One file of a compared directory, and the sorted list of one side. The entry line is the
+// fixed-layout text the grid shows and the listing prints:
+//
+//   " " name (padded to 12 characters) " " size (10 wide) "  " m/dd/yy "  " h:mmam/pm " "
+//
+// 44 characters for a name of up to 12 characters; a longer name is shown whole and the line
+// grows by what it exceeds. Names are shown as stored (case kept), so the line alone does not
+// address the file: the stored name travels beside it.
+namespace qb::dircompare {
+
+// Width of the name field for names of up to 12 characters, and of the whole line then.
+inline constexpr std::size_t nameFieldWidth = 12;
+inline constexpr std::size_t entryLineLength = 44;
+
+struct Entry {
+    std::string name;       // the file's name as stored, byte for byte
+    std::string line;       // the entry line (UTF-8)
+    std::int32_t stamp = 0; // DOS packed modification time
+};
+
+// The entry line of a file. Characters, not bytes, are counted for the padding; a byte that
+// is not valid UTF-8 and a control character (a newline in a name) are shown as "?", so that
+// every line draws on one row with its columns in place.
+std::string entryLine(std::string_view name, std::uint64_t size, std::int32_t stamp);
+
+Entry makeEntry(std::string name, std::uint64_t size, std::int32_t stamp);
+
+// The order of the lists and of the pairing: names compared with ASCII letters folded, and
+// byte for byte between names that differ only in case, so README and readme are two files
+// that sort side by side. Negative, zero or positive.
+int compareNames(std::string_view a, std::string_view b);
+
+// The entries of one side, kept sorted by compareNames; a name occurs at most once (a second
+// entry of the same name is ignored), which is what lets one merge pass pair two lists.
+class EntryList {
+public:
+    bool empty() const { return entries_.empty(); }
+    std::size_t size() const { return entries_.size(); }
+    const Entry& operator[](std::size_t index) const { return entries_[index]; }
+    std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
+    std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+
+    void clear() { entries_.clear(); }
+
+    // Puts one entry in its sorted place (a search and an insertion).
+    void add(Entry entry);
+
+    // Adds many entries at once: they are sorted among themselves and merged with the list,
+    // O(n log n) however many there are.
+    void addAll(std::vector<Entry> entries);
+
+    // True when an entry of that name is in the list.
+    bool contains(std::string_view name) const;
+
+private:
+    std::vector<Entry> entries_;
+};
+
+} // namespace qb::dircompare

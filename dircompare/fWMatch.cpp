@@ -1,0 +1,493 @@
+#include "dircompare/fWMatch.h"
+
+#include "dircompare/captionpanel.h"
+#include "dircompare/comparisongrid.h"
+#include "dircompare/directorychooser.h"
+#include "dircompare/layout.h"
+#include "dircompare/loading.h"
+#include "dircompare/matching.h"
+#include "dircompare/stringgrid.h"
+#include "platform/ui/explorerbutton.h"
+#include "platform/ui/filepaths.h"
+#include "platform/ui/gauge.h"
+#include "platform/ui/handlerguard.h"
+#include "platform/ui/hourglass.h"
+#include "platform/ui/icons.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+using namespace qb::dircompare;
+
+namespace {
+
+constexpr int panelHeight = 33;
+constexpr int speedButtonSize = 25;
+constexpr int gridColumnWidth = 18;
+constexpr int gridRowHeight = 18;
+// The newer file of a pair.
+const QColor newerColour(0, 0, 255);
+
+qb::TExplorerButton* speedButton(const QIcon& icon, const QString& hint, QWidget* parent) {
+    auto* button = new qb::TExplorerButton(icon, QString(), hint, parent);
+    button->setButtonSize(speedButtonSize, speedButtonSize);
+    return button;
+}
+
+QString captionText(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// The check mark that stands for the stored mark character.
+void drawCheckMark(QPainter& painter, const QRect& cell, const QColor& colour) {
+    const QRectF box = QRectF(cell).adjusted(2, 2, -2, -2);
+    const qreal side = std::min(box.width(), box.height());
+    if (side <= 2) {
+        return;
+    }
+    const QPointF origin(box.left() + (box.width() - side) / 2,
+                         box.top() + (box.height() - side) / 2);
+    QPainterPath tick;
+    tick.moveTo(origin + QPointF(0.10 * side, 0.55 * side));
+    tick.lineTo(origin + QPointF(0.40 * side, 0.85 * side));
+    tick.lineTo(origin + QPointF(0.92 * side, 0.15 * side));
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(
+        QPen(colour, std::max<qreal>(1.5, side / 7), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(tick);
+}
+
+} // namespace
+
+TFormWMatch::TFormWMatch(DirectoryChooser& dirSpec, qb::Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent), dirSpec_(dirSpec), dialogs_(dialogs) {
+    setObjectName(QStringLiteral("FormWMatch"));
+    setWindowTitle(QStringLiteral("WMatch"));
+    setWindowIcon(qb::icons::compare());
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
+
+    buildMenu();
+    buildSpeedPanel();
+    buildSidePanels();
+    buildGrid();
+    buildCountPanels();
+
+    Panel4 = new QFrame(this);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    Panel4->setFixedHeight(panelHeight);
+    auto* gaugeLayout = new QHBoxLayout(Panel4);
+    gaugeLayout->setContentsMargins(2, 2, 2, 2);
+    Gauge1 = new qb::TGauge(Panel4);
+    Gauge1->setObjectName(QStringLiteral("Gauge1"));
+    gaugeLayout->addWidget(Gauge1);
+    Gauge1->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(MainMenu1);
+    layout->addWidget(SpeedPanel);
+    layout->addWidget(Panel1);
+    layout->addWidget(StringGrid1, 1);
+    layout->addWidget(Panel2);
+    layout->addWidget(Panel4);
+
+    resize(680, 543);
+}
+
+TFormWMatch::~TFormWMatch() = default;
+
+template <typename Handler>
+void TFormWMatch::onTriggered(QAction* action, Handler handler) {
+    qb::connectGuarded(action, &QAction::triggered, dialogs_, this, handler);
+}
+
+void TFormWMatch::buildMenu() {
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    Fichier1 = MainMenu1->addMenu(QStringLiteral("&Fichier"));
+    SourceDirectory1 = Fichier1->addAction(QStringLiteral("Répertoire &Source..."));
+    TargetDirectory1 = Fichier1->addAction(QStringLiteral("Répertoire Des&tination..."));
+    CopySelected1 = Fichier1->addAction(QStringLiteral("&Copie..."));
+    MoveSelected1 = Fichier1->addAction(QStringLiteral("&Déplace..."));
+    DeleteSelected1 = Fichier1->addAction(QStringLiteral("&Efface..."));
+    Swap1 = Fichier1->addAction(QStringLiteral("Per&mute"));
+    MarkAll1 = Fichier1->addAction(QStringLiteral("Sé&lectionne Tout"));
+    UnMarkAll1 = Fichier1->addAction(QStringLiteral("Sélectionne Rie&n"));
+    Fichier1->addSeparator();
+    PrintListing1 = Fichier1->addAction(QStringLiteral("Im&prime Listing..."));
+    PrinterSetup1 = Fichier1->addAction(QStringLiteral("Co&nfiguration Imprimante..."));
+    Fichier1->addSeparator();
+    Exit1 = Fichier1->addAction(QStringLiteral("&Quitter"));
+
+    onTriggered(SourceDirectory1, [this] { SourceDirectoryBtnClick(); });
+    onTriggered(TargetDirectory1, [this] { TargetDirectoryBtnClick(); });
+    onTriggered(CopySelected1, [this] { CopySelectedClick(); });
+    onTriggered(MoveSelected1, [this] { MoveSelectedClick(); });
+    onTriggered(DeleteSelected1, [this] { DeleteSelectedClick(); });
+    onTriggered(Swap1, [this] { SwapBtnClick(); });
+    onTriggered(MarkAll1, [this] { SpeedMarkBtnClick(); });
+    onTriggered(UnMarkAll1, [this] { SpeedUnMarkBtnClick(); });
+    onTriggered(PrintListing1, [this] { PrintListing1Click(); });
+    onTriggered(PrinterSetup1, [this] { PrinterSetup1Click(); });
+    onTriggered(Exit1, [this] { Exit1Click(); });
+}
+
+void TFormWMatch::buildSpeedPanel() {
+    SpeedPanel = new QFrame(this);
+    SpeedPanel->setObjectName(QStringLiteral("SpeedPanel"));
+    SpeedPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    SpeedPanel->setFixedHeight(panelHeight);
+    // The window may be made narrower than the toolbar: the toolbar is then cut at the
+    // right, and the grid's columns shrink down to nothing, as they always have.
+    SpeedPanel->setMinimumWidth(1);
+    auto* row = new QHBoxLayout(SpeedPanel);
+    row->setContentsMargins(3, 2, 3, 2);
+    row->setSpacing(1);
+
+    SpeedCopyBtn = speedButton(qb::icons::copy(), QStringLiteral("Copie"), SpeedPanel);
+    SpeedMoveBtn = speedButton(qb::icons::move(), QStringLiteral("Déplace"), SpeedPanel);
+    SpeedDeleteBtn = speedButton(qb::icons::trash(), QStringLiteral("Efface"), SpeedPanel);
+    SpeedSwapBtn = speedButton(qb::icons::swap(), QStringLiteral("Permute"), SpeedPanel);
+    SpeedMarkBtn =
+        speedButton(qb::icons::markAll(), QStringLiteral("Sélectionne tout"), SpeedPanel);
+    SpeedUnMarkBtn =
+        speedButton(qb::icons::unmarkAll(), QStringLiteral("Sélectionne rien"), SpeedPanel);
+    for (qb::TExplorerButton* button :
+         {SpeedCopyBtn, SpeedMoveBtn, SpeedDeleteBtn, SpeedSwapBtn, SpeedMarkBtn, SpeedUnMarkBtn}) {
+        row->addWidget(button);
+    }
+    row->addSpacing(12);
+
+    FilesPanel = new QFrame(SpeedPanel);
+    FilesPanel->setObjectName(QStringLiteral("FilesPanel"));
+    auto* modes = new QHBoxLayout(FilesPanel);
+    modes->setContentsMargins(4, 0, 4, 0);
+    modes->setSpacing(14);
+    AllFiles = new QRadioButton(QStringLiteral("&Tous fichiers"), FilesPanel);
+    DifferentFiles = new QRadioButton(QStringLiteral("Fichiers D&ifferents"), FilesPanel);
+    AlikeFiles = new QRadioButton(QStringLiteral("Fichiers &semblables"), FilesPanel);
+    AllFiles->setChecked(true);
+    modes->addWidget(AllFiles);
+    modes->addWidget(DifferentFiles);
+    modes->addWidget(AlikeFiles);
+    row->addWidget(FilesPanel);
+    row->addStretch(1);
+
+    qb::connectGuarded(SpeedCopyBtn, &QToolButton::clicked, dialogs_, this,
+                       [this] { CopySelectedClick(); });
+    qb::connectGuarded(SpeedMoveBtn, &QToolButton::clicked, dialogs_, this,
+                       [this] { MoveSelectedClick(); });
+    qb::connectGuarded(SpeedDeleteBtn, &QToolButton::clicked, dialogs_, this,
+                       [this] { DeleteSelectedClick(); });
+    qb::connectGuarded(SpeedSwapBtn, &QToolButton::clicked, dialogs_, this,
+                       [this] { SwapBtnClick(); });
+    qb::connectGuarded(SpeedMarkBtn, &QToolButton::clicked, dialogs_, this,
+                       [this] { SpeedMarkBtnClick(); });
+    qb::connectGuarded(SpeedUnMarkBtn, &QToolButton::clicked, dialogs_, this,
+                       [this] { SpeedUnMarkBtnClick(); });
+    // A mode button reacts when it becomes on, not when it is clicked while already on.
+    qb::connectGuarded(AllFiles, &QRadioButton::toggled, dialogs_, this, [this](bool on) {
+        if (on) {
+            AllFilesClick();
+        }
+    });
+    qb::connectGuarded(DifferentFiles, &QRadioButton::toggled, dialogs_, this, [this](bool on) {
+        if (on) {
+            DifferentFilesClick();
+        }
+    });
+    qb::connectGuarded(AlikeFiles, &QRadioButton::toggled, dialogs_, this, [this](bool on) {
+        if (on) {
+            AlikeFilesClick();
+        }
+    });
+}
+
+void TFormWMatch::buildSidePanels() {
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(panelHeight);
+    SourcePanel = new TCaptionPanel(Panel1);
+    SourcePanel->setObjectName(QStringLiteral("SourcePanel"));
+    TargetPanel = new TCaptionPanel(Panel1);
+    TargetPanel->setObjectName(QStringLiteral("TargetPanel"));
+    SpeedSourceBtn =
+        speedButton(qb::icons::folderOpen(), QStringLiteral("Répertoire source"), SourcePanel);
+    SpeedTargetBtn =
+        speedButton(qb::icons::folderOpen(), QStringLiteral("Répertoire destination"), TargetPanel);
+    SourcePanel->setLeftWidget(SpeedSourceBtn);
+    TargetPanel->setLeftWidget(SpeedTargetBtn);
+    qb::connectGuarded(SpeedSourceBtn, &QToolButton::clicked, dialogs_, this,
+                       [this] { SourceDirectoryBtnClick(); });
+    qb::connectGuarded(SpeedTargetBtn, &QToolButton::clicked, dialogs_, this,
+                       [this] { TargetDirectoryBtnClick(); });
+}
+
+void TFormWMatch::buildGrid() {
+    StringGrid1 = new TStringGrid(comparisonColumnCount, this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setFrameShape(QFrame::NoFrame);
+    StringGrid1->setDefaultColWidth(gridColumnWidth);
+    StringGrid1->setDefaultRowHeight(gridRowHeight);
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPixelSize(12);
+    fixed.setBold(true);
+    StringGrid1->setFont(fixed);
+    QPalette colours = StringGrid1->palette();
+    colours.setColor(QPalette::Text, Qt::black);
+    StringGrid1->setPalette(colours);
+
+    StringGrid1->setOnDrawCell(
+        [this](QPainter& painter, int col, int row, const QRect& rect, const DrawCellState& state) {
+            // Drawing happens inside the paint event: a failure there can only leave the cell
+            // as the ordinary drawing made it, never interrupt the paint with a box.
+            try {
+                StringGrid1DrawCell(painter, col, row, rect, state);
+            } catch (...) {
+            }
+        });
+    qb::connectGuarded(
+        StringGrid1, &TStringGrid::keyDown, dialogs_, this,
+        [this](int key, Qt::KeyboardModifiers shift) { StringGrid1KeyDown(key, shift); });
+    qb::connectGuarded(StringGrid1, &TStringGrid::dblClick, dialogs_, this,
+                       [this] { StringGrid1DblClick(); });
+    qb::connectGuarded(StringGrid1, &TStringGrid::clientWidthChanged, dialogs_, this,
+                       [this] { FormResize(); });
+}
+
+void TFormWMatch::buildCountPanels() {
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFixedHeight(panelHeight);
+    SourceFiles = new TCaptionPanel(Panel2);
+    SourceFiles->setObjectName(QStringLiteral("SourceFiles"));
+    TargetFiles = new TCaptionPanel(Panel2);
+    TargetFiles->setObjectName(QStringLiteral("TargetFiles"));
+}
+
+// --- choosing and loading a side -----------------------------------------------------------
+
+void TFormWMatch::SourceDirectoryBtnClick() {
+    chooseSide(SourcePanel, SourceList);
+}
+
+void TFormWMatch::TargetDirectoryBtnClick() {
+    chooseSide(TargetPanel, TargetList);
+}
+
+void TFormWMatch::chooseSide(TCaptionPanel* panel, EntryList& list) {
+    const QString caption = panel->caption();
+    if (!caption.isEmpty()) {
+        const DirectorySpec spec = splitSpec(qb::toNative(caption));
+        // A side whose directory has gone since reopens the chooser on what is left of the
+        // path, so the side can still be chosen again.
+        const std::string reachable = nearestExistingDirectory(spec.directory);
+        if (!reachable.empty()) {
+            dirSpec_.setDirectory(qb::fromNative(reachable));
+        }
+        dirSpec_.setFileMask(qb::fromNative(spec.mask));
+    }
+    if (!dirSpec_.showModal()) {
+        return;
+    }
+    const std::string spec =
+        joinSpec(qb::toNative(dirSpec_.directory()), qb::toNative(dirSpec_.fileMask()));
+    panel->setCaption(qb::fromNative(spec));
+    list.clear();
+    CurrentList = &list;
+    LoadDir(spec);
+    FormResize();
+}
+
+void TFormWMatch::LoadDir(const std::string& spec) {
+    loadDirectory(spec, *CurrentList);
+    Match();
+}
+
+// --- pairing -------------------------------------------------------------------------------
+
+MatchMode TFormWMatch::selectedMode() const {
+    if (DifferentFiles->isChecked()) {
+        return MatchMode::DifferentFiles;
+    }
+    if (AlikeFiles->isChecked()) {
+        return MatchMode::AlikeFiles;
+    }
+    return MatchMode::AllFiles;
+}
+
+void TFormWMatch::Match() {
+    const qb::HourglassCursor hourglass;
+    const MatchMode mode = selectedMode();
+    FileCounts counts;
+    StringGrid1->changeCells(
+        [&](GridCells& cells) { counts = matchInto(mode, SourceList, TargetList, cells); });
+    StringGrid1->setFocus();
+    StringGrid1->setCurrentCell(0, 0);
+    SourceFiles->setCaption(captionText(fileCountCaption(counts.source)));
+    TargetFiles->setCaption(captionText(fileCountCaption(counts.target)));
+    FormResize();
+}
+
+void TFormWMatch::AllFilesClick() {
+    Match();
+}
+
+void TFormWMatch::DifferentFilesClick() {
+    Match();
+}
+
+void TFormWMatch::AlikeFilesClick() {
+    Match();
+}
+
+// --- the grid ------------------------------------------------------------------------------
+
+void TFormWMatch::StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect,
+                                      const DrawCellState& state) {
+    const GridCells& cells = StringGrid1->cells();
+    if (col == sourceColumn || col == targetColumn) {
+        if (!isNewerSide(cells, col, row)) {
+            return;
+        }
+        painter.fillRect(rect, state.background);
+        QFont newer = StringGrid1->font();
+        newer.setBold(true);
+        newer.setItalic(true);
+        painter.setFont(newer);
+        painter.setPen(newerColour);
+        painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                         StringGrid1->cellText(col, row));
+        return;
+    }
+    painter.fillRect(rect, state.background);
+    if (cells.text(col, row) == markCharacter) {
+        drawCheckMark(painter, rect, state.foreground);
+    }
+}
+
+void TFormWMatch::toggleCurrentMark() {
+    const int row = StringGrid1->row();
+    StringGrid1->changeCells([row](GridCells& cells) { toggleMark(cells, row); });
+}
+
+void TFormWMatch::StringGrid1DblClick() {
+    toggleCurrentMark();
+}
+
+void TFormWMatch::StringGrid1KeyDown(int key, Qt::KeyboardModifiers shift) {
+    if (key == Qt::Key_Space) {
+        toggleCurrentMark();
+        const bool shiftAlone = (shift & ~Qt::KeypadModifier) == Qt::ShiftModifier &&
+                                QGuiApplication::mouseButtons() == Qt::NoButton;
+        const int row = StringGrid1->row();
+        if (shiftAlone) {
+            if (row > 0) {
+                StringGrid1->setRow(row - 1);
+            }
+        } else if (row < StringGrid1->rowCount() - 1) {
+            StringGrid1->setRow(row + 1);
+        }
+    } else if (key == Qt::Key_Left && StringGrid1->col() == targetColumn) {
+        // Through the hidden target mark column: the grid's own move then lands on the source.
+        StringGrid1->setCol(targetMarkColumn);
+    } else if (key == Qt::Key_Right && StringGrid1->col() == sourceColumn) {
+        StringGrid1->setCol(targetMarkColumn);
+    }
+}
+
+void TFormWMatch::SpeedMarkBtnClick() {
+    StringGrid1->changeCells([](GridCells& cells) { markAll(cells); });
+}
+
+void TFormWMatch::SpeedUnMarkBtnClick() {
+    StringGrid1->changeCells([](GridCells& cells) { unmarkAll(cells); });
+}
+
+// --- file operations, swap and listing -----------------------------------------------------
+
+void TFormWMatch::CopySelectedClick() {
+}
+
+void TFormWMatch::MoveSelectedClick() {
+}
+
+void TFormWMatch::DeleteSelectedClick() {
+}
+
+void TFormWMatch::SwapBtnClick() {
+}
+
+void TFormWMatch::PrintListing1Click() {
+}
+
+void TFormWMatch::PrinterSetup1Click() {
+}
+
+// --- the window ----------------------------------------------------------------------------
+
+void TFormWMatch::Exit1Click() {
+    close();
+}
+
+void TFormWMatch::FormShow() {
+    StringGrid1->setColWidth(targetMarkColumn, 0);
+    FormResize();
+    dirSpec_.setFileMask(QStringLiteral("*.*"));
+    SourceList.clear();
+    TargetList.clear();
+    CurrentList = &SourceList;
+    StringGrid1->setFocus();
+}
+
+void TFormWMatch::FormResize() {
+    const SideLayout layout =
+        sideLayout(StringGrid1->clientWidth(), StringGrid1->defaultColWidth());
+    StringGrid1->setColWidth(sourceColumn, layout.fileColumnWidth);
+    StringGrid1->setColWidth(targetColumn, layout.fileColumnWidth);
+    SourcePanel->setGeometry(0, 0, layout.sourceWidth, Panel1->height());
+    TargetPanel->setGeometry(layout.targetLeft, 0, layout.targetWidth, Panel1->height());
+    SourceFiles->setGeometry(0, 0, layout.sourceWidth, Panel2->height());
+    TargetFiles->setGeometry(layout.targetLeft, 0, layout.targetWidth, Panel2->height());
+}
+
+void TFormWMatch::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous()) {
+        return;
+    }
+    if (const QScreen* shown = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(shown->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    qb::guarded(dialogs_, this, [this] { FormShow(); });
+}
+
+void TFormWMatch::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    qb::guarded(dialogs_, this, [this] { FormResize(); });
+}
+
+void TFormWMatch::keyPressEvent(QKeyEvent* event) {
+    // No button of this window answers Escape; it does not close the window.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

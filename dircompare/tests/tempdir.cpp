@@ -1,0 +1,61 @@
+#include "tempdir.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qb::dircompare::testing {
+
+TempDir::TempDir() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "qb-dircompare-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempDir::file(const std::string& name, std::size_t size, std::time_t mtime) const {
+    const std::string full = *this / name;
+    const int fd = ::open(full.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) {
+        throw std::runtime_error("cannot create " + full);
+    }
+    const std::string bytes(size, 'x');
+    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(size);
+    const timespec times[2] = {{mtime, 0}, {mtime, 0}};
+    const bool stamped = ::futimens(fd, times) == 0;
+    ::close(fd);
+    if (!written || !stamped) {
+        throw std::runtime_error("cannot write " + full);
+    }
+    return full;
+}
+
+std::string TempDir::directory(const std::string& name) const {
+    const std::string full = *this / name;
+    std::filesystem::create_directories(full);
+    return full;
+}
+
+std::time_t localTime(int year, int month, int day, int hour, int minute, int second) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
+
+} // namespace qb::dircompare::testing

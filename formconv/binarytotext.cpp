@@ -1,0 +1,304 @@
+#include "formconv/binarytotext.h"
+
+#include "formconv/bufferedio.h"
+#include "formconv/extended.h"
+#include "formconv/formerrors.h"
+#include "formconv/objectstream.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+
+namespace qb::formconv {
+
+namespace {
+
+constexpr std::size_t kHeaderProbeSize = 79;
+constexpr std::size_t kHeaderFixedSize = 10;
+constexpr std::size_t kNameOffset = 3;
+constexpr std::size_t kBinaryBytesPerLine = 32;
+constexpr std::string_view kLineEnd = "\r\n";
+
+// The deepest line: every object and list level, one more for binary data, two spaces each.
+constexpr std::size_t kMaxIndent = 2 * (kMaxNesting + 1);
+constexpr std::array<char, 2 + kMaxIndent> makeLineBreakAndIndent() {
+    std::array<char, 2 + kMaxIndent> text{};
+    text[0] = '\r';
+    text[1] = '\n';
+    for (std::size_t i = 2; i < text.size(); ++i) {
+        text[i] = ' ';
+    }
+    return text;
+}
+constexpr std::array<char, 2 + kMaxIndent> kLineBreakAndIndentText = makeLineBreakAndIndent();
+constexpr std::string_view kLineBreakAndIndent(kLineBreakAndIndentText.data(),
+                                               kLineBreakAndIndentText.size());
+
+// Two hexadecimal digits per byte value, so that binary data costs one copy per byte.
+constexpr std::array<char, 512> makeHexPairs() {
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::array<char, 512> pairs{};
+    for (int byte = 0; byte < 256; ++byte) {
+        pairs[2 * byte] = digits[byte >> 4];
+        pairs[2 * byte + 1] = digits[byte & 15];
+    }
+    return pairs;
+}
+constexpr std::array<char, 512> kHexPairs = makeHexPairs();
+
+class TextWriter {
+public:
+    TextWriter(BufferedReader& in, BufferedWriter& out) : in_(in), out_(out) {}
+
+    void convertStream() {
+        const std::uint8_t* signature = in_.take(kSignature.size());
+        if (std::memcmp(signature, kSignature.data(), kSignature.size()) != 0) {
+            throw invalidStreamFormat();
+        }
+        convertObject();
+    }
+
+private:
+    void convertObject() {
+        enter();
+        const std::string_view className = readName();
+        std::array<char, kMaxNameLength> classCopy{};
+        std::copy(className.begin(), className.end(), classCopy.begin());
+        const std::string_view objectName = readName();
+
+        indent();
+        out_.put("object ");
+        if (!objectName.empty()) {
+            out_.put(objectName);
+            out_.put(": ");
+        }
+        out_.put(std::string_view(classCopy.data(), className.size()));
+        out_.put(kLineEnd);
+
+        ++level_;
+        while (in_.peek() != 0) {
+            indent();
+            out_.put(readShortString());
+            out_.put(" = ");
+            convertValue();
+            out_.put(kLineEnd);
+        }
+        in_.readByte();
+        while (in_.peek() != 0) {
+            convertObject();
+        }
+        in_.readByte();
+        --level_;
+
+        indent();
+        out_.put("end");
+        out_.put(kLineEnd);
+        leave();
+    }
+
+    void convertValue() {
+        const auto tag = static_cast<ValueTag>(in_.readByte());
+        switch (tag) {
+        case ValueTag::List:
+            convertList();
+            break;
+        case ValueTag::Int8:
+            putInteger(static_cast<std::int8_t>(in_.readByte()));
+            break;
+        case ValueTag::Int16:
+            putInteger(static_cast<std::int16_t>(in_.readUInt16()));
+            break;
+        case ValueTag::Int32:
+            putInteger(static_cast<std::int32_t>(in_.readUInt32()));
+            break;
+        case ValueTag::Extended:
+            out_.put(extendedToText(decodeExtended(in_.take(kExtendedSize))));
+            break;
+        case ValueTag::String:
+            putQuoted(readShortString());
+            break;
+        case ValueTag::Ident:
+            out_.put(readShortString());
+            break;
+        case ValueTag::False:
+            out_.put("False");
+            break;
+        case ValueTag::True:
+            out_.put("True");
+            break;
+        case ValueTag::Binary:
+            convertBinary();
+            break;
+        case ValueTag::Set:
+            convertSet();
+            break;
+        default:
+            // An end marker or an unknown tag stands for no value: the line stays empty after
+            // " = " and the next byte is read as what follows the value.
+            break;
+        }
+    }
+
+    void convertList() {
+        enter();
+        ++level_;
+        out_.put('(');
+        while (in_.peek() != 0) {
+            breakLine();
+            convertValue();
+        }
+        in_.readByte();
+        --level_;
+        out_.put(')');
+        leave();
+    }
+
+    void convertBinary() {
+        out_.put('{');
+        ++level_;
+        const std::uint32_t length = in_.readUInt32();
+        std::uint32_t remaining = length;
+        while (remaining > 0) {
+            if (length >= kBinaryBytesPerLine) {
+                breakLine();
+            }
+            const std::size_t count = std::min<std::uint32_t>(kBinaryBytesPerLine, remaining);
+            const std::uint8_t* bytes = in_.take(count);
+            char* digits = out_.room(2 * count);
+            for (std::size_t i = 0; i < count; ++i) {
+                std::memcpy(digits + 2 * i, &kHexPairs[2 * std::size_t{bytes[i]}], 2);
+            }
+            out_.commit(2 * count);
+            remaining -= static_cast<std::uint32_t>(count);
+        }
+        --level_;
+        out_.put('}');
+    }
+
+    void convertSet() {
+        out_.put('[');
+        bool first = true;
+        for (std::string_view member = readShortString(); !member.empty();
+             member = readShortString()) {
+            if (!first) {
+                out_.put(", ");
+            }
+            out_.put(member);
+            first = false;
+        }
+        out_.put(']');
+    }
+
+    // Control bytes and the apostrophe as #n, every other run of bytes between apostrophes.
+    void putQuoted(std::string_view bytes) {
+        if (bytes.empty()) {
+            out_.put("''");
+            return;
+        }
+        bool quoted = false;
+        for (const char c : bytes) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 32 || byte == '\'') {
+                if (quoted) {
+                    out_.put('\'');
+                    quoted = false;
+                }
+                out_.put('#');
+                putInteger(byte);
+            } else {
+                if (!quoted) {
+                    out_.put('\'');
+                    quoted = true;
+                }
+                out_.put(c);
+            }
+        }
+        if (quoted) {
+            out_.put('\'');
+        }
+    }
+
+    void putInteger(long value) {
+        std::array<char, 24> digits{};
+        const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+        out_.put(std::string_view(digits.data(), static_cast<std::size_t>(result.ptr - digits.data())));
+    }
+
+    std::string_view readShortString() {
+        const std::size_t length = in_.readByte();
+        return {reinterpret_cast<const char*>(in_.take(length)), length};
+    }
+
+    // Class and object names are cut to what the form designer allows.
+    std::string_view readName() {
+        const std::string_view name = readShortString();
+        return name.substr(0, kMaxNameLength);
+    }
+
+    void indent() { out_.put(kLineBreakAndIndent.substr(2, 2 * static_cast<std::size_t>(level_))); }
+
+    // CR LF and the indentation of the next line, in one piece: binary data writes it every
+    // 32 bytes.
+    void breakLine() {
+        out_.put(kLineBreakAndIndent.substr(0, 2 + 2 * static_cast<std::size_t>(level_)));
+    }
+
+    void enter() {
+        if (++nesting_ > kMaxNesting) {
+            throw invalidStreamFormat();
+        }
+    }
+    void leave() { --nesting_; }
+
+    BufferedReader& in_;
+    BufferedWriter& out_;
+    int level_ = 0;
+    int nesting_ = 0;
+};
+
+void convertWithBuffers(InputStream& in, OutputStream& out) {
+    BufferedReader reader(in);
+    BufferedWriter writer(out);
+    try {
+        TextWriter(reader, writer).convertStream();
+    } catch (...) {
+        writer.flushAfterFailure();
+        throw;
+    }
+    writer.flush();
+}
+
+// Moves `in` past the resource header: only the name's terminating zero decides where the
+// object stream starts; the flags and size fields are not looked at.
+void skipResourceHeader(InputStream& in) {
+    const std::uint64_t start = in.position();
+    std::array<std::uint8_t, kHeaderProbeSize + 1> header{};
+    std::size_t got = 0;
+    while (got < kHeaderProbeSize) {
+        const std::size_t now = in.read(header.data() + got, kHeaderProbeSize - got);
+        if (now == 0) {
+            break;
+        }
+        got += now;
+    }
+    const auto type = static_cast<std::uint16_t>(header[1] | (header[2] << 8));
+    if (got < kNameOffset || header[0] != kResourceTypeMarker || type != kResourceTypeRawData) {
+        throw invalidStreamFormat();
+    }
+    const auto* name = reinterpret_cast<const char*>(header.data() + kNameOffset);
+    in.seek(start + std::strlen(name) + kHeaderFixedSize);
+}
+
+} // namespace
+
+void FormResourceToText(InputStream& in, OutputStream& out) {
+    skipResourceHeader(in);
+    FormBinaryToText(in, out);
+}
+
+void FormBinaryToText(InputStream& in, OutputStream& out) {
+    convertWithBuffers(in, out);
+}
+
+} // namespace qb::formconv

@@ -1,0 +1,106 @@
+#include "formconv/bufferedio.h"
+
+#include "platform/core/errors.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qb::formconv {
+
+void BufferedReader::fill(std::size_t needed) {
+    if (position_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + position_, end_ - position_);
+        end_ -= position_;
+        position_ = 0;
+    }
+    while (end_ < needed) {
+        const std::size_t got = in_.read(buffer_.data() + end_, buffer_.size() - end_);
+        if (got == 0) {
+            throw qb::EReadError();
+        }
+        end_ += got;
+    }
+}
+
+std::uint8_t BufferedReader::peek() {
+    if (position_ == end_) {
+        fill(1);
+    }
+    return buffer_[position_];
+}
+
+std::uint8_t BufferedReader::readByte() {
+    const std::uint8_t byte = peek();
+    ++position_;
+    return byte;
+}
+
+std::uint16_t BufferedReader::readUInt16() {
+    const std::uint8_t* b = take(2);
+    return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+}
+
+std::uint32_t BufferedReader::readUInt32() {
+    const std::uint8_t* b = take(4);
+    return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+           (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+}
+
+void BufferedWriter::putAcross(const char* bytes, std::size_t size) {
+    while (size > 0) {
+        if (used_ == buffer_.size()) {
+            drain();
+        }
+        const std::size_t count = std::min(size, buffer_.size() - used_);
+        std::memcpy(buffer_.data() + used_, bytes, count);
+        used_ += count;
+        bytes += count;
+        size -= count;
+    }
+}
+
+void BufferedWriter::overwrite(std::uint64_t offset, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const char*>(data);
+    if (offset < drained_) {
+        const std::size_t outside = static_cast<std::size_t>(std::min<std::uint64_t>(size, drained_ - offset));
+        if (!out_.overwrite(base_ + offset, bytes, outside)) {
+            failed_ = true;
+            throw qb::EWriteError();
+        }
+        bytes += outside;
+        size -= outside;
+        offset += outside;
+    }
+    if (size > 0) {
+        std::memcpy(buffer_.data() + (offset - drained_), bytes, size);
+    }
+}
+
+void BufferedWriter::drain() {
+    if (used_ == 0) {
+        return;
+    }
+    if (failed_) {
+        throw qb::EWriteError();
+    }
+    const std::size_t taken = out_.write(buffer_.data(), used_);
+    if (taken != used_) {
+        failed_ = true;
+        throw qb::EWriteError();
+    }
+    drained_ += used_;
+    used_ = 0;
+}
+
+void BufferedWriter::flushAfterFailure() noexcept {
+    if (failed_) {
+        return;
+    }
+    try {
+        drain();
+    } catch (...) {
+        // The conversion's own error is the one the user must see.
+    }
+}
+
+} // namespace qb::formconv

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "formconv/streams.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+// The 4096-byte buffers between the conversions and their streams: a form of any size is
+// converted with these two buffers and nothing that grows with it.
+namespace qb::formconv {
+
+inline constexpr std::size_t kStreamBufferSize = 4096;
+
+// Reads an object stream. Running out of bytes throws qb::EReadError "Erreur de lecture du
+// flux": a form stream that ends early is cut short.
+class BufferedReader {
+public:
+    explicit BufferedReader(InputStream& in) : in_(in) {}
+    BufferedReader(const BufferedReader&) = delete;
+    BufferedReader& operator=(const BufferedReader&) = delete;
+
+    // The next byte, left unread.
+    std::uint8_t peek();
+    std::uint8_t readByte();
+    // The next `count` bytes (at most kStreamBufferSize), contiguous; the pointer stays valid
+    // until the next call.
+    const std::uint8_t* take(std::size_t count) {
+        if (end_ - position_ < count) {
+            fill(count);
+        }
+        const std::uint8_t* bytes = buffer_.data() + position_;
+        position_ += count;
+        return bytes;
+    }
+
+    std::uint16_t readUInt16();
+    std::uint32_t readUInt32();
+
+private:
+    void fill(std::size_t needed);
+
+    InputStream& in_;
+    std::array<std::uint8_t, kStreamBufferSize> buffer_{};
+    std::size_t position_ = 0;
+    std::size_t end_ = 0;
+};
+
+// Gathers output and hands it to the stream a full buffer at a time. A stream that takes fewer
+// bytes than given throws qb::EWriteError "Erreur d'écriture dans le flux".
+class BufferedWriter {
+public:
+    explicit BufferedWriter(OutputStream& out) : out_(out), base_(out.position()) {}
+    BufferedWriter(const BufferedWriter&) = delete;
+    BufferedWriter& operator=(const BufferedWriter&) = delete;
+
+    void put(char c) {
+        if (used_ == buffer_.size()) {
+            drain();
+        }
+        buffer_[used_++] = c;
+    }
+    void put(std::string_view text) { putBytes(text.data(), text.size()); }
+    void putBytes(const void* data, std::size_t size) {
+        if (buffer_.size() - used_ >= size) {
+            std::memcpy(buffer_.data() + used_, data, size);
+            used_ += size;
+        } else {
+            putAcross(static_cast<const char*>(data), size);
+        }
+    }
+
+    // Room for `count` bytes (at most kStreamBufferSize) written in place, then commit(count).
+    char* room(std::size_t count) {
+        if (buffer_.size() - used_ < count) {
+            drain();
+        }
+        return buffer_.data() + used_;
+    }
+    void commit(std::size_t count) { used_ += count; }
+
+    // Bytes written since the writer was made.
+    std::uint64_t written() const { return drained_ + used_; }
+    // Replaces bytes written earlier, counted as written() counts them.
+    void overwrite(std::uint64_t offset, const void* data, std::size_t size);
+
+    // Writes out what is gathered.
+    void flush() { drain(); }
+    // On the way out of a failed conversion: what was gathered still goes out, and a failure
+    // to write it gives way to the conversion's own error.
+    void flushAfterFailure() noexcept;
+
+private:
+    void putAcross(const char* bytes, std::size_t size);
+    void drain();
+
+    OutputStream& out_;
+    std::uint64_t base_;
+    std::array<char, kStreamBufferSize> buffer_{};
+    std::size_t used_ = 0;
+    std::uint64_t drained_ = 0;
+    bool failed_ = false;
+};
+
+} // namespace qb::formconv

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "formconv/streams.h"
+
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace qb::formconv {
+
+// Reads bytes the caller keeps alive for the stream's lifetime.
+class MemoryInputStream final : public InputStream {
+public:
+    explicit MemoryInputStream(std::string_view bytes) : bytes_(bytes) {}
+
+    std::size_t read(void* buffer, std::size_t size) override;
+    std::uint64_t position() const override { return position_; }
+    void seek(std::uint64_t position) override { position_ = position; }
+    std::uint64_t size() const override { return bytes_.size(); }
+
+private:
+    std::string_view bytes_;
+    std::uint64_t position_ = 0;
+};
+
+// Gathers everything written. Growing past `limit` bytes, or past what the system can give,
+// throws qb::EStreamError "Plus de mémoire lors de l'expansion du flux mémoire".
+class MemoryOutputStream final : public OutputStream {
+public:
+    explicit MemoryOutputStream(std::size_t limit = std::numeric_limits<std::size_t>::max())
+        : limit_(limit) {}
+
+    std::size_t write(const void* data, std::size_t size) override;
+    std::uint64_t position() const override { return bytes_.size(); }
+    bool overwrite(std::uint64_t offset, const void* data, std::size_t size) override;
+
+    const std::string& bytes() const { return bytes_; }
+
+private:
+    std::string bytes_;
+    std::size_t limit_;
+};
+
+} // namespace qb::formconv

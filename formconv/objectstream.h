@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// The layout shared by the binary form file and its text: value tags, the object stream's
+// signature, the resource header's fixed fields, and the limits both readers keep.
+namespace qb::formconv {
+
+enum class ValueTag : std::uint8_t {
+    End = 0,
+    List = 1,
+    Int8 = 2,
+    Int16 = 3,
+    Int32 = 4,
+    Extended = 5,
+    String = 6,
+    Ident = 7,
+    False = 8,
+    True = 9,
+    Binary = 10,
+    Set = 11,
+};
+
+inline constexpr std::string_view kSignature = "TPF0";
+
+inline constexpr std::uint8_t kResourceTypeMarker = 0xFF;
+inline constexpr std::uint16_t kResourceTypeRawData = 10;
+inline constexpr std::uint16_t kResourceMemoryFlags = 0x1030;
+
+// The form designer never gives a class or component a longer name.
+inline constexpr std::size_t kMaxNameLength = 63;
+
+// Objects inside objects and lists inside lists, counted together. Real forms nest a few
+// levels; the bound keeps the readers' recursion and the text's indentation finite when
+// damaged or hostile bytes claim otherwise. Both directions keep the same bound, so every
+// stream one accepts the other accepts too.
+inline constexpr int kMaxNesting = 256;
+
+} // namespace qb::formconv

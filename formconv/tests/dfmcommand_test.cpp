@@ -1,0 +1,124 @@
+#include "formbuilder.h"
+#include "tempdir.h"
+
+#include "formconv/cli/dfmcommand.h"
+#include "formconv/memorystreams.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <sys/wait.h>
+
+namespace qb::formconv {
+namespace {
+
+using testkit::crlf;
+using testkit::formFile;
+using testkit::StreamBuilder;
+using testkit::TempDir;
+
+struct CommandRun {
+    int exitCode = 0;
+    std::string out;
+    std::string errors;
+};
+
+CommandRun run(std::vector<std::string> arguments) {
+    MemoryOutputStream out;
+    std::ostringstream errors;
+    CommandRun result;
+    result.exitCode = runDfmCommand(arguments, out, errors);
+    result.out = out.bytes();
+    result.errors = errors.str();
+    return result;
+}
+
+std::string stream(std::string_view caption) {
+    return StreamBuilder().signature().object("TForm1", "Form1").property("Caption").string(caption).end().end().bytes();
+}
+
+std::string text(std::string_view caption) {
+    return crlf({"object Form1: TForm1", "  Caption = '" + std::string(caption) + "'", "end"});
+}
+
+TEST(DfmCommand, ConvertsEveryFileAndReportsEachFailure) {
+    TempDir dir;
+    dir.write("ONE.DFM", formFile("TFORM1", stream("one")));
+    dir.write("TWO.DFM", formFile("TFORM1", stream("two")));
+    dir.write("BAD.DFM", "not a form");
+    const CommandRun result = run({"--to-text", dir.file("ONE.DFM"), dir.file("BAD.DFM"),
+                            dir.file("GONE.DFM"), dir.file("TWO.DFM")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.errors, dir.file("BAD.DFM") + ": Format de flux incorrect\n" +
+                                 dir.file("GONE.DFM") + ": Fichier non trouvé\n");
+    EXPECT_EQ(dir.read("ONE.TXT"), text("one"));
+    EXPECT_EQ(dir.read("TWO.TXT"), text("two"));
+    EXPECT_FALSE(dir.exists("BAD.TXT"));
+    EXPECT_EQ(result.out, "");
+}
+
+TEST(DfmCommand, ConvertsTextsToFormFilesAndSucceedsWhenAllDo) {
+    TempDir dir;
+    dir.write("ONE.TXT", text("one"));
+    dir.write("two.txt", text("two"));
+    const CommandRun result = run({"--to-binary", dir.file("ONE.TXT"), dir.file("two.txt")});
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(dir.read("ONE.DFM"), formFile("TFORM1", stream("one")));
+    EXPECT_EQ(dir.read("two.DFM"), formFile("TFORM1", stream("two")));
+}
+
+TEST(DfmCommand, CatPrintsAnyFormFileAsText) {
+    TempDir dir;
+    dir.write("RES.DFM", formFile("TFORM1", stream("resource")));
+    dir.write("BARE.DFM", stream("bare"));
+    dir.write("TEXT.DFM", text("text") + "kept as it is\x1A");
+    const CommandRun result =
+        run({"--cat", dir.file("RES.DFM"), dir.file("BARE.DFM"), dir.file("TEXT.DFM")});
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(result.out, text("resource") + text("bare") + text("text") + "kept as it is\x1A");
+}
+
+TEST(DfmCommand, CatOfADamagedFormKeepsTheTextBeforeTheFault) {
+    TempDir dir;
+    const std::string whole = stream("damaged");
+    dir.write("CUT.DFM", formFile("TFORM1", whole.substr(0, whole.size() - 2)));
+    const CommandRun result = run({"--cat", dir.file("CUT.DFM")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.errors, dir.file("CUT.DFM") + ": Erreur de lecture du flux\n");
+    EXPECT_EQ(result.out, crlf({"object Form1: TForm1", "  Caption = 'damaged'"}));
+}
+
+TEST(DfmCommand, AWrongCommandLineShowsTheUsage) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, {"--to-text"}, {"--cat"}, {"--frobnicate", "x"}, {"x.DFM"}}) {
+        const CommandRun result = run(arguments);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.errors.rfind("Usage : quillbox-dfm", 0), 0u) << result.errors;
+    }
+    const CommandRun help = run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("Usage : quillbox-dfm", 0), 0u);
+}
+
+// The installed program itself, as git runs it for a diff.
+TEST(DfmCommand, TheProgramExitsWithItsResult) {
+    TempDir dir;
+    dir.write("RES.DFM", formFile("TFORM1", stream("resource")));
+    dir.write("BAD.DFM", std::string("\xFF\x0A\x00X\x00\x30\x10\x04\x00\x00\x00TPF9", 15));
+    const auto shell = [&](const std::string& file) {
+        const std::string command = std::string("'") + QUILLBOX_DFM_PROGRAM + "' --cat '" +
+                                    dir.file(file) + "' >'" + dir.file("out") + "' 2>'" +
+                                    dir.file("err") + "'";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(shell("RES.DFM"), 0);
+    EXPECT_EQ(dir.read("out"), text("resource"));
+    EXPECT_EQ(dir.read("err"), "");
+    EXPECT_EQ(shell("BAD.DFM"), 1);
+    EXPECT_EQ(dir.read("err"), dir.file("BAD.DFM") + ": Format de flux incorrect\n");
+}
+
+} // namespace
+} // namespace qb::formconv

@@ -1,0 +1,161 @@
+#include "formbuilder.h"
+
+#include "formconv/binarytotext.h"
+#include "formconv/memorystreams.h"
+#include "formconv/texttobinary.h"
+#include "platform/core/errors.h"
+
+#include <array>
+#include <cstdlib>
+#include <random>
+
+namespace qb::formconv::testkit {
+
+StreamBuilder& StreamBuilder::signature() {
+    return raw("TPF0");
+}
+
+StreamBuilder& StreamBuilder::raw(std::string_view bytes) {
+    bytes_ += bytes;
+    return *this;
+}
+
+StreamBuilder& StreamBuilder::byte(std::uint8_t value) {
+    bytes_ += static_cast<char>(value);
+    return *this;
+}
+
+StreamBuilder& StreamBuilder::shortString(std::string_view bytes) {
+    byte(static_cast<std::uint8_t>(bytes.size()));
+    return raw(bytes);
+}
+
+StreamBuilder& StreamBuilder::object(std::string_view className, std::string_view objectName) {
+    shortString(className);
+    return shortString(objectName);
+}
+
+StreamBuilder& StreamBuilder::littleEndian(std::uint64_t value, int size) {
+    for (int i = 0; i < size; ++i) {
+        byte(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+    return *this;
+}
+
+StreamBuilder& StreamBuilder::int8(std::int8_t value) {
+    byte(2);
+    return littleEndian(static_cast<std::uint8_t>(value), 1);
+}
+
+StreamBuilder& StreamBuilder::int16(std::int16_t value) {
+    byte(3);
+    return littleEndian(static_cast<std::uint16_t>(value), 2);
+}
+
+StreamBuilder& StreamBuilder::int32(std::int32_t value) {
+    byte(4);
+    return littleEndian(static_cast<std::uint32_t>(value), 4);
+}
+
+StreamBuilder& StreamBuilder::extended(const Extended80& value) {
+    byte(5);
+    littleEndian(value.significand, 8);
+    return littleEndian(value.signExponent, 2);
+}
+
+StreamBuilder& StreamBuilder::string(std::string_view bytes) {
+    byte(6);
+    return shortString(bytes);
+}
+
+StreamBuilder& StreamBuilder::ident(std::string_view name) {
+    byte(7);
+    return shortString(name);
+}
+
+StreamBuilder& StreamBuilder::boolean(bool value) {
+    return byte(value ? 9 : 8);
+}
+
+StreamBuilder& StreamBuilder::binary(std::string_view bytes) {
+    byte(10);
+    littleEndian(bytes.size(), 4);
+    return raw(bytes);
+}
+
+StreamBuilder& StreamBuilder::set(std::initializer_list<std::string_view> members) {
+    byte(11);
+    for (const auto member : members) {
+        shortString(member);
+    }
+    return byte(0);
+}
+
+StreamBuilder& StreamBuilder::list() {
+    return byte(1);
+}
+
+std::string formFile(std::string_view resourceName, std::string_view stream) {
+    std::string file("\xFF\x0A\x00", 3);
+    file += resourceName;
+    file += '\0';
+    file += "\x30\x10";
+    for (int i = 0; i < 4; ++i) {
+        file += static_cast<char>(stream.size() >> (8 * i));
+    }
+    file += stream;
+    return file;
+}
+
+std::string crlf(std::initializer_list<std::string_view> lines) {
+    std::string text;
+    for (const auto line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::uint64_t testSeed() {
+    if (const char* seed = std::getenv("QUILLBOX_SEED")) {
+        return std::strtoull(seed, nullptr, 10);
+    }
+    std::random_device entropy;
+    return entropy() | (static_cast<std::uint64_t>(entropy()) << 32);
+}
+
+namespace {
+
+template <typename Conversion>
+Outcome run(std::string_view input, Conversion conversion) {
+    MemoryInputStream in(input);
+    MemoryOutputStream out;
+    Outcome outcome;
+    try {
+        conversion(in, out);
+    } catch (const qb::Error& error) {
+        outcome.error = error.what();
+    }
+    outcome.output = out.bytes();
+    return outcome;
+}
+
+} // namespace
+
+Outcome resourceToText(std::string_view bytes) {
+    return run(bytes, FormResourceToText);
+}
+
+Outcome binaryToText(std::string_view bytes) {
+    return run(bytes, FormBinaryToText);
+}
+
+Outcome textToBinary(std::string_view text) {
+    return run(text, FormTextToBinary);
+}
+
+Outcome textToResource(std::string_view text) {
+    return run(text, FormTextToResource);
+}
+
+} // namespace qb::formconv::testkit

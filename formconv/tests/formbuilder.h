@@ -1,0 +1,67 @@
+#pragma once
+
+#include "formconv/extended.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+// Object streams and form files written byte by byte from their layout, for the tests.
+namespace qb::formconv::testkit {
+
+class StreamBuilder {
+public:
+    StreamBuilder& signature();
+    StreamBuilder& raw(std::string_view bytes);
+    StreamBuilder& byte(std::uint8_t value);
+    StreamBuilder& shortString(std::string_view bytes);
+
+    // Class and object names; then properties, end(), owned objects, end().
+    StreamBuilder& object(std::string_view className, std::string_view objectName = {});
+    StreamBuilder& property(std::string_view name) { return shortString(name); }
+    StreamBuilder& end() { return byte(0); }
+
+    StreamBuilder& int8(std::int8_t value);
+    StreamBuilder& int16(std::int16_t value);
+    StreamBuilder& int32(std::int32_t value);
+    StreamBuilder& extended(const Extended80& value);
+    StreamBuilder& string(std::string_view bytes);
+    StreamBuilder& ident(std::string_view name);
+    StreamBuilder& boolean(bool value);
+    StreamBuilder& binary(std::string_view bytes);
+    StreamBuilder& set(std::initializer_list<std::string_view> members);
+    // A list's values follow; end() closes it.
+    StreamBuilder& list();
+
+    const std::string& bytes() const { return bytes_; }
+
+private:
+    StreamBuilder& littleEndian(std::uint64_t value, int size);
+
+    std::string bytes_;
+};
+
+// A form file: the resource header with `resourceName` (written as given), then `stream`.
+std::string formFile(std::string_view resourceName, std::string_view stream);
+
+// Lines joined with CR LF, each line ended.
+std::string crlf(std::initializer_list<std::string_view> lines);
+
+// What a conversion made: its output, and its error message (empty when it succeeded).
+struct Outcome {
+    std::string output;
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+// The seed of a randomised test: QUILLBOX_SEED when set, so that a failure can be replayed,
+// otherwise a fresh one. Tests print it with every failure.
+std::uint64_t testSeed();
+
+Outcome resourceToText(std::string_view bytes);
+Outcome binaryToText(std::string_view bytes);
+Outcome textToBinary(std::string_view text);
+Outcome textToResource(std::string_view text);
+
+} // namespace qb::formconv::testkit

@@ -1,0 +1,127 @@
+#include "formbuilder.h"
+#include "tempdir.h"
+
+#include "formconv/formfiles.h"
+#include "platform/core/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace qb::formconv {
+namespace {
+
+using testkit::crlf;
+using testkit::formFile;
+using testkit::StreamBuilder;
+using testkit::TempDir;
+
+std::string sampleStream() {
+    StreamBuilder b;
+    b.signature().object("TFormMain", "FormMain").property("Caption").string("Principal").end();
+    b.object("TButton", "Ok").property("Default").boolean(true).end().end();
+    b.end();
+    return b.bytes();
+}
+
+const std::string kSampleText = crlf({"object FormMain: TFormMain", "  Caption = 'Principal'",
+                                      "  object Ok: TButton", "    Default = True", "  end",
+                                      "end"});
+
+TEST(ChangeFileExt, ReplacesTheExtensionOfTheNameOnly) {
+    struct Case {
+        const char* path;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"FORMS/MAIN.DFM", "FORMS/MAIN.TXT"},
+        {"MAIN.DFM", "MAIN.TXT"},
+        {"MAIN", "MAIN.TXT"},
+        {"MAIN.", "MAIN.TXT"},
+        {"archive.tar.DFM", "archive.tar.TXT"},
+        {"forms.v2/MAIN", "forms.v2/MAIN.TXT"},
+        {"/abs/dir/.DFM", "/abs/dir/.TXT"},
+        {"C:MAIN.DFM", "C:MAIN.TXT"},
+        {"", ".TXT"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(changeFileExt(c.path, ".TXT"), c.result) << c.path;
+    }
+    EXPECT_EQ(outputPathFor("f/MAIN.DFM", Direction::FormToText), "f/MAIN.TXT");
+    EXPECT_EQ(outputPathFor("f/MAIN.TXT", Direction::TextToForm), "f/MAIN.DFM");
+    EXPECT_EQ(sourceExtension(Direction::FormToText), ".DFM");
+    EXPECT_EQ(sourceExtension(Direction::TextToForm), ".TXT");
+}
+
+TEST(ConvertFile, ConvertsBothWaysBesideTheSource) {
+    TempDir dir;
+    const std::string form = formFile("TFORMMAIN", sampleStream());
+    dir.write("MAIN.DFM", form);
+    convertFile(dir.file("MAIN.DFM"), dir.file("MAIN.TXT"), Direction::FormToText);
+    EXPECT_EQ(dir.read("MAIN.TXT"), kSampleText);
+    convertFile(dir.file("MAIN.TXT"), dir.file("BACK.DFM"), Direction::TextToForm);
+    EXPECT_EQ(dir.read("BACK.DFM"), form);
+    EXPECT_EQ(dir.entryCount(), 3u);
+}
+
+TEST(ConvertFile, AFailedConversionLeavesTheOutputAsItWas) {
+    TempDir dir;
+    dir.write("BAD.DFM", formFile("TFORMMAIN", sampleStream().substr(0, 40)));
+    dir.write("BAD.TXT", "the user's own text");
+    ::chmod(dir.file("BAD.TXT").c_str(), 0640);
+    dir.write("BAD2.TXT", "object A\r\n  P = )\r\nend\r\n");
+    try {
+        convertFile(dir.file("BAD.DFM"), dir.file("BAD.TXT"), Direction::FormToText);
+        ADD_FAILURE() << "no error";
+    } catch (const qb::Error& error) {
+        EXPECT_STREQ(error.what(), "Erreur de lecture du flux");
+    }
+    EXPECT_EQ(dir.read("BAD.TXT"), "the user's own text");
+    EXPECT_THROW(convertFile(dir.file("BAD2.TXT"), dir.file("BAD2.DFM"), Direction::TextToForm),
+                 qb::Error);
+    // Nothing new is left behind: no output, no temporary file.
+    EXPECT_EQ(dir.entryCount(), 3u);
+}
+
+TEST(ConvertFile, AReplacedOutputKeepsItsPermissions) {
+    TempDir dir;
+    dir.write("MAIN.DFM", formFile("TFORMMAIN", sampleStream()));
+    dir.write("MAIN.TXT", "old");
+    ::chmod(dir.file("MAIN.TXT").c_str(), 0640);
+    convertFile(dir.file("MAIN.DFM"), dir.file("MAIN.TXT"), Direction::FormToText);
+    struct stat info {};
+    ASSERT_EQ(::stat(dir.file("MAIN.TXT").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(dir.read("MAIN.TXT"), kSampleText);
+}
+
+TEST(ConvertFile, NamesWhatCouldNotBeOpenedOrCreated) {
+    TempDir dir;
+    dir.write("MAIN.DFM", formFile("TFORMMAIN", sampleStream()));
+    std::filesystem::create_directory(dir.file("SUB.DFM"));
+    struct Case {
+        std::string source;
+        std::string output;
+        std::string message;
+    };
+    const Case cases[] = {
+        {dir.file("GONE.DFM"), dir.file("GONE.TXT"), "Fichier non trouvé"},
+        {dir.file("NODIR/X.DFM"), dir.file("NODIR/X.TXT"), "Fichier non trouvé"},
+        {dir.file("SUB.DFM"), dir.file("SUB.TXT"), "Accès au fichier refusé"},
+        {dir.file("MAIN.DFM"), dir.file("NODIR/MAIN.TXT"),
+         "Ne peut créer le fichier " + dir.file("NODIR/MAIN.TXT")},
+        {dir.file("MAIN.DFM"), dir.file("SUB.DFM"), "Ne peut créer le fichier " + dir.file("SUB.DFM")},
+    };
+    for (const Case& c : cases) {
+        try {
+            convertFile(c.source, c.output, Direction::FormToText);
+            ADD_FAILURE() << "no error for " << c.source;
+        } catch (const qb::Error& error) {
+            EXPECT_EQ(error.what(), c.message);
+        }
+    }
+    EXPECT_EQ(dir.entryCount(), 2u);
+}
+
+} // namespace
+} // namespace qb::formconv

@@ -1,0 +1,337 @@
+#include "formbuilder.h"
+
+#include "formconv/extended.h"
+#include "formconv/memorystreams.h"
+#include "formconv/objectstream.h"
+#include "platform/core/errors.h"
+#include "formconv/texttobinary.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace qb::formconv {
+namespace {
+
+using testkit::crlf;
+using testkit::formFile;
+using testkit::Outcome;
+using testkit::StreamBuilder;
+using testkit::textToBinary;
+using testkit::textToResource;
+
+// The bytes written for `value` as the one property P of an object of class A.
+std::string valueBytes(std::string_view value) {
+    const Outcome outcome = textToBinary("object A\r\n  P = " + std::string(value) + "\r\nend\r\n");
+    EXPECT_TRUE(outcome.ok()) << value << ": " << outcome.error;
+    const std::string head("TPF0\x01" "A\x00\x01P", 9);
+    const std::string tail("\x00\x00", 2);
+    const std::string& bytes = outcome.output;
+    if (bytes.size() < head.size() + tail.size() || bytes.compare(0, head.size(), head) != 0 ||
+        bytes.compare(bytes.size() - tail.size(), tail.size(), tail) != 0) {
+        ADD_FAILURE() << value << ": unexpected bytes " << ::testing::PrintToString(bytes);
+        return {};
+    }
+    return bytes.substr(head.size(), bytes.size() - head.size() - tail.size());
+}
+
+std::string valueError(std::string_view value) {
+    return textToBinary("object A\r\n  P = " + std::string(value) + "\r\nend\r\n").error;
+}
+
+TEST(FormTextToBinary, WritesObjectsWithTheirNames) {
+    const std::string text = crlf({
+        "OBJECT Form1: TForm1",
+        "  Caption = 'Essai'",
+        "  Font.Name = 'Arial'",
+        "  object TPage",
+        "  END",
+        "  Object Wizard : TNotebook",
+        "    Items . Strings = ()",
+        "  eNd",
+        "END",
+    });
+    StreamBuilder expected;
+    expected.signature().object("TForm1", "Form1");
+    expected.property("Caption").string("Essai").property("Font.Name").string("Arial").end();
+    expected.object("TPage").end().end();
+    expected.object("TNotebook", "Wizard").property("Items.Strings").list().end().end().end();
+    expected.end();
+    const Outcome outcome = textToBinary(text);
+    EXPECT_TRUE(outcome.ok()) << outcome.error;
+    EXPECT_EQ(outcome.output, expected.bytes());
+}
+
+TEST(FormTextToBinary, CutsNamesTo63BytesAndPropertyPathsTo255) {
+    const std::string name(70, 'n');
+    std::string path = "a";
+    while (path.size() < 300) {
+        path += ".part";
+    }
+    const Outcome outcome =
+        textToBinary("object " + name + ": T" + name + "\r\n" + path + " = 1\r\nend");
+    EXPECT_TRUE(outcome.ok()) << outcome.error;
+    StreamBuilder expected;
+    expected.signature().object("T" + name.substr(0, 62), name.substr(0, 63));
+    expected.property(path.substr(0, 255)).int8(1).end().end();
+    EXPECT_EQ(outcome.output, expected.bytes());
+}
+
+TEST(FormTextToBinary, WritesEachKindOfValue) {
+    struct Case {
+        std::string text;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"0", StreamBuilder().int8(0).bytes()},
+        {"127", StreamBuilder().int8(127).bytes()},
+        {"-128", StreamBuilder().int8(-128).bytes()},
+        {"128", StreamBuilder().int16(128).bytes()},
+        {"-129", StreamBuilder().int16(-129).bytes()},
+        {"32767", StreamBuilder().int16(32767).bytes()},
+        {"-32769", StreamBuilder().int32(-32769).bytes()},
+        {"32768", StreamBuilder().int32(32768).bytes()},
+        {"2147483647", StreamBuilder().int32(2147483647).bytes()},
+        {"-2147483648", StreamBuilder().int32(-2147483647 - 1).bytes()},
+        {"007", StreamBuilder().int8(7).bytes()},
+        {"$FF", StreamBuilder().int16(255).bytes()},
+        {"$ff", StreamBuilder().int16(255).bytes()},
+        {"$FFFFFFFF", StreamBuilder().int8(-1).bytes()},
+        {"$80000000", StreamBuilder().int32(-2147483647 - 1).bytes()},
+        {"$000000010", StreamBuilder().int8(16).bytes()},
+        {"False", StreamBuilder().boolean(false).bytes()},
+        {"True", StreamBuilder().boolean(true).bytes()},
+        {"false", StreamBuilder().ident("false").bytes()},
+        {"TRUE", StreamBuilder().ident("TRUE").bytes()},
+        {"alClient", StreamBuilder().ident("alClient").bytes()},
+        {"end", StreamBuilder().ident("end").bytes()},
+        {"INF", StreamBuilder().ident("INF").bytes()},
+        {"NAN", StreamBuilder().ident("NAN").bytes()},
+        {"''", StreamBuilder().string("").bytes()},
+        {"'It''s'", StreamBuilder().string("It's").bytes()},
+        {"''''", StreamBuilder().string("'").bytes()},
+        {"'one'#13#10'two'", StreamBuilder().string("one\r\ntwo").bytes()},
+        {"#65#66", StreamBuilder().string("AB").bytes()},
+        {"#321", StreamBuilder().string("A").bytes()},
+        {"#256", StreamBuilder().string(std::string(1, '\0')).bytes()},
+        {"#", StreamBuilder().string(std::string(1, '\0')).bytes()},
+        {"'a'#7'b'", StreamBuilder().string("a\x07" "b").bytes()},
+        {"'caf\xE9'", StreamBuilder().string("caf\xE9").bytes()},
+        {"'" + std::string(300, 'x') + "'", StreamBuilder().string(std::string(255, 'x')).bytes()},
+        {"[fsBold, fsItalic]", StreamBuilder().set({"fsBold", "fsItalic"}).bytes()},
+        {"[ fsBold ,fsItalic ]", StreamBuilder().set({"fsBold", "fsItalic"}).bytes()},
+        {"[]", StreamBuilder().set({}).bytes()},
+        {"( )", StreamBuilder().list().end().bytes()},
+        {"(1 (end 'x') [])",
+         StreamBuilder().list().int8(1).list().ident("end").string("x").end().set({}).end().bytes()},
+        {"{}", StreamBuilder().binary("").bytes()},
+        {"{ }", StreamBuilder().binary("").bytes()},
+        {"{0A 0B}", StreamBuilder().binary("\x0A\x0B").bytes()},
+        {"{0A0B}", StreamBuilder().binary("\x0A\x0B").bytes()},
+        {"{\r\n  0a0B\r\n  ff\r\n}", StreamBuilder().binary("\x0A\x0B\xFF").bytes()},
+        {"1.5", StreamBuilder().extended({0xC000000000000000ULL, 0x3FFF}).bytes()},
+        {"-2.5E-3", StreamBuilder().extended(*textToExtended("-0.0025")).bytes()},
+        {"1E15", StreamBuilder().extended(*textToExtended("1000000000000000")).bytes()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(valueBytes(c.text), c.bytes) << c.text;
+    }
+}
+
+TEST(FormTextToBinary, ReportsEachFaultWithItsLine) {
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"", "OBJECT attendu à la ligne 1"},
+        {"\r\n\r\n\r\n", "OBJECT attendu à la ligne 4"},
+        {"objet TForm\r\nend", "OBJECT attendu à la ligne 1"},
+        {"object A\r\n  object B\r\n  end\r\n  C = 1\r\nend", "OBJECT attendu à la ligne 4"},
+        {"object 123", "Identificateur attendu à la ligne 1"},
+        {"object A:\r\n  5", "Identificateur attendu à la ligne 2"},
+        {"object A\r\n", "Identificateur attendu à la ligne 2"},
+        {"object A\r\n  Font. = 1\r\nend", "Identificateur attendu à la ligne 2"},
+        {"object A\r\n  Left 5\r\nend", "''='' attendu à la ligne 2"},
+        {"object A\r\n  Left\r\n  Top = 5\r\nend", "''='' attendu à la ligne 3"},
+        {"object A\r\n  P = [fsBold,]\r\nend", "Identificateur attendu à la ligne 2"},
+        {"object A\r\n  P = [fsBold fsItalic]\r\nend", "'','' attendu à la ligne 2"},
+        {"object A\r\n  P = [\r\n\r\n  ", "Identificateur attendu à la ligne 4"},
+        {"object A\r\n  P = 'abc\r\n'\r\nend", "Constante chaîne incorrecte à la ligne 2"},
+        {"object A\r\n  P = 'abc\rdef'\r\nend", "Constante chaîne incorrecte à la ligne 2"},
+        {"object A\r\n  P = 'abc", "Constante chaîne incorrecte à la ligne 2"},
+        {"object A\r\n  P = )\r\nend", "Valeur de propriété incorrecte à la ligne 2"},
+        {"object A\r\n  P =", "Valeur de propriété incorrecte à la ligne 2"},
+        {"object A\r\n  P = (1 2", "Valeur de propriété incorrecte à la ligne 2"},
+        {"object A\r\n  P = {0A0}\r\nend", "Valeur binaire incorrecte à la ligne 2"},
+        {"object A\r\n  P = {0G}\r\nend", "Valeur binaire incorrecte à la ligne 2"},
+        {"object A\r\n  P = {\r\n  00\r\n  ", "Valeur binaire incorrecte à la ligne 4"},
+        // A zero byte ends the text wherever it stands.
+        {std::string("object A\0\r\nend", 14), "Identificateur attendu à la ligne 1"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = textToBinary(c.text);
+        EXPECT_EQ(outcome.error, c.error) << ::testing::PrintToString(c.text);
+    }
+}
+
+TEST(FormTextToBinary, NumbersThatDoNotReadNameTheTokenWithoutALine) {
+    struct Case {
+        std::string value;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"2147483648", "'2147483648' n'est pas une valeur entière correcte"},
+        {"-2147483649", "'-2147483649' n'est pas une valeur entière correcte"},
+        {"-", "'-' n'est pas une valeur entière correcte"},
+        {"$", "'$' n'est pas une valeur entière correcte"},
+        {"$100000000", "'$100000000' n'est pas une valeur entière correcte"},
+        {"1-2", "'1-2' n'est pas une valeur flottante correcte"},
+        {"1.2.3", "'1.2.3' n'est pas une valeur flottante correcte"},
+        {"-.5", "'-.5' n'est pas une valeur flottante correcte"},
+        {"1E5000", "'1E5000' n'est pas une valeur flottante correcte"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(valueError(c.value), c.error) << c.value;
+    }
+}
+
+TEST(FormTextToBinary, IgnoresWhatFollowsTheRootObject) {
+    const Outcome outcome = textToBinary("object A\r\nend\r\nobject B\r\n  'unterminated \x01");
+    EXPECT_TRUE(outcome.ok()) << outcome.error;
+    EXPECT_EQ(outcome.output, StreamBuilder().signature().object("A").end().end().bytes());
+}
+
+// A text of many short lines, far longer than the scanner's buffer, with a long line of
+// every kind of token placed after `padding` extra spaces, so that the buffer's edge falls
+// inside each token in turn.
+std::string textAcrossTheBuffer(std::size_t padding) {
+    std::string text = "object Form1: TForm1\r\n";
+    text += std::string(padding, ' ') + "\r\n";
+    for (int i = 0; i < 150; ++i) {
+        text += "  Caption" + std::to_string(i) + " = 'line " + std::to_string(i) + "'\r\n";
+    }
+    const std::string tokens = "'It''s'#13#10'x' [fsBold, fsItalic] -12345 $7FFF 1.25E-3 "
+                               "Identifier_1 {0A0B0C0D0E0F} ";
+    for (int i = 0; i < 40; ++i) {
+        text += "  Line" + std::to_string(i) + " = (" + tokens + tokens + ")\r\n";
+    }
+    text += "  Data = {\r\n";
+    for (int i = 0; i < 20; ++i) {
+        text += "    000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F\r\n";
+    }
+    text += "  }\r\nend\r\n";
+    return text;
+}
+
+TEST(FormTextToBinary, TokensReadTheSameWhereverTheBufferEnds) {
+    const Outcome reference = textToBinary(textAcrossTheBuffer(0));
+    ASSERT_TRUE(reference.ok()) << reference.error;
+    ASSERT_GT(textAcrossTheBuffer(0).size(), 3 * 4096u);
+    for (std::size_t padding = 1; padding < 400; ++padding) {
+        const Outcome outcome = textToBinary(textAcrossTheBuffer(padding));
+        ASSERT_TRUE(outcome.ok()) << "padding " << padding << ": " << outcome.error;
+        ASSERT_EQ(outcome.output, reference.output) << "padding " << padding;
+    }
+}
+
+TEST(FormTextToBinary, ALineMustFitTheBuffer) {
+    const auto textWithLine = [](std::size_t lineLength) {
+        // "  P = '" + x... + "'" + CR LF is lineLength bytes.
+        return "object A\r\n  P = '" + std::string(lineLength - 10, 'x') + "'\r\n" +
+               std::string(100, ' ') + "\r\n  Q = 1\r\nend\r\n";
+    };
+    EXPECT_TRUE(textToBinary(textWithLine(4096)).ok());
+    EXPECT_EQ(textToBinary(textWithLine(4097)).error, "Ligne trop longue à la ligne 2");
+    EXPECT_EQ(textToBinary("object A\r\n  P = " + std::string(5000, '1') + "\r\nend\r\n").error,
+              "Ligne trop longue à la ligne 2");
+    // A text shorter than the buffer is read whole, however long its lines.
+    EXPECT_TRUE(textToBinary("object A P = " + std::string(4000, '1') + "2 end").error.find(
+                    "valeur entière") != std::string::npos);
+}
+
+TEST(FormTextToBinary, RefusesNestingDeeperThanAnyFormHas) {
+    const auto nestedLists = [](int depth) {
+        return "object A P = " + std::string(static_cast<std::size_t>(depth), '(') +
+               std::string(static_cast<std::size_t>(depth), ')') + " end";
+    };
+    EXPECT_TRUE(textToBinary(nestedLists(kMaxNesting - 1)).ok());
+    EXPECT_EQ(textToBinary(nestedLists(kMaxNesting)).error,
+              "Format de flux incorrect à la ligne 1");
+    std::string deepObjects;
+    for (int i = 0; i < 100000; ++i) {
+        deepObjects += "object A\n";
+    }
+    EXPECT_EQ(textToBinary(deepObjects).error, "Format de flux incorrect à la ligne 257");
+}
+
+TEST(FormTextToBinary, StreamsLongBinaryValuesAndFillsInTheirLength) {
+    std::string data;
+    std::string hex;
+    for (int i = 0; i < 20000; ++i) {
+        const auto byte = static_cast<unsigned char>((i * 7) & 0xFF);
+        data += static_cast<char>(byte);
+        hex += "0123456789ABCDEF"[byte >> 4];
+        hex += "0123456789ABCDEF"[byte & 15];
+        if (i % 32 == 31) {
+            hex += "\r\n    ";
+        }
+    }
+    const Outcome outcome = textToBinary("object A\r\n  P = {\r\n    " + hex + "}\r\nend\r\n");
+    EXPECT_TRUE(outcome.ok()) << outcome.error;
+    EXPECT_EQ(outcome.output,
+              StreamBuilder().signature().object("A").property("P").binary(data).end().end().bytes());
+}
+
+class NoOverwrite final : public OutputStream {
+public:
+    std::size_t write(const void*, std::size_t size) override { return size; }
+    std::uint64_t position() const override { return 0; }
+    bool overwrite(std::uint64_t, const void*, std::size_t) override { return false; }
+};
+
+TEST(FormTextToBinary, AnOutputThatCannotFillInALengthIsAWriteError) {
+    std::string text = "object A\r\n  P = {\r\n";
+    for (int i = 0; i < 200; ++i) {
+        text += std::string(64, '0') + "\r\n";
+    }
+    text += "}\r\nend\r\n";
+    MemoryInputStream in(text);
+    NoOverwrite out;
+    EXPECT_THROW(FormTextToBinary(in, out), qb::EWriteError);
+}
+
+TEST(FormTextToResource, WrapsTheStreamInAFormFile) {
+    const Outcome outcome = textToResource("object Form1: TForm_1x\r\n  Tag = 5\r\nend\r\n");
+    EXPECT_TRUE(outcome.ok()) << outcome.error;
+    const std::string stream =
+        StreamBuilder().signature().object("TForm_1x", "Form1").property("Tag").int8(5).end().end().bytes();
+    EXPECT_EQ(outcome.output, formFile("TFORM_1X", stream));
+    EXPECT_EQ(textToResource("object TPage end").output,
+              formFile("TPAGE", StreamBuilder().signature().object("TPage").end().end().bytes()));
+}
+
+TEST(FormTextToResource, WritesNothingWhenTheTextFails) {
+    std::string text = "object Form1: TForm1\r\n";
+    for (int i = 0; i < 500; ++i) {
+        text += "  Caption" + std::to_string(i) + " = 'some text to fill the buffers'\r\n";
+    }
+    text += "  Broken = )\r\nend\r\n";
+    const Outcome outcome = textToResource(text);
+    EXPECT_EQ(outcome.error, "Valeur de propriété incorrecte à la ligne 502");
+    EXPECT_EQ(outcome.output, "");
+}
+
+TEST(MemoryOutputStream, RefusesToGrowPastItsLimit) {
+    MemoryOutputStream memory(10);
+    EXPECT_EQ(memory.write("12345678", 8), 8u);
+    try {
+        memory.write("abc", 3);
+        ADD_FAILURE() << "no error";
+    } catch (const qb::EStreamError& error) {
+        EXPECT_STREQ(error.what(), "Plus de mémoire lors de l'expansion du flux mémoire");
+    }
+}
+
+} // namespace
+} // namespace qb::formconv

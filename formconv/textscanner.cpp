@@ -1,0 +1,233 @@
+#include "formconv/textscanner.h"
+
+#include "formconv/formerrors.h"
+
+#include <cstring>
+
+namespace qb::formconv {
+
+namespace {
+
+bool isLetter(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+bool isDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isFloatPart(unsigned char c) {
+    return isDigit(c) || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
+}
+
+constexpr std::array<std::int8_t, 256> makeHexValues() {
+    std::array<std::int8_t, 256> values{};
+    for (auto& value : values) {
+        value = -1;
+    }
+    for (int c = 0; c < 10; ++c) {
+        values['0' + c] = static_cast<std::int8_t>(c);
+    }
+    for (int c = 0; c < 6; ++c) {
+        values['A' + c] = static_cast<std::int8_t>(10 + c);
+        values['a' + c] = static_cast<std::int8_t>(10 + c);
+    }
+    return values;
+}
+constexpr std::array<std::int8_t, 256> kHexValues = makeHexValues();
+
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+} // namespace
+
+TextScanner::TextScanner(InputStream& in) : in_(in) {
+    text_.reserve(kMaxTokenLength);
+    buffer_[0] = 0;
+    next();
+}
+
+bool TextScanner::isKeyword(std::string_view keyword) const {
+    if (kind_ != TokenKind::Identifier || text_.size() != keyword.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < keyword.size(); ++i) {
+        if (upper(text_[i]) != keyword[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void TextScanner::fail(std::string_view fault) const {
+    throw EParserError(fault, line_);
+}
+
+// Keeps the bytes not yet scanned, fills the rest of the buffer, and closes the new slice
+// with a zero. False when the new slice is empty: the text has ended.
+bool TextScanner::refill() {
+    if (sliceEnd_ < end_) {
+        buffer_[sliceEnd_] = held_;
+    }
+    const std::size_t kept = end_ - position_;
+    std::memmove(buffer_.data(), buffer_.data() + position_, kept);
+    position_ = 0;
+    end_ = kept;
+    while (end_ < kStreamBufferSize) {
+        const std::size_t got = in_.read(buffer_.data() + end_, kStreamBufferSize - end_);
+        if (got == 0) {
+            break;
+        }
+        end_ += got;
+    }
+    sliceEnd_ = end_;
+    if (end_ == kStreamBufferSize) {
+        std::size_t lineEnd = kStreamBufferSize;
+        while (lineEnd > 0 && buffer_[lineEnd - 1] != '\n') {
+            --lineEnd;
+        }
+        if (lineEnd == 0) {
+            fail(messages::lineTooLong);
+        }
+        sliceEnd_ = lineEnd;
+    }
+    held_ = buffer_[sliceEnd_];
+    buffer_[sliceEnd_] = 0;
+    return buffer_[0] != 0;
+}
+
+unsigned char TextScanner::skipBlanks() {
+    for (;;) {
+        const unsigned char c = buffer_[position_];
+        if (c == 0) {
+            // A zero inside the slice is part of the text and ends it as well.
+            if (ended_ || position_ < sliceEnd_ || !refill()) {
+                ended_ = true;
+                return 0;
+            }
+            continue;
+        }
+        if (c > ' ') {
+            return c;
+        }
+        if (c == '\n') {
+            ++line_;
+        }
+        ++position_;
+    }
+}
+
+void TextScanner::takeText(std::size_t start) {
+    const std::size_t length = std::min(position_ - start, kMaxTokenLength);
+    text_.assign(reinterpret_cast<const char*>(buffer_.data() + start), length);
+}
+
+void TextScanner::next() {
+    text_.clear();
+    const unsigned char c = skipBlanks();
+    if (c == 0) {
+        kind_ = TokenKind::EndOfText;
+        return;
+    }
+    const std::size_t start = position_;
+    if (isLetter(c)) {
+        kind_ = TokenKind::Identifier;
+        ++position_;
+        while (isLetter(buffer_[position_]) || isDigit(buffer_[position_])) {
+            ++position_;
+        }
+        takeText(start);
+    } else if (c == '#' || c == '\'') {
+        scanString();
+    } else if (c == '$') {
+        kind_ = TokenKind::Integer;
+        ++position_;
+        while (kHexValues[buffer_[position_]] >= 0) {
+            ++position_;
+        }
+        takeText(start);
+    } else if (c == '-' || isDigit(c)) {
+        kind_ = TokenKind::Integer;
+        ++position_;
+        while (isDigit(buffer_[position_])) {
+            ++position_;
+        }
+        if (isFloatPart(buffer_[position_])) {
+            kind_ = TokenKind::Float;
+            while (isFloatPart(buffer_[position_])) {
+                ++position_;
+            }
+        }
+        takeText(start);
+    } else {
+        kind_ = TokenKind::Char;
+        ++position_;
+        text_ += static_cast<char>(c);
+    }
+}
+
+void TextScanner::scanString() {
+    kind_ = TokenKind::String;
+    for (;;) {
+        const unsigned char c = buffer_[position_];
+        if (c == '#') {
+            ++position_;
+            unsigned value = 0;
+            while (isDigit(buffer_[position_])) {
+                value = (value * 10 + (buffer_[position_] - '0')) & 0xFF;
+                ++position_;
+            }
+            append(static_cast<char>(value));
+        } else if (c == '\'') {
+            ++position_;
+            for (;;) {
+                const unsigned char q = buffer_[position_];
+                if (q == 0 || q == '\n' || q == '\r') {
+                    fail(messages::invalidString);
+                }
+                if (q == '\'') {
+                    if (buffer_[position_ + 1] != '\'') {
+                        ++position_;
+                        break;
+                    }
+                    ++position_;
+                }
+                append(static_cast<char>(q));
+                ++position_;
+            }
+        } else {
+            return;
+        }
+    }
+}
+
+std::size_t TextScanner::nextBinaryChunk(std::uint8_t* bytes) {
+    const unsigned char c = skipBlanks();
+    if (c == '}') {
+        ++position_;
+        kind_ = TokenKind::Char;
+        text_.assign(1, '}');
+        return 0;
+    }
+    std::size_t count = 0;
+    const unsigned char* at = buffer_.data() + position_;
+    while (count < kMaxBinaryChunk) {
+        // at[1] may lie past the slice's closing zero when at[0] is that zero; the pair is
+        // refused either way.
+        const int high = kHexValues[at[0]];
+        const int low = kHexValues[at[1]];
+        if ((high | low) < 0) {
+            break;
+        }
+        bytes[count++] = static_cast<std::uint8_t>((high << 4) | low);
+        at += 2;
+    }
+    if (count == 0) {
+        fail(messages::invalidBinary);
+    }
+    position_ = static_cast<std::size_t>(at - buffer_.data());
+    return count;
+}
+
+} // namespace qb::formconv

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "formconv/bufferedio.h"
+#include "formconv/streams.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The tokens of a form text, read through one 4096-byte buffer. The buffer is handed out a
+// slice at a time, each ending after a line feed, so no token is ever split between two
+// fillings; a line that does not fit the buffer is refused ("Ligne trop longue").
+namespace qb::formconv {
+
+enum class TokenKind { EndOfText, Identifier, String, Integer, Float, Char };
+
+class TextScanner {
+public:
+    static constexpr std::size_t kMaxTokenLength = 255;
+    static constexpr std::size_t kMaxBinaryChunk = 256;
+
+    // Reads the first token.
+    explicit TextScanner(InputStream& in);
+    TextScanner(const TextScanner&) = delete;
+    TextScanner& operator=(const TextScanner&) = delete;
+
+    TokenKind kind() const { return kind_; }
+    // The token as written (its first 255 bytes); for a string, the bytes it stands for.
+    std::string_view text() const { return text_; }
+    int line() const { return line_; }
+
+    bool isChar(char c) const { return kind_ == TokenKind::Char && text_[0] == c; }
+    // An identifier spelled as `keyword` in any case of its ASCII letters; `keyword` is given
+    // in capitals.
+    bool isKeyword(std::string_view keyword) const;
+
+    void next();
+
+    // Binary data, called with the "{" as the current token: decodes the next run of
+    // hexadecimal digit pairs into `bytes` (up to kMaxBinaryChunk) and returns its length.
+    // Returns 0 at the closing "}", which becomes the current token.
+    std::size_t nextBinaryChunk(std::uint8_t* bytes);
+
+    // Stops the conversion with the fault, at the current line.
+    [[noreturn]] void fail(std::string_view fault) const;
+
+private:
+    unsigned char skipBlanks();
+    bool refill();
+    void scanString();
+    void append(char c) {
+        if (text_.size() < kMaxTokenLength) {
+            text_ += c;
+        }
+    }
+    void takeText(std::size_t start);
+
+    InputStream& in_;
+    // The buffer, then room for the zero that ends a slice and for one byte past it, which
+    // the hexadecimal decoder may look at (and drop) after that zero.
+    std::array<unsigned char, kStreamBufferSize + 2> buffer_{};
+    std::size_t position_ = 0;
+    std::size_t sliceEnd_ = 0; // where the slice's closing zero stands
+    std::size_t end_ = 0;      // bytes held, the slice and what waits for the next one
+    unsigned char held_ = 0;   // the byte under the slice's closing zero
+    bool ended_ = false;
+    int line_ = 1;
+    TokenKind kind_ = TokenKind::EndOfText;
+    std::string text_;
+};
+
+} // namespace qb::formconv

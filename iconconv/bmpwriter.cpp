@@ -1,0 +1,205 @@
+#include "iconconv/bmpwriter.h"
+
+#include "platform/core/errors.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+
+namespace qb::iconconv {
+
+namespace {
+
+constexpr std::uint32_t fileHeaderSize = 14;
+constexpr std::uint32_t infoHeaderSize = 40;
+
+void put16(std::string& out, std::uint32_t v) {
+    out += static_cast<char>(v & 0xFFu);
+    out += static_cast<char>(v >> 8 & 0xFFu);
+}
+
+void put32(std::string& out, std::uint32_t v) {
+    put16(out, v & 0xFFFFu);
+    put16(out, v >> 16);
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() { close(); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    // Closing can report a late write failure, so it is checked on the normal path.
+    bool close() {
+        if (fd_ < 0) {
+            return true;
+        }
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+// Removes the half-written file unless it was put in place.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+    ~TemporaryFile() {
+        if (!kept_) {
+            ::unlink(path_.c_str());
+        }
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    const std::string& path() const { return path_; }
+    void keep() { kept_ = true; }
+
+private:
+    std::string path_;
+    bool kept_ = false;
+};
+
+// A replaced link keeps pointing at the bitmap: the file it names is the one replaced.
+std::string resolveTarget(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+        return path;
+    }
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) {
+        return path;
+    }
+    std::string target(resolved);
+    std::free(resolved);
+    return target;
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::size_t utf8Start(const std::string& text, std::size_t from, std::size_t end) {
+    std::size_t pos = end;
+    while (pos > from && (static_cast<unsigned char>(text[pos - 1]) & 0xC0u) == 0x80u) {
+        --pos;
+    }
+    return pos > from ? pos - 1 : from;
+}
+
+} // namespace
+
+std::string encodeBmp24(const RgbImage& image) {
+    const auto width = static_cast<std::uint32_t>(image.width);
+    const auto height = static_cast<std::uint32_t>(image.height);
+    const std::uint32_t stride = (width * 3 + 3) / 4 * 4;
+    const std::uint32_t imageSize = stride * height;
+    const std::uint32_t pixelOffset = fileHeaderSize + infoHeaderSize;
+
+    std::string out;
+    out.reserve(pixelOffset + imageSize);
+    out += "BM";
+    put32(out, pixelOffset + imageSize);
+    put16(out, 0);
+    put16(out, 0);
+    put32(out, pixelOffset);
+
+    put32(out, infoHeaderSize);
+    put32(out, width);
+    put32(out, height); // positive: bottom row first
+    put16(out, 1);      // planes
+    put16(out, 24);     // bits per pixel
+    put32(out, 0);      // no compression
+    put32(out, imageSize);
+    put32(out, 0); // horizontal resolution
+    put32(out, 0); // vertical resolution
+    put32(out, 0); // colours used
+    put32(out, 0); // important colours
+
+    const std::uint32_t padding = stride - width * 3;
+    for (std::uint32_t row = height; row-- > 0;) {
+        const std::size_t at = static_cast<std::size_t>(row) * width * 3;
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::size_t p = at + static_cast<std::size_t>(x) * 3;
+            out += static_cast<char>(image.rgb[p + 2]);
+            out += static_cast<char>(image.rgb[p + 1]);
+            out += static_cast<char>(image.rgb[p]);
+        }
+        out.append(padding, '\0');
+    }
+    return out;
+}
+
+std::string bitmapNameFor(const std::string& iconPath) {
+    const std::size_t slash = iconPath.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    std::size_t cut = iconPath.size();
+    for (int i = 0; i < 3; ++i) {
+        if (cut == nameStart) {
+            return iconPath + ".bmp";
+        }
+        cut = utf8Start(iconPath, nameStart, cut);
+    }
+    return iconPath.substr(0, cut) + "bmp";
+}
+
+void writeBitmapFile(const std::string& path, const RgbImage& image) {
+    const std::string bytes = encodeBmp24(image);
+    const std::string target = resolveTarget(path);
+
+    struct stat existing {};
+    const bool replacing = ::stat(target.c_str(), &existing) == 0;
+    if (replacing && !S_ISREG(existing.st_mode)) {
+        throw EFCreateError(path);
+    }
+
+    static std::atomic<unsigned> counter{0};
+    int fd = -1;
+    std::string temporaryPath;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporaryPath =
+            target + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+        fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (fd < 0) {
+        throw EFCreateError(path);
+    }
+    FileDescriptor file(fd);
+    TemporaryFile temporary(temporaryPath);
+    if (replacing) {
+        // Best effort: a user who may not hand the file over still gets the bitmap.
+        [[maybe_unused]] const int owned = ::fchown(file.get(), existing.st_uid, existing.st_gid);
+        ::fchmod(file.get(), existing.st_mode & 07777);
+    }
+    if (!writeAll(file.get(), bytes) || !file.close()) {
+        throw EWriteError();
+    }
+    if (::rename(temporary.path().c_str(), target.c_str()) != 0) {
+        throw EFCreateError(path);
+    }
+    temporary.keep();
+}
+
+} // namespace qb::iconconv

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "iconconv/icondrawing.h"
+
+#include <string>
+
+// The bitmap file a conversion writes (little-endian): the 14-byte file header ("BM", file
+// size, two reserved words, offset of the pixels), the 40-byte information header (width,
+// height, 1 plane, 24 bits per pixel, no compression, image size, resolution and colour
+// counts 0), no colour table at 24 bits, then the rows bottom row first, each pixel blue,
+// green, red, each row padded with zeros to a multiple of 4 bytes.
+namespace qb::iconconv {
+
+std::string encodeBmp24(const RgbImage& image);
+
+// The bitmap's name for an icon file: the path without its last three characters, then
+// "bmp" ("/icons/APP.ICO" gives "/icons/APP.bmp"). Only the file name part is cut, counted
+// in characters (UTF-8); a name shorter than three characters gets ".bmp" appended.
+std::string bitmapNameFor(const std::string& iconPath);
+
+// Writes the bitmap to `path`, replacing any file of that name. The new file is written
+// beside it first and then put in its place, so a failed write leaves the old file as it
+// was; a replaced file keeps its permissions. A file that cannot be created raises
+// EFCreateError ("Ne peut créer le fichier <path>"), a failed write EWriteError.
+void writeBitmapFile(const std::string& path, const RgbImage& image);
+
+} // namespace qb::iconconv

@@ -1,0 +1,273 @@
+#include "iconconv/iconreader.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace qb::iconconv {
+
+namespace {
+
+// 4 MiB of pixels at the largest side plus its mask: no real icon file comes near.
+constexpr std::size_t maxFileSize = 16u * 1024u * 1024u;
+
+constexpr std::size_t directoryHeaderSize = 6;
+constexpr std::size_t directoryEntrySize = 16;
+constexpr std::size_t infoHeaderSize = 40;
+constexpr unsigned char pngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+
+[[noreturn]] void fail(const char* message) {
+    throw EInvalidIcon(message);
+}
+
+std::uint16_t u16(std::string_view b, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
+                                      static_cast<unsigned char>(b[at + 1]) << 8);
+}
+
+std::uint32_t u32(std::string_view b, std::size_t at) {
+    return static_cast<std::uint32_t>(u16(b, at)) | static_cast<std::uint32_t>(u16(b, at + 2))
+                                                        << 16;
+}
+
+std::int32_t i32(std::string_view b, std::size_t at) {
+    return static_cast<std::int32_t>(u32(b, at));
+}
+
+std::uint8_t byteAt(std::string_view b, std::size_t at) {
+    return static_cast<std::uint8_t>(b[at]);
+}
+
+std::uint32_t opaque(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    return 0xFF000000u | static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 |
+           b;
+}
+
+// Bytes per row of a bitmap, each row padded to a multiple of 4 bytes.
+std::size_t rowStride(std::size_t width, std::size_t bitsPerPixel) {
+    return (width * bitsPerPixel + 31) / 32 * 4;
+}
+
+IconImage readBitmap(std::string_view dib) {
+    if (dib.size() < infoHeaderSize) {
+        fail(iconMessages::truncated);
+    }
+    const std::uint32_t headerSize = u32(dib, 0);
+    const std::int32_t width = i32(dib, 4);
+    const std::int32_t doubledHeight = i32(dib, 8); // the colour rows and the mask rows
+    const std::uint16_t bitCount = u16(dib, 14);
+    const std::uint32_t compression = u32(dib, 16);
+    const std::uint32_t coloursUsed = u32(dib, 32);
+
+    if (headerSize < infoHeaderSize) {
+        fail(iconMessages::unsupported);
+    }
+    if (headerSize > dib.size()) {
+        fail(iconMessages::truncated);
+    }
+    // Bottom-up rows only: an icon's bitmap is never stored top down.
+    if (width <= 0 || doubledHeight < 2 || width > maxIconSide || doubledHeight / 2 > maxIconSide) {
+        fail(iconMessages::unsupported);
+    }
+    if (compression != 0) {
+        fail(iconMessages::unsupported);
+    }
+    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 &&
+        bitCount != 32) {
+        fail(iconMessages::unsupported);
+    }
+    std::size_t paletteSize = 0;
+    if (bitCount <= 8) {
+        paletteSize = coloursUsed != 0 ? coloursUsed : 1u << bitCount;
+    } else {
+        paletteSize = coloursUsed; // an optional table of favoured colours, skipped
+    }
+    if (paletteSize > 256) {
+        fail(iconMessages::unsupported);
+    }
+
+    const auto w = static_cast<std::size_t>(width);
+    const auto h = static_cast<std::size_t>(doubledHeight / 2);
+    const std::size_t paletteAt = headerSize;
+    const std::size_t colourAt = paletteAt + paletteSize * 4;
+    const std::size_t colourStride = rowStride(w, bitCount);
+    const std::size_t maskAt = colourAt + colourStride * h;
+    const std::size_t maskStride = rowStride(w, 1);
+    if (maskAt + maskStride * h > dib.size()) {
+        fail(iconMessages::truncated);
+    }
+
+    std::vector<std::uint32_t> palette(paletteSize);
+    for (std::size_t i = 0; i < paletteSize; ++i) {
+        const std::size_t at = paletteAt + i * 4;
+        palette[i] = opaque(byteAt(dib, at + 2), byteAt(dib, at + 1), byteAt(dib, at));
+    }
+    // An index past the table shows black, as the display would show an undefined entry.
+    const auto fromPalette = [&palette](std::size_t index) {
+        return index < palette.size() ? palette[index] : opaque(0, 0, 0);
+    };
+
+    IconImage image;
+    image.width = width;
+    image.height = static_cast<int>(h);
+    image.pixels.resize(w * h);
+    bool anyAlpha = false;
+    for (std::size_t fileRow = 0; fileRow < h; ++fileRow) {
+        const std::size_t y = h - 1 - fileRow;
+        const std::size_t row = colourAt + fileRow * colourStride;
+        std::uint32_t* out = &image.pixels[y * w];
+        for (std::size_t x = 0; x < w; ++x) {
+            switch (bitCount) {
+            case 1:
+                out[x] = fromPalette(byteAt(dib, row + x / 8) >> (7 - x % 8) & 1u);
+                break;
+            case 4:
+                out[x] = fromPalette(byteAt(dib, row + x / 2) >> (x % 2 == 0 ? 4 : 0) & 0xFu);
+                break;
+            case 8:
+                out[x] = fromPalette(byteAt(dib, row + x));
+                break;
+            case 16: {
+                const std::uint16_t v = u16(dib, row + x * 2); // 5 bits each of red, green, blue
+                const auto expand = [](unsigned c) {
+                    return static_cast<std::uint8_t>(c << 3 | c >> 2);
+                };
+                out[x] = opaque(expand(v >> 10 & 0x1Fu), expand(v >> 5 & 0x1Fu), expand(v & 0x1Fu));
+                break;
+            }
+            case 24: {
+                const std::size_t at = row + x * 3;
+                out[x] = opaque(byteAt(dib, at + 2), byteAt(dib, at + 1), byteAt(dib, at));
+                break;
+            }
+            default: {
+                const std::size_t at = row + x * 4;
+                const std::uint8_t alpha = byteAt(dib, at + 3);
+                anyAlpha = anyAlpha || alpha != 0;
+                out[x] = static_cast<std::uint32_t>(alpha) << 24 |
+                         (opaque(byteAt(dib, at + 2), byteAt(dib, at + 1), byteAt(dib, at)) &
+                          0x00FFFFFFu);
+                break;
+            }
+            }
+        }
+    }
+
+    // A 32-bit image whose alpha bytes are all zero carries no alpha: like the system, take
+    // its colours as opaque and let the AND mask decide.
+    image.hasAlpha = anyAlpha;
+    if (image.hasAlpha) {
+        return image;
+    }
+    for (std::uint32_t& p : image.pixels) {
+        p |= 0xFF000000u;
+    }
+    image.mask.resize(w * h);
+    for (std::size_t fileRow = 0; fileRow < h; ++fileRow) {
+        const std::size_t y = h - 1 - fileRow;
+        const std::size_t row = maskAt + fileRow * maskStride;
+        for (std::size_t x = 0; x < w; ++x) {
+            image.mask[y * w + x] = byteAt(dib, row + x / 8) >> (7 - x % 8) & 1u;
+        }
+    }
+    return image;
+}
+
+bool isPng(std::string_view data) {
+    return data.size() >= sizeof pngSignature &&
+           std::memcmp(data.data(), pngSignature, sizeof pngSignature) == 0;
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+IconImage readIcon(std::string_view bytes, const PngDecoder* png) {
+    if (bytes.size() < directoryHeaderSize || u16(bytes, 0) != 0 || u16(bytes, 2) != 1) {
+        fail(iconMessages::notAnIcon);
+    }
+    const std::uint16_t count = u16(bytes, 4);
+    if (count > 1) {
+        fail(iconMessages::severalImages);
+    }
+    if (count == 0) {
+        fail(iconMessages::noImage);
+    }
+    if (bytes.size() < directoryHeaderSize + directoryEntrySize) {
+        fail(iconMessages::truncated);
+    }
+    const std::uint32_t imageSize = u32(bytes, directoryHeaderSize + 8);
+    const std::uint32_t imageOffset = u32(bytes, directoryHeaderSize + 12);
+    if (imageOffset > bytes.size() || imageSize > bytes.size() - imageOffset) {
+        fail(iconMessages::truncated);
+    }
+    const std::string_view data = bytes.substr(imageOffset, imageSize);
+
+    if (!isPng(data)) {
+        return readBitmap(data);
+    }
+    if (!png) {
+        fail(iconMessages::unsupported);
+    }
+    IconImage image = png->decode(data);
+    const auto pixelCount =
+        static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+    if (image.width <= 0 || image.height <= 0 || image.width > maxIconSide ||
+        image.height > maxIconSide || image.pixels.size() != pixelCount ||
+        (!image.mask.empty() && image.mask.size() != pixelCount)) {
+        fail(iconMessages::badPng);
+    }
+    return image;
+}
+
+IconImage readIconFile(const std::string& path, const PngDecoder* png) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        throw EFOpenError(path);
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) {
+        throw EInOutError::fromErrno(errno);
+    }
+    if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > maxFileSize) {
+        fail(iconMessages::tooLarge);
+    }
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw EInOutError::fromErrno(errno);
+        }
+        if (got == 0) {
+            break;
+        }
+        if (bytes.size() + static_cast<std::size_t>(got) > maxFileSize) {
+            fail(iconMessages::tooLarge); // a file that grows while it is read
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    return readIcon(bytes, png);
+}
+
+} // namespace qb::iconconv

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/core/formatsettings.h"
+#include "platform/db/codepage.h"
+#include "platform/db/fieldtypes.h"
+#include "platform/db/paradoxheader.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The default field the database layer makes for a Paradox column, and the display text of
+// its value: what the table export writes, byte for byte.
+namespace qb {
+
+struct DefaultFieldLayout {
+    TFieldType type = ftUnknown;
+    std::uint16_t size = 0; // declared length, BCD decimals, or 0
+    TAlignment alignment = taLeftJustify;
+    int displayWidth = 10;
+};
+
+DefaultFieldLayout defaultFieldLayout(const ParadoxField& field);
+
+// Shown for a value whose bytes no engine writes (a date before year 1, a BCD digit above
+// 9): the value cannot be shown, and an empty text would pass it off as NULL. Ten
+// characters, the display width of the types it can occur in.
+inline constexpr std::string_view invalidValueText = "(invalide)";
+
+struct DisplayContext {
+    const FormatSettings& settings;
+    const AnsiDisplayTranslation& text; // the table's code page to ANSI, as UTF-8
+};
+
+bool isNullValue(const ParadoxField& field, const unsigned char* record);
+
+// Appends the display text of the field's value in `record`: empty for NULL; text through
+// the ANSI set; whole numbers in decimal digits; Number and BCD in the general format with
+// 15 significant digits; Currency in the currency format; "Vrai" and "Faux"; Date in the
+// short date format, Time in the long time format, Timestamp as both (the time left out at
+// midnight); "(Memo)", "(Blob)", "(Graphic)", "(Bytes)" for a value of a large-object type.
+void appendDisplayText(std::string& out, const ParadoxField& field, const unsigned char* record,
+                       const DisplayContext& context);
+
+} // namespace qb

@@ -1,0 +1,111 @@
+#include "platform/modules/linuxmodules.h"
+
+#include "platform/core/errors.h"
+#include "platform/modules/procmodules.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <utility>
+
+namespace qb {
+
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// The list is a virtual file whose size is not known beforehand: read until the end.
+std::optional<std::string> readWholeFile(const std::string& path) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno == ENOENT) {
+            return std::nullopt;
+        }
+        throw EInOutError::fromErrno(errno);
+    }
+    std::string text;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw EInOutError::fromErrno(errno);
+        }
+        if (got == 0) {
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return text;
+}
+
+} // namespace
+
+LinuxModuleService::LinuxModuleService(std::string listPath) : listPath_(std::move(listPath)) {
+}
+
+std::vector<ModuleEntry> LinuxModuleService::enumerate() {
+    const std::optional<std::string> text = readWholeFile(listPath_);
+    if (!text) {
+        return {};
+    }
+    return parseProcModules(*text);
+}
+
+bool LinuxModuleService::isLibrary(const ModuleEntry& module) {
+    return module.library;
+}
+
+std::optional<int> LinuxModuleService::usageCount(const std::string& name) {
+    const std::optional<ModuleEntry> module = find(name);
+    if (!module) {
+        return std::nullopt;
+    }
+    return module->usageCount;
+}
+
+std::vector<std::string> LinuxModuleService::usersOf(const std::string& name) {
+    const std::optional<ModuleEntry> module = find(name);
+    if (!module) {
+        return {};
+    }
+    return module->usedBy;
+}
+
+ReleaseResult LinuxModuleService::release(const std::string& name) {
+    // O_NONBLOCK: a module in use is refused at once instead of blocking the window until
+    // its last user lets go.
+    if (::syscall(SYS_delete_module, name.c_str(), O_NONBLOCK) == 0) {
+        return {};
+    }
+    return {errno};
+}
+
+std::optional<ModuleEntry> LinuxModuleService::find(const std::string& name) {
+    for (ModuleEntry& module : enumerate()) {
+        if (module.name == name) {
+            return std::move(module);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace qb

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds everything with warnings as errors and runs the whole suite; builds the fuzz
+# targets with clang and runs each briefly over the seed corpus; then builds and runs the
+# suite a second time under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh --test
+
+jobs=$(nproc)
+run_suite() {
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -G Ninja -DQUILLBOX_WERROR=ON "$@" >/dev/null
+    cmake --build "$dir" -j "$jobs"
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+}
+
+echo "== plain build and tests"
+run_suite build-ci -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+echo "== fuzz targets: clang build, then a short run of each over the seed corpus"
+cmake -S . -B build-ci-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DQUILLBOX_FUZZ=ON -DQUILLBOX_TESTS=OFF -DQUILLBOX_BENCH=OFF -DQUILLBOX_WERROR=ON >/dev/null
+cmake --build build-ci-fuzz -j "$jobs" --target quillbox_fuzzers
+while read -r fuzzer; do
+    [ -n "$fuzzer" ] || continue
+    scratch=$(mktemp -d)
+    if ! ./build-ci-fuzz/fuzz/"$fuzzer" -max_total_time=20 -rss_limit_mb=2048 \
+        "$scratch" fuzz/corpus/* >"$scratch.log" 2>&1; then
+        tail -50 "$scratch.log"
+        exit 1
+    fi
+    echo "fuzzer $fuzzer: clean for 20 s"
+    rm -rf "$scratch" "$scratch.log"
+done <build-ci-fuzz/fuzzers.txt
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+    run_suite build-ci-asan -DCMAKE_BUILD_TYPE=Debug -DQUILLBOX_SANITIZE=ON -DQUILLBOX_BENCH=OFF

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+
+class TFormMain;
+class TFormGrep;
+class TFormKill;
+class TFormTouch;
+class TFormDfm2Txt;
+class TFormIco2Bmp;
+class TFormExport;
+class TFormDirSpec;
+class TFormWMatch;
+
+namespace qb {
+class Dialogs;
+}
+
+// The nine window objects of the toolbox, made once at start in this order and kept until
+// the program ends. The launcher owns the others, so they go with it.
+extern TFormMain* FormMain;
+extern TFormGrep* FormGrep;
+extern TFormKill* FormKill;
+extern TFormTouch* FormTouch;
+extern TFormDfm2Txt* FormDfm2Txt;
+extern TFormIco2Bmp* FormIco2Bmp;
+extern TFormExport* FormExport;
+extern TFormDirSpec* FormDirSpec;
+extern TFormWMatch* FormWMatch;
+
+// Makes the nine windows with their collaborators and wires the launcher's buttons; the
+// returned launcher owns the other eight. Clears the global references when it goes.
+std::unique_ptr<TFormMain> createForms(qb::Dialogs& dialogs);
+
+// The program: makes the windows, then either hands over to the copy already running and
+// ends, or runs until the launcher closes. Returns the exit code.
+int runQuillbox(int argc, char** argv);

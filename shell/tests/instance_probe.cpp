@@ -1,0 +1,27 @@
+// Runs the toolbox's single-instance rule under a given key and reports on standard output:
+// "primary" or "secondary" once started, then "activated" each time another start asks
+// this copy to come forward.
+#include "shell/singleinstance.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        std::fputs("usage: instance_probe KEY\n", stderr);
+        return 2;
+    }
+    SingleInstance instance(QString::fromLocal8Bit(argv[1]));
+    const bool primary = instance.start() == SingleInstance::Role::Primary;
+    std::puts(primary ? "primary" : "secondary");
+    std::fflush(stdout);
+    if (!primary) {
+        return 0;
+    }
+    QObject::connect(&instance, &SingleInstance::activateRequested, [] {
+        std::puts("activated");
+        std::fflush(stdout);
+    });
+    return QCoreApplication::exec();
+}

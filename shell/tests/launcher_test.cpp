@@ -1,0 +1,155 @@
+#include "dircompare/fDirSpec.h"
+#include "dircompare/fWMatch.h"
+#include "formconv/wizard/fDfm2Txt.h"
+#include "iconconv/fIco2Bmp.h"
+#include "platform/ui/explorerbutton.h"
+#include "platform/ui/scripteddialogs.h"
+#include "shell/QUILLBOX.h"
+#include "shell/fMain.h"
+#include "shell/panelclock.h"
+#include "tableexport/fExport.h"
+#include "testsupport/qtprinters.h"
+#include "testsupport/waitfor.h"
+#include "textsearch/fGrep.h"
+#include "timestamp/fTouch.h"
+#include "unloader/fKill.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class LauncherTest : public testing::Test {
+protected:
+    void SetUp() override {
+        launcher_ = createForms(dialogs_);
+        launcher_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(launcher_.get()));
+    }
+
+    qb::ScriptedDialogs dialogs_;
+    std::unique_ptr<TFormMain> launcher_;
+};
+
+TEST_F(LauncherTest, MakesTheNineWindowsOnceAndOwnsThem) {
+    const std::vector<std::pair<QWidget*, const char*>> windows = {
+        {FormGrep, "Grep"},
+        {FormKill, "Déchargeur de DLL"},
+        {FormTouch, "Touch"},
+        {FormDfm2Txt, "Utilitaire de Conversion de Formulaires Delphi"},
+        {FormIco2Bmp, "Ico -> Bmp"},
+        {FormExport, "Exportation d'une table"},
+        {FormDirSpec, "Directory"},
+        {FormWMatch, "WMatch"},
+    };
+    EXPECT_EQ(FormMain, launcher_.get());
+    EXPECT_EQ(FormMain->windowTitle(), QStringLiteral("Norvane's Quillbox - v1.1"));
+    for (const auto& [window, caption] : windows) {
+        ASSERT_NE(window, nullptr) << caption;
+        EXPECT_EQ(window->windowTitle(), QString::fromUtf8(caption));
+        EXPECT_EQ(window->parent(), FormMain) << caption;
+        EXPECT_TRUE(window->isWindow()) << caption;
+        EXPECT_FALSE(window->isVisible()) << caption;
+    }
+    launcher_.reset();
+    EXPECT_EQ(FormMain, nullptr);
+    EXPECT_EQ(FormWMatch, nullptr);
+}
+
+TEST_F(LauncherTest, EachButtonOpensItsWindowModally) {
+    const std::vector<std::pair<qb::TExplorerButton*, QDialog*>> buttons = {
+        {launcher_->BtnGrep, FormGrep},       {launcher_->BtnTouch, FormTouch},
+        {launcher_->BtnDFM2TXT, FormDfm2Txt}, {launcher_->BtnExport, FormExport},
+        {launcher_->BtnICO2BMP, FormIco2Bmp}, {launcher_->BtnKillDll, FormKill},
+        {launcher_->BtnWMatch, FormWMatch},
+    };
+    for (const auto& [button, window] : buttons) {
+        QWidget* modal = nullptr;
+        int opened = 0;
+        // Counts the openings of the search window, closing any that a blocked click
+        // would have made so that a failure cannot hang the test.
+        QObject::connect(FormGrep, &QDialog::finished, [&] { ++opened; });
+        QTimer::singleShot(0, [&, window = window] {
+            modal = QApplication::activeModalWidget();
+            QTimer::singleShot(0, [window] {
+                if (QApplication::activeModalWidget() == FormGrep && window != FormGrep) {
+                    FormGrep->done(0);
+                }
+            });
+            // While the tool is open the launcher does not react: a click that reaches its
+            // window the way the system delivers it opens nothing.
+            QTest::mouseClick(launcher_->windowHandle(), Qt::LeftButton, {},
+                              launcher_->BtnGrep->geometry().center());
+            window->done(0);
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(modal, window) << button->objectName().toStdString();
+        EXPECT_TRUE(window->isHidden());
+        QObject::disconnect(FormGrep, &QDialog::finished, nullptr, nullptr);
+        EXPECT_EQ(opened, window == FormGrep ? 1 : 0) << button->objectName().toStdString();
+    }
+}
+
+TEST_F(LauncherTest, HintLineShowsTheHintOfTheButtonUnderTheMouse) {
+    const std::vector<std::pair<QWidget*, QString>> moves{
+        {static_cast<QWidget*>(launcher_->BtnGrep), QStringLiteral("Grep")},
+        {launcher_->BtnWMatch, QString()},
+        {launcher_->BtnDFM2TXT, QStringLiteral("DFM<->TXT")},
+        {launcher_->BtnICO2BMP, QStringLiteral("ICO<->BMP")},
+        {launcher_->BtnQuit, QStringLiteral("Quitter")},
+        {launcher_->PanelClock1, QStringLiteral("Cliquer pour voir les resources")},
+        {launcher_->PanelHint, QString()},
+    };
+    for (const auto& [widget, hint] : moves) {
+        QTest::mouseMove(widget);
+        EXPECT_TRUE(
+            qb::testing::waitUntil([&] { return launcher_->PanelHint->text() == hint; }, 2000))
+            << widget->objectName().toStdString() << " gave \""
+            << launcher_->PanelHint->text().toStdString() << '"';
+    }
+}
+
+TEST_F(LauncherTest, ClockPanelClickSwitchesModeAndHint) {
+    TPanelClock* clock = launcher_->PanelClock1;
+    ASSERT_EQ(clock->mode(), TPanelClock::Mode::Clock);
+    QTest::mouseMove(clock);
+    QTest::mouseClick(clock, Qt::LeftButton);
+    EXPECT_EQ(clock->mode(), TPanelClock::Mode::Resources);
+    EXPECT_EQ(clock->hint(), QStringLiteral("Cliquer pour voir l'horloge"));
+    EXPECT_EQ(launcher_->PanelHint->text(), QStringLiteral("Cliquer pour voir l'horloge"));
+    const QStringList figures = clock->fieldTexts();
+    ASSERT_EQ(figures.size(), 3);
+    EXPECT_TRUE(figures[0].startsWith(QStringLiteral("GDI:")));
+    EXPECT_TRUE(figures[1].startsWith(QStringLiteral("SYS:")));
+    EXPECT_TRUE(figures[2].startsWith(QStringLiteral("USR:")));
+
+    QTest::mouseClick(clock, Qt::LeftButton);
+    EXPECT_EQ(clock->mode(), TPanelClock::Mode::Clock);
+    EXPECT_EQ(clock->hint(), QStringLiteral("Cliquer pour voir les resources"));
+    EXPECT_EQ(clock->hint2(), QStringLiteral("Cliquer pour voir l'horloge"));
+}
+
+TEST_F(LauncherTest, BarHasAFixedSize) {
+    EXPECT_EQ(launcher_->minimumSize(), launcher_->maximumSize());
+    const QSize before = launcher_->size();
+    launcher_->resize(before.width() + 100, before.height() + 50);
+    EXPECT_EQ(launcher_->size(), before);
+    EXPECT_FALSE(launcher_->windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+TEST_F(LauncherTest, OtherStartRestoresAMinimisedBar) {
+    launcher_->showMinimized();
+    ASSERT_TRUE(launcher_->isMinimized());
+    launcher_->activateFromOtherStart();
+    EXPECT_FALSE(launcher_->isMinimized());
+    EXPECT_TRUE(launcher_->isVisible());
+}
+
+TEST_F(LauncherTest, QuitClosesTheBar) {
+    QTest::mouseClick(launcher_->BtnQuit, Qt::LeftButton);
+    EXPECT_FALSE(launcher_->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,354 @@
+#include "textsearch/fGrep.h"
+
+#include "platform/core/errors.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/explorerbutton.h"
+#include "platform/ui/fixedsize.h"
+#include "platform/ui/handlerguard.h"
+#include "platform/ui/hourglass.h"
+#include "platform/ui/icons.h"
+#include "textsearch/commandline.h"
+#include "textsearch/grepsearch.h"
+#include "textsearch/grepsettings.h"
+#include "textsearch/hitentry.h"
+#include "textsearch/hitlistbox.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+// The raw bytes of a hit's path, kept beside its text: a file name that is no valid UTF-8
+// still names its file.
+constexpr int pathRole = Qt::UserRole + 1;
+
+QString fromBytes(const std::string& bytes) {
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+std::string toBytes(const QString& text) {
+    return QFile::encodeName(text).toStdString();
+}
+
+QFrame* makePanel(QWidget* parent, const char* name) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setFrameShadow(QFrame::Raised);
+    return panel;
+}
+
+QLabel* makeLabel(const QString& text, QWidget* buddy, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+} // namespace
+
+// Hands the search's news to the window's controls.
+class TFormGrep::Observer final : public qb::GrepObserver {
+public:
+    explicit Observer(TFormGrep& form) : form_(form) {}
+
+    void processMessages() override { qb::processMessages(); }
+
+    void status(const std::string& text) override {
+        form_.StatusText->setText(fromBytes(text));
+        // Shown before the file is read, which may take a while.
+        form_.StatusText->repaint();
+    }
+
+    void hit(std::int64_t lineNumber, const std::string& path) override {
+        auto* item = new QListWidgetItem(fromBytes(qb::hitEntry(lineNumber, path)));
+        item->setData(pathRole, QByteArray::fromStdString(path));
+        form_.ListBoxFiles->addItem(item);
+    }
+
+    void cannotOpen(const std::string& path) override {
+        form_.dialogs_.showMessage(&form_, QStringLiteral("Fichier non trouvé : ") % fromBytes(path));
+    }
+
+private:
+    TFormGrep& form_;
+};
+
+TFormGrep::TFormGrep(qb::Dialogs& dialogs, std::string settingsPath, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs), settingsPath_(std::move(settingsPath)) {
+    setObjectName(QStringLiteral("FormGrep"));
+    setWindowTitle(QStringLiteral("Grep"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    buildControls();
+
+    qb::connectGuarded(BtnSearch, &QToolButton::clicked, dialogs_, this, [this] { BtnSearchClick(); });
+    qb::connectGuarded(BtnQuit, &QToolButton::clicked, dialogs_, this, [this] { BtnCloseClick(); });
+    qb::connectGuarded(BtnSetDir, &QToolButton::clicked, dialogs_, this, [this] { BtnSetDirClick(); });
+    qb::connectGuarded(BtnSetBrowser, &QToolButton::clicked, dialogs_, this,
+                       [this] { BtnSetBrowserClick(); });
+    qb::connectGuarded(ListBoxFiles, &QListWidget::itemDoubleClicked, dialogs_, this,
+                       [this] { ListBoxFilesDblClick(); });
+    ListBoxFiles->setFileDrop([this] { return DropServerFileDrop(); });
+
+    qb::makeFixedSize(this);
+}
+
+TFormGrep::~TFormGrep() = default;
+
+void TFormGrep::buildControls() {
+    ListBoxFiles = new qb::THitListBox(this);
+    ListBoxFiles->setObjectName(QStringLiteral("ListBoxFiles"));
+    ListBoxFiles->setMinimumHeight(220);
+
+    StatusText = new QLabel(this);
+    StatusText->setObjectName(QStringLiteral("StatusText"));
+    StatusText->setTextFormat(Qt::PlainText);
+    // Long paths are cut at the window's edge rather than widening it.
+    StatusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    StatusText->setMinimumHeight(StatusText->fontMetrics().height() + 4);
+
+    PanelSearch = makePanel(this, "PanelSearch");
+    EditDirectory = new QLineEdit(PanelSearch);
+    EditDirectory->setObjectName(QStringLiteral("EditDirectory"));
+    BtnSetDir = new qb::TExplorerButton(QIcon(), QStringLiteral("&..."),
+                                        QStringLiteral("Choisir le répertoire"), PanelSearch);
+    BtnSetDir->setObjectName(QStringLiteral("BtnSetDir"));
+    EditFileMask = new QLineEdit(PanelSearch);
+    EditFileMask->setObjectName(QStringLiteral("EditFileMask"));
+    EditExpression = new QLineEdit(PanelSearch);
+    EditExpression->setObjectName(QStringLiteral("EditExpression"));
+    auto* searchGrid = new QGridLayout(PanelSearch);
+    searchGrid->addWidget(makeLabel(QStringLiteral("&Répertoire"), EditDirectory, PanelSearch), 0, 0);
+    searchGrid->addWidget(EditDirectory, 0, 1);
+    searchGrid->addWidget(BtnSetDir, 0, 2);
+    searchGrid->addWidget(makeLabel(QStringLiteral("Fil&tre"), EditFileMask, PanelSearch), 1, 0);
+    searchGrid->addWidget(EditFileMask, 1, 1);
+    searchGrid->addWidget(makeLabel(QStringLiteral("&Expression"), EditExpression, PanelSearch), 2, 0);
+    searchGrid->addWidget(EditExpression, 2, 1);
+    searchGrid->setColumnStretch(1, 1);
+
+    PanelOptions = makePanel(this, "PanelOptions");
+    CheckCase = new QCheckBox(QStringLiteral("&Diff. majuscules/minuscules"), PanelOptions);
+    CheckCase->setObjectName(QStringLiteral("CheckCase"));
+    CheckSubDir = new QCheckBox(QStringLiteral("Inclure &sous-répertoires"), PanelOptions);
+    CheckSubDir->setObjectName(QStringLiteral("CheckSubDir"));
+    auto* optionsRow = new QHBoxLayout(PanelOptions);
+    optionsRow->addWidget(CheckCase);
+    optionsRow->addSpacing(16);
+    optionsRow->addWidget(CheckSubDir);
+    optionsRow->addStretch(1);
+
+    PanelBrowser = makePanel(this, "PanelBrowser");
+    EditBrowser = new QLineEdit(PanelBrowser);
+    EditBrowser->setObjectName(QStringLiteral("EditBrowser"));
+    BtnSetBrowser = new qb::TExplorerButton(QIcon(), QStringLiteral("&..."),
+                                            QStringLiteral("Choisir le programme"), PanelBrowser);
+    BtnSetBrowser->setObjectName(QStringLiteral("BtnSetBrowser"));
+    auto* browserRow = new QHBoxLayout(PanelBrowser);
+    browserRow->addWidget(makeLabel(QStringLiteral("Ouvrir avec"), EditBrowser, PanelBrowser));
+    browserRow->addWidget(EditBrowser, 1);
+    browserRow->addWidget(BtnSetBrowser);
+
+    BtnQuit = new qb::TExplorerButton(qb::icons::exit(), QStringLiteral("&Fermer"),
+                                      QStringLiteral("Fermer la fenêtre"), this);
+    BtnQuit->setObjectName(QStringLiteral("BtnQuit"));
+    BtnSearch = new qb::TExplorerButton(qb::icons::magnifier(), QStringLiteral("&Chercher"),
+                                        QStringLiteral("Lancer la recherche"), this);
+    BtnSearch->setObjectName(QStringLiteral("BtnSearch"));
+    for (qb::TExplorerButton* button : {BtnQuit, BtnSearch}) {
+        button->setIconSize(QSize(24, 24));
+        button->setMinimumWidth(110);
+    }
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(BtnQuit);
+    buttonRow->addWidget(BtnSearch);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(ListBoxFiles, 1);
+    layout->addWidget(StatusText);
+    layout->addWidget(PanelSearch);
+    layout->addWidget(PanelOptions);
+    layout->addWidget(PanelBrowser);
+    layout->addLayout(buttonRow);
+
+    setTabOrder(ListBoxFiles, EditDirectory);
+    setTabOrder(EditDirectory, EditFileMask);
+    setTabOrder(EditFileMask, EditExpression);
+    setTabOrder(EditExpression, BtnSetDir);
+    setTabOrder(BtnSetDir, CheckCase);
+    setTabOrder(CheckCase, CheckSubDir);
+    setTabOrder(CheckSubDir, EditBrowser);
+    setTabOrder(EditBrowser, BtnSetBrowser);
+    setTabOrder(BtnSetBrowser, BtnQuit);
+    setTabOrder(BtnQuit, BtnSearch);
+
+    resize(560, 540);
+}
+
+qb::SearchParameters TFormGrep::parametersFromFields() const {
+    return {EditExpression->text().toUtf8().toStdString(), toBytes(EditFileMask->text()),
+            toBytes(EditDirectory->text()), CheckCase->isChecked(), CheckSubDir->isChecked()};
+}
+
+void TFormGrep::BtnSearchClick() {
+    if (running_ != nullptr) {
+        // The click came while the running search let the window handle its events; a
+        // search inside it would mix two lists of hits.
+        return;
+    }
+    ListBoxFiles->clear();
+    const qb::SearchParameters parameters = parametersFromFields();
+    if (const auto problem = qb::checkSearchParameters(parameters)) {
+        dialogs_.messageDlg(this, QString::fromStdString(problem->message), qb::MsgKind::Error,
+                            qb::MsgButton::OK);
+        switch (problem->field) {
+        case qb::SearchField::Directory:
+            EditDirectory->setFocus();
+            break;
+        case qb::SearchField::FileMask:
+            EditFileMask->setFocus();
+            break;
+        case qb::SearchField::Expression:
+            EditExpression->setFocus();
+            break;
+        }
+        return;
+    }
+
+    const qb::HourglassCursor hourglass;
+    Observer observer(*this);
+    qb::GrepSearch search(parameters, observer);
+    // Ends the running state on every path, a read error too, and closes the window when
+    // it was asked to close meanwhile.
+    struct Running {
+        TFormGrep& form;
+        ~Running() {
+            form.running_ = nullptr;
+            form.closeAfterSearch();
+        }
+    } running{*this};
+    running_ = &search;
+    search.run();
+}
+
+void TFormGrep::done(int result) {
+    if (running_ != nullptr) {
+        closeRequested_ = result;
+        running_->requestStop();
+        return;
+    }
+    QDialog::done(result);
+}
+
+void TFormGrep::closeAfterSearch() {
+    if (const auto result = closeRequested_) {
+        closeRequested_.reset();
+        QDialog::done(*result);
+    }
+}
+
+void TFormGrep::BtnCloseClick() {
+    done(QDialog::Accepted);
+}
+
+void TFormGrep::BtnSetDirClick() {
+    const auto chosen = dialogs_.selectDirectory(this, QStringLiteral("Répertoire"),
+                                                 EditDirectory->text(), false);
+    if (chosen) {
+        EditDirectory->setText(QFileInfo(*chosen).absoluteFilePath());
+    }
+}
+
+void TFormGrep::BtnSetBrowserClick() {
+    // The viewer text may hold arguments and quotes; the dialog starts at the program.
+    const auto words = qb::splitCommandLine(EditBrowser->text().toUtf8().toStdString());
+    const QString program = words.empty() ? QString() : fromBytes(words.front());
+    const auto chosen = dialogs_.openFileName(this, QStringLiteral("Ouvrir"), program,
+                                              QStringLiteral("Programmes (*)|*"));
+    if (chosen) {
+        // Quoted when needed, so that a folder name with blanks stays one program path.
+        EditBrowser->setText(QString::fromStdString(
+            qb::quoteCommandWord(toBytes(QFileInfo(*chosen).absoluteFilePath()))));
+    }
+}
+
+std::string TFormGrep::currentHitPath() const {
+    const QListWidgetItem* item = ListBoxFiles->currentItem();
+    if (item == nullptr) {
+        throw qb::EListError::indexOutOfBounds();
+    }
+    const QVariant raw = item->data(pathRole);
+    if (raw.isValid()) {
+        return raw.toByteArray().toStdString();
+    }
+    return qb::pathOfEntry(toBytes(item->text()));
+}
+
+void TFormGrep::ListBoxFilesDblClick() {
+    const std::string path = currentHitPath();
+    const auto words = qb::splitCommandLine(EditBrowser->text().toUtf8().toStdString());
+    if (words.empty()) {
+        return; // no program to start
+    }
+    QStringList arguments;
+    for (auto word = words.begin() + 1; word != words.end(); ++word) {
+        arguments.push_back(fromBytes(*word));
+    }
+    // The path is one argument whatever it holds; no shell ever sees it.
+    arguments.push_back(fromBytes(path));
+    QProcess::startDetached(fromBytes(words.front()), arguments);
+}
+
+QStringList TFormGrep::DropServerFileDrop() const {
+    const QListWidgetItem* item = ListBoxFiles->currentItem();
+    if (item == nullptr) {
+        return {};
+    }
+    return {fromBytes(currentHitPath())};
+}
+
+void TFormGrep::FormShow() {
+    const qb::GrepSettings settings = qb::loadGrepSettings(settingsPath_);
+    EditDirectory->setText(fromBytes(settings.directory));
+    EditFileMask->setText(fromBytes(settings.fileMask));
+    EditExpression->setText(QString::fromStdString(settings.expression));
+    EditBrowser->setText(QString::fromStdString(settings.viewer));
+    CheckCase->setChecked(settings.caseSensitive);
+    CheckSubDir->setChecked(settings.subDirs);
+}
+
+void TFormGrep::FormHide() {
+    qb::GrepSettings settings;
+    settings.directory = toBytes(EditDirectory->text());
+    settings.fileMask = toBytes(EditFileMask->text());
+    settings.expression = EditExpression->text().toUtf8().toStdString();
+    settings.viewer = EditBrowser->text().toUtf8().toStdString();
+    settings.caseSensitive = CheckCase->isChecked();
+    settings.subDirs = CheckSubDir->isChecked();
+    qb::saveGrepSettings(settingsPath_, settings);
+}
+
+void TFormGrep::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) { // not when the window comes back from being minimised
+        qb::guarded(dialogs_, this, [this] { FormShow(); });
+    }
+}
+
+void TFormGrep::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    if (!event->spontaneous()) {
+        qb::guarded(dialogs_, this, [this] { FormHide(); });
+    }
+}

@@ -1,0 +1,110 @@
+#include "textsearch/grepsearch.h"
+
+#include "platform/core/dosmask.h"
+#include "platform/core/errors.h"
+#include "platform/core/filesearch.h"
+#include "textsearch/hitentry.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace qb {
+
+namespace {
+
+class OpenFile {
+public:
+    explicit OpenFile(const std::string& path)
+        // Not blocking: a file replaced by a pipe since the listing must not stop the search.
+        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)) {}
+    ~OpenFile() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    bool isOpen() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+bool isHiddenName(std::string_view name) {
+    return !name.empty() && name.front() == '.';
+}
+
+} // namespace
+
+std::string startPath(std::string_view directory) {
+    std::string path(directory);
+    if (path.empty() || path.back() != '/') {
+        path += '/';
+    }
+    return path;
+}
+
+GrepSearch::GrepSearch(SearchParameters parameters, GrepObserver& observer)
+    : parameters_(std::move(parameters)), observer_(observer),
+      scanner_(parameters_.expression, parameters_.caseSensitive) {}
+
+std::size_t GrepSearch::run() {
+    observer_.status(std::string(searchingStatus));
+    GrepDirectory(startPath(parameters_.directory));
+    observer_.status(foundStatus(hitCount_));
+    return hitCount_;
+}
+
+void GrepSearch::GrepDirectory(const std::string& path) {
+    std::vector<FoundFile> entries;
+    try {
+        // One listing serves both the files and the subdirectories; hidden entries and
+        // special files are left out by the listing itself.
+        entries = findFiles(path, "*", faDirectory);
+    } catch (const EInOutError&) {
+        return;
+    }
+    for (const FoundFile& entry : entries) {
+        if ((entry.attributes & faDirectory) != 0 ||
+            !matchesDosMask(entry.name, parameters_.fileMask)) {
+            continue;
+        }
+        observer_.processMessages();
+        if (stopRequested_) {
+            return;
+        }
+        const std::string fileName = path + entry.name;
+        if (const std::int64_t line = GrepFile(fileName); line != 0) {
+            ++hitCount_;
+            observer_.hit(line, fileName);
+        }
+    }
+    if (!parameters_.subDirs) {
+        return;
+    }
+    for (const FoundFile& entry : entries) {
+        if ((entry.attributes & faDirectory) == 0 || entry.isSymlink ||
+            isHiddenName(entry.name)) {
+            continue;
+        }
+        GrepDirectory(path + entry.name + '/');
+        if (stopRequested_) {
+            return;
+        }
+    }
+}
+
+std::int64_t GrepSearch::GrepFile(const std::string& fileName) {
+    observer_.status(fileName);
+    const OpenFile file(fileName);
+    if (!file.isOpen()) {
+        observer_.cannotOpen(fileName);
+        return 0;
+    }
+    return scanner_.firstMatchingLine(file.fd());
+}
+
+} // namespace qb

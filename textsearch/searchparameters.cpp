@@ -1,0 +1,27 @@
+#include "textsearch/searchparameters.h"
+
+#include <sys/stat.h>
+
+namespace qb {
+
+bool directoryExists(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<SearchProblem> checkSearchParameters(const SearchParameters& parameters) {
+    if (!directoryExists(parameters.directory)) {
+        return SearchProblem{SearchField::Directory,
+                             "Répertoire non trouvé : " + parameters.directory};
+    }
+    if (parameters.fileMask.empty()) {
+        return SearchProblem{SearchField::FileMask,
+                             "Vous devez spécifier un masque. Par exemple: *.*"};
+    }
+    if (parameters.expression.empty()) {
+        return SearchProblem{SearchField::Expression, "La sequence recherchée ne peut être vide"};
+    }
+    return std::nullopt;
+}
+
+} // namespace qb

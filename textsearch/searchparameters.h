@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// What one search is asked to do, as copied from the window's fields when it starts.
+namespace qb {
+
+struct SearchParameters {
+    std::string expression;     // searched for as plain bytes
+    std::string fileMask;       // one DOS wildcard pattern, such as "*.pas"
+    std::string directory;      // as typed; relative paths follow the working directory
+    bool caseSensitive = false; // false: the letters a to z match their capitals
+    bool subDirs = false;       // the whole subtree, not only the directory itself
+};
+
+// The field a wrong input is reported against; the window moves the focus there.
+enum class SearchField { Directory, FileMask, Expression };
+
+struct SearchProblem {
+    SearchField field;
+    std::string message; // the text of the error box
+};
+
+// The first wrong input, checked in the order the user reads the window: the directory must
+// exist, the mask and the expression must not be empty. Nothing when the search may run.
+std::optional<SearchProblem> checkSearchParameters(const SearchParameters& parameters);
+
+// True when the path names an existing directory (a link to one counts).
+bool directoryExists(const std::string& path);
+
+} // namespace qb

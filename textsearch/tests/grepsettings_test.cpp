@@ -1,0 +1,112 @@
+#include "textsearch/grepsettings.h"
+
+#include "tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+using qb::testing::readFile;
+using qb::testing::TempDir;
+
+void expectDefaults(const qb::GrepSettings& s) {
+    EXPECT_EQ(s.directory, ".");
+    EXPECT_EQ(s.fileMask, "*.*");
+    EXPECT_EQ(s.expression, "*.*");
+    EXPECT_EQ(s.viewer, "xdg-open");
+    EXPECT_FALSE(s.caseSensitive);
+    EXPECT_FALSE(s.subDirs);
+}
+
+TEST(GrepSettings, FirstSaveWritesTheSixKeysInOrderAndReadsBack) {
+    TempDir tmp;
+    const std::string path = tmp.str() + "/quillbox.Ini";
+    expectDefaults(qb::loadGrepSettings(path));
+
+    qb::GrepSettings settings;
+    settings.directory = "/home/me/src";
+    settings.fileMask = "*.pas";
+    settings.expression = "begin";
+    settings.viewer = "'/opt/My Viewer/view' -n";
+    settings.caseSensitive = true;
+    qb::saveGrepSettings(path, settings);
+    EXPECT_EQ(readFile(path), "[Grep]\r\n"
+                              "Repertoire=/home/me/src\r\n"
+                              "Filtre=*.pas\r\n"
+                              "Expression=begin\r\n"
+                              "Programme='/opt/My Viewer/view' -n\r\n"
+                              "maj-min=1\r\n"
+                              "sous-rep=0\r\n");
+
+    const qb::GrepSettings back = qb::loadGrepSettings(path);
+    EXPECT_EQ(back.directory, settings.directory);
+    EXPECT_EQ(back.fileMask, settings.fileMask);
+    EXPECT_EQ(back.expression, settings.expression);
+    EXPECT_EQ(back.viewer, settings.viewer);
+    EXPECT_TRUE(back.caseSensitive);
+    EXPECT_FALSE(back.subDirs);
+}
+
+TEST(GrepSettings, ExistingFileKeepsItsLayout) {
+    TempDir tmp;
+    const std::string path = tmp.write("quillbox.Ini", "; mine\r\n"
+                                                       "[Other]\r\n"
+                                                       "k=v\r\n"
+                                                       "[grep]\r\n"
+                                                       "sous-rep=0x10\r\n"
+                                                       "MAJ-MIN=yes\r\n"
+                                                       "Filtre=*.dfm\r\n");
+    const qb::GrepSettings read = qb::loadGrepSettings(path);
+    EXPECT_TRUE(read.subDirs);        // 0x10 is a number other than 0
+    EXPECT_FALSE(read.caseSensitive); // "yes" is no number: the default
+    EXPECT_EQ(read.fileMask, "*.dfm");
+    EXPECT_EQ(read.directory, ".");
+
+    qb::saveGrepSettings(path, read);
+    EXPECT_EQ(readFile(path), "; mine\r\n"
+                              "[Other]\r\n"
+                              "k=v\r\n"
+                              "[grep]\r\n"
+                              "sous-rep=1\r\n"
+                              "MAJ-MIN=0\r\n"
+                              "Filtre=*.dfm\r\n"
+                              "Repertoire=.\r\n"
+                              "Expression=*.*\r\n"
+                              "Programme=xdg-open\r\n");
+}
+
+TEST(GrepSettings, SaveMakesAMissingFolder) {
+    TempDir tmp;
+    const std::string path = tmp.str() + "/config/quillbox/quillbox.Ini";
+    qb::saveGrepSettings(path, qb::GrepSettings{});
+    EXPECT_EQ(qb::loadGrepSettings(path).viewer, "xdg-open");
+}
+
+TEST(GrepSettings, PathBesideTheProgramUnlessNamedOrNotWritable) {
+    TempDir tmp;
+    std::map<std::string, std::string> env;
+    const auto lookup = [&](const char* name) -> const char* {
+        const auto it = env.find(name);
+        return it == env.end() ? nullptr : it->second.c_str();
+    };
+    const std::string exe = tmp.str() + "/bin/quillbox";
+    tmp.mkdir("bin");
+    EXPECT_EQ(qb::grepSettingsPath(exe, lookup), tmp.str() + "/bin/quillbox.Ini");
+
+    env["QUILLBOX_INI"] = "/elsewhere/mine.ini";
+    EXPECT_EQ(qb::grepSettingsPath(exe, lookup), "/elsewhere/mine.ini");
+    env["QUILLBOX_INI"] = "";
+    EXPECT_EQ(qb::grepSettingsPath(exe, lookup), tmp.str() + "/bin/quillbox.Ini");
+
+    // A folder that cannot take the file: the user's configuration folder instead.
+    const std::string unwritable = tmp.str() + "/gone/quillbox";
+    env["HOME"] = "/home/me";
+    EXPECT_EQ(qb::grepSettingsPath(unwritable, lookup), "/home/me/.config/quillbox/quillbox.Ini");
+    env["XDG_CONFIG_HOME"] = "/cfg";
+    EXPECT_EQ(qb::grepSettingsPath(unwritable, lookup), "/cfg/quillbox/quillbox.Ini");
+}
+
+} // namespace

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+
+// A temporary directory of the test's own, removed with everything in it at the end.
+namespace qb::timestamp::testing {
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+    // Writes a file with `contents` and gives it `stamp` as both access and modification
+    // time, so that a test sees which of the two a stamping changed.
+    std::string file(const std::string& name, const std::string& contents = "data",
+                     std::time_t stamp = oldStamp) const;
+
+    // A date long before any test runs: 2 January 2001, 10:20:30 local time.
+    static const std::time_t oldStamp;
+
+private:
+    std::string path_;
+};
+
+struct FileTimes {
+    std::time_t modified = 0;
+    long modifiedNanoseconds = 0;
+    std::time_t accessed = 0;
+};
+
+// Sets both times of any kind of file (a directory, a pipe) to `stamp`.
+void setTimes(const std::string& path, std::time_t stamp);
+
+// The times of a file; fails the test when it cannot be read.
+FileTimes timesOf(const std::string& path);
+
+// The local time as time_t.
+std::time_t localTime(int year, int month, int day, int hour, int minute, int second);
+
+// The whole contents of a file.
+std::string contentsOf(const std::string& path);
+
+} // namespace qb::timestamp::testing

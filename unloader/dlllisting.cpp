@@ -1,0 +1,34 @@
+#include "unloader/dlllisting.h"
+
+namespace qb::unloader {
+
+bool isDll(ModuleService& modules, const ModuleEntry& module) {
+    return modules.isLibrary(module);
+}
+
+std::vector<ListedDll> listLoadedDlls(ModuleService& modules) {
+    std::vector<ListedDll> listed;
+    for (ModuleEntry& module : modules.enumerate()) {
+        if (listed.size() >= maxListedDlls || !isDll(modules, module)) {
+            continue;
+        }
+        const int usage = modules.usageCount(module.name).value_or(0);
+        std::string text = dllItemText(module.name, usage);
+        listed.push_back({std::move(module), std::move(text)});
+    }
+    return listed;
+}
+
+std::string dllItemText(const std::string& name, int usageCount) {
+    return name + " (" + std::to_string(usageCount) + ")";
+}
+
+std::string dllHeaderCaption(std::size_t count) {
+    return std::to_string(count) + " DLL Chargées";
+}
+
+std::string unloadQuestion(const std::string& name) {
+    return "Etes-vous vraiment sûr de vouloir décharger " + name + "?";
+}
+
+} // namespace qb::unloader
