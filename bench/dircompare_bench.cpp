@@ -153,7 +153,7 @@ double seconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-std::string spec(const fs::path& dir) {
+std::string pattern(const fs::path& dir) {
     return dir.string() + "/*.*";
 }
 
@@ -170,8 +170,8 @@ void BM_CoreLoadAndMatch(benchmark::State& state) {
     for (auto _ : state) {
         EntryList source;
         EntryList target;
-        qb::dircompare::loadDirectory(spec(sourceDir()), source);
-        qb::dircompare::loadDirectory(spec(targetDir()), target);
+        qb::dircompare::loadDirectory(pattern(sourceDir()), source);
+        qb::dircompare::loadDirectory(pattern(targetDir()), target);
         const auto counts =
             qb::dircompare::matchInto(qb::dircompare::MatchMode::AllFiles, source, target, grid);
         benchmark::DoNotOptimize(counts);
@@ -199,10 +199,10 @@ struct Window {
     void loadBoth() {
         form.SourceList.clear();
         form.CurrentList = &form.SourceList;
-        form.LoadDir(spec(sourceDir()));
+        form.LoadDir(pattern(sourceDir()));
         form.TargetList.clear();
         form.CurrentList = &form.TargetList;
-        form.LoadDir(spec(targetDir()));
+        form.LoadDir(pattern(targetDir()));
     }
 };
 
@@ -246,8 +246,8 @@ void BM_GridScrollPage(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_Find)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CoreLoadAndMatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Find)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CoreLoadAndMatch)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WindowLoadDirVsFind)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_GridScrollPage)->Unit(benchmark::kMillisecond);
 

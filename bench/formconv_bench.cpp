@@ -11,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
@@ -174,6 +175,49 @@ const Fixture& fixture(std::size_t megabytes) {
     return f;
 }
 
+struct HexTables {
+    std::array<char, 512> pairs{};
+    std::array<std::int8_t, 256> values{};
+    HexTables() {
+        values.fill(-1);
+        for (int b = 0; b < 256; ++b) {
+            pairs[2 * b] = "0123456789ABCDEF"[b >> 4];
+            pairs[2 * b + 1] = "0123456789ABCDEF"[b & 15];
+        }
+        for (int c = 0; c < 16; ++c) {
+            values[static_cast<unsigned char>("0123456789ABCDEF"[c])] = static_cast<std::int8_t>(c);
+            values[static_cast<unsigned char>("0123456789abcdef"[c])] = static_cast<std::int8_t>(c);
+        }
+    }
+};
+const HexTables kHex;
+
+void plainHexEncode(const std::string& bytes, std::string& out) {
+    char* to = out.data();
+    for (const char c : bytes) {
+        std::memcpy(to, &kHex.pairs[2 * static_cast<unsigned char>(c)], 2);
+        to += 2;
+    }
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+}
+
+bool plainHexDecode(const std::string& hex, std::string& out) {
+    const char* from = hex.data();
+    for (char& to : out) {
+        const int high = kHex.values[static_cast<unsigned char>(from[0])];
+        const int low = kHex.values[static_cast<unsigned char>(from[1])];
+        if ((high | low) < 0) {
+            return false;
+        }
+        to = static_cast<char>((high << 4) | low);
+        from += 2;
+    }
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+    return true;
+}
+
 void reportHeap(benchmark::State& state, std::size_t before) {
     state.counters["heap_peak"] = static_cast<double>(peakHeap.load() - before);
 }
@@ -193,21 +237,10 @@ void BM_FormBinaryToText(benchmark::State& state) {
 
 void BM_PlainHexEncode(benchmark::State& state) {
     const Fixture& f = fixture(static_cast<std::size_t>(state.range(0)));
-    std::array<char, 512> pairs{};
-    for (int b = 0; b < 256; ++b) {
-        pairs[2 * b] = "0123456789ABCDEF"[b >> 4];
-        pairs[2 * b + 1] = "0123456789ABCDEF"[b & 15];
-    }
     std::string out(2 * f.stream.size(), '\0');
     const std::size_t before = peakHeap = liveHeap.load();
     for (auto _ : state) {
-        char* to = out.data();
-        for (const char c : f.stream) {
-            std::memcpy(to, &pairs[2 * static_cast<unsigned char>(c)], 2);
-            to += 2;
-        }
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
+        plainHexEncode(f.stream, out);
     }
     reportHeap(state, before);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.stream.size()));
@@ -231,31 +264,68 @@ void BM_FormTextToBinary(benchmark::State& state) {
 
 void BM_PlainHexDecode(benchmark::State& state) {
     const Fixture& f = fixture(static_cast<std::size_t>(state.range(0)));
-    std::array<std::int8_t, 256> values{};
-    values.fill(-1);
-    for (int c = 0; c < 16; ++c) {
-        values[static_cast<unsigned char>("0123456789ABCDEF"[c])] = static_cast<std::int8_t>(c);
-        values[static_cast<unsigned char>("0123456789abcdef"[c])] = static_cast<std::int8_t>(c);
-    }
     std::string out(f.stream.size(), '\0');
     const std::size_t before = peakHeap = liveHeap.load();
     for (auto _ : state) {
-        const char* from = f.hex.data();
-        for (char& to : out) {
-            const int high = values[static_cast<unsigned char>(from[0])];
-            const int low = values[static_cast<unsigned char>(from[1])];
-            if ((high | low) < 0) {
-                state.SkipWithError("not hexadecimal");
-                break;
-            }
-            to = static_cast<char>((high << 4) | low);
-            from += 2;
+        if (!plainHexDecode(f.hex, out)) {
+            state.SkipWithError("not hexadecimal");
         }
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
     }
     reportHeap(state, before);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.stream.size()));
+}
+
+// Each conversion and its plain counterpart in turns, within one iteration, so that a change
+// of the machine's load falls on both: "ratio" is the conversion's time over the plain one's.
+template <typename Conversion, typename Plain>
+void pairedRun(benchmark::State& state, Conversion conversion, Plain plain) {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration converting{};
+    Clock::duration plainly{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        conversion();
+        const auto middle = Clock::now();
+        plain();
+        const auto end = Clock::now();
+        converting += middle - start;
+        plainly += end - middle;
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    state.counters["convert_ms"] = std::chrono::duration<double, std::milli>(converting).count() /
+                                   static_cast<double>(state.iterations());
+    state.counters["plain_ms"] = std::chrono::duration<double, std::milli>(plainly).count() /
+                                 static_cast<double>(state.iterations());
+    state.counters["ratio"] = std::chrono::duration<double>(converting).count() /
+                              std::chrono::duration<double>(plainly).count();
+}
+
+void BM_RatioBinaryToTextOverHexEncode(benchmark::State& state) {
+    const Fixture& f = fixture(static_cast<std::size_t>(state.range(0)));
+    ReservedOutput text(f.text.size());
+    std::string hex(2 * f.stream.size(), '\0');
+    pairedRun(
+        state,
+        [&] {
+            text.clear();
+            MemoryInputStream in(f.stream);
+            FormBinaryToText(in, text);
+        },
+        [&] { plainHexEncode(f.stream, hex); });
+}
+
+void BM_RatioTextToBinaryOverHexDecode(benchmark::State& state) {
+    const Fixture& f = fixture(static_cast<std::size_t>(state.range(0)));
+    ReservedOutput stream(f.stream.size());
+    std::string bytes(f.stream.size(), '\0');
+    pairedRun(
+        state,
+        [&] {
+            stream.clear();
+            MemoryInputStream in(f.text);
+            FormTextToBinary(in, stream);
+        },
+        [&] { plainHexDecode(f.hex, bytes); });
 }
 
 // The form file in the wizard's direction: the one stream held in memory is expected here.
@@ -279,5 +349,13 @@ BENCHMARK(BM_PlainHexEncode)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormTextToBinary)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainHexDecode)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormTextToResource)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RatioBinaryToTextOverHexEncode)
+    ->Arg(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RatioTextToBinaryOverHexDecode)
+    ->Arg(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -23,10 +23,10 @@
 #include <map>
 #include <random>
 #include <spawn.h>
-#include <utility>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -58,12 +58,45 @@ void makeTree() {
         return;
     }
     fs::remove_all(benchDir());
-    static const char* const words[] = {
-        "begin", "end;", "procedure", "function", "var", "const", "TForm1.Button1Click",
-        "Sender:", "TObject);", "if", "then", "else", "while", "do", "for", ":=", "Result",
-        "inherited", "Create(Self);", "ListBox1.Items.Add(S);", "Inc(I);", "{", "}", "//",
-        "Caption", "Application.ProcessMessages;", "try", "finally", "Free;", "nil", "and",
-        "or", "not", "Integer;", "string;", "Boolean;", "StrPas", "FileName", "Exit;"};
+    static const char* const words[] = {"begin",
+                                        "end;",
+                                        "procedure",
+                                        "function",
+                                        "var",
+                                        "const",
+                                        "TForm1.Button1Click",
+                                        "Sender:",
+                                        "TObject);",
+                                        "if",
+                                        "then",
+                                        "else",
+                                        "while",
+                                        "do",
+                                        "for",
+                                        ":=",
+                                        "Result",
+                                        "inherited",
+                                        "Create(Self);",
+                                        "ListBox1.Items.Add(S);",
+                                        "Inc(I);",
+                                        "{",
+                                        "}",
+                                        "//",
+                                        "Caption",
+                                        "Application.ProcessMessages;",
+                                        "try",
+                                        "finally",
+                                        "Free;",
+                                        "nil",
+                                        "and",
+                                        "or",
+                                        "not",
+                                        "Integer;",
+                                        "string;",
+                                        "Boolean;",
+                                        "StrPas",
+                                        "FileName",
+                                        "Exit;"};
     std::mt19937_64 random(42);
     std::uniform_int_distribution<int> pickWord(0, std::size(words) - 1);
     std::uniform_int_distribution<int> lineLength(20, 200);
@@ -72,7 +105,8 @@ void makeTree() {
     std::string content;
     for (int t = 0; t < topDirs; ++t) {
         for (int s = 0; s < subDirs; ++s) {
-            const fs::path dir = treeRoot() / ("unit" + std::to_string(t)) / ("lib" + std::to_string(s));
+            const fs::path dir =
+                treeRoot() / ("unit" + std::to_string(t)) / ("lib" + std::to_string(s));
             fs::create_directories(dir);
             for (int f = 0; f < filesPerDir; ++f, ++fileNumber) {
                 content.clear();
@@ -110,6 +144,7 @@ struct Counter : qb::GrepObserver {
     std::size_t hits = 0;
     void processMessages() override {}
     void status(const std::string&) override {}
+    void reading(const std::string&) override {}
     void hit(std::int64_t, const std::string&) override { ++hits; }
     void cannotOpen(const std::string&) override {}
 };
@@ -265,34 +300,39 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (!run.error_occurred) {
-                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.error_occurred) {
+                continue;
             }
+            // "BM_Name/<case>/..." : the first argument tells the case.
+            const std::string name = run.benchmark_name();
+            const auto slash = name.find('/');
+            const bool caseSensitive = slash != std::string::npos && name[slash + 1] == '1';
+            times_[caseSensitive].push_back({name, run.GetAdjustedRealTime()});
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\nTime relative to GNU grep (below 1.00 is faster):\n");
-        for (const char* arg : {"1", "0"}) {
-            const std::string suffix = std::string("/") + arg;
-            const auto grep = times_.find("BM_GnuGrep" + suffix + "/min_time:2.000/real_time");
-            if (grep == times_.end()) {
+        std::printf("\nTime relative to GNU grep in the same run (below 1.00 is faster):\n");
+        for (const bool caseSensitive : {true, false}) {
+            const auto& runs = times_[caseSensitive];
+            double grep = 0;
+            for (const auto& [name, time] : runs) {
+                if (name.starts_with("BM_GnuGrep/")) {
+                    grep = time;
+                }
+            }
+            if (grep <= 0) {
                 continue;
             }
-            std::printf("  %s:\n", *arg == '1' ? "case-sensitive" : "case-insensitive");
-            for (const auto& [name, time] : times_) {
-                if (name.find(suffix + "/") != std::string::npos ||
-                    name.find(suffix + "/0/") != std::string::npos ||
-                    name.find(suffix + "/1/") != std::string::npos) {
-                    std::printf("    %-50s %8.1f ms  %5.2f\n", name.c_str(), time,
-                                time / grep->second);
-                }
+            std::printf("  %s\n", caseSensitive ? "case-sensitive" : "case-insensitive");
+            for (const auto& [name, time] : runs) {
+                std::printf("    %-44s %8.1f ms  %5.2f\n", name.c_str(), time, time / grep);
             }
         }
     }
 
 private:
-    std::map<std::string, double> times_;
+    std::map<bool, std::vector<std::pair<std::string, double>>> times_;
 };
 
 } // namespace

@@ -27,6 +27,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace qb::dircompare;
 
 namespace {
@@ -292,29 +294,29 @@ void TFormWMatch::TargetDirectoryBtnClick() {
 void TFormWMatch::chooseSide(TCaptionPanel* panel, EntryList& list) {
     const QString caption = panel->caption();
     if (!caption.isEmpty()) {
-        const DirectorySpec spec = splitSpec(qb::toNative(caption));
+        const SidePattern pattern = splitPattern(qb::toNative(caption));
         // A side whose directory has gone since reopens the chooser on what is left of the
         // path, so the side can still be chosen again.
-        const std::string reachable = nearestExistingDirectory(spec.directory);
+        const std::string reachable = nearestExistingDirectory(pattern.directory);
         if (!reachable.empty()) {
             dirSpec_.setDirectory(qb::fromNative(reachable));
         }
-        dirSpec_.setFileMask(qb::fromNative(spec.mask));
+        dirSpec_.setFileMask(qb::fromNative(pattern.mask));
     }
     if (!dirSpec_.showModal()) {
         return;
     }
-    const std::string spec =
-        joinSpec(qb::toNative(dirSpec_.directory()), qb::toNative(dirSpec_.fileMask()));
-    panel->setCaption(qb::fromNative(spec));
+    const std::string pattern =
+        joinPattern(qb::toNative(dirSpec_.directory()), qb::toNative(dirSpec_.fileMask()));
+    panel->setCaption(qb::fromNative(pattern));
     list.clear();
     CurrentList = &list;
-    LoadDir(spec);
+    LoadDir(pattern);
     FormResize();
 }
 
-void TFormWMatch::LoadDir(const std::string& spec) {
-    loadDirectory(spec, *CurrentList);
+void TFormWMatch::LoadDir(const std::string& pattern) {
+    loadDirectory(pattern, *CurrentList);
     Match();
 }
 

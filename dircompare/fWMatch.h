@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-#include <cstdint>
 #include <string>
 
 class QAction;
@@ -90,7 +89,7 @@ public:
     // Choosing and loading a side.
     void SourceDirectoryBtnClick();
     void TargetDirectoryBtnClick();
-    void LoadDir(const std::string& spec);
+    void LoadDir(const std::string& pattern);
 
     // Pairing into the grid.
     void Match();

@@ -8,25 +8,25 @@
 
 namespace qb::dircompare {
 
-DirectorySpec splitSpec(std::string_view spec) {
-    const auto slash = spec.rfind('/');
+SidePattern splitPattern(std::string_view pattern) {
+    const auto slash = pattern.rfind('/');
     if (slash == std::string_view::npos) {
-        return {std::string(), std::string(spec)};
+        return {std::string(), std::string(pattern)};
     }
-    return {std::string(spec.substr(0, slash + 1)), std::string(spec.substr(slash + 1))};
+    return {std::string(pattern.substr(0, slash + 1)), std::string(pattern.substr(slash + 1))};
 }
 
-std::string joinSpec(std::string_view directory, std::string_view mask) {
-    std::string spec(directory);
-    if (spec.empty() || spec.back() != '/') {
-        spec.push_back('/');
+std::string joinPattern(std::string_view directory, std::string_view mask) {
+    std::string pattern(directory);
+    if (pattern.empty() || pattern.back() != '/') {
+        pattern.push_back('/');
     }
-    spec.append(mask);
-    return spec;
+    pattern.append(mask);
+    return pattern;
 }
 
-void loadDirectory(const std::string& spec, EntryList& list) {
-    const DirectorySpec parts = splitSpec(spec);
+void loadDirectory(const std::string& pattern, EntryList& list) {
+    const SidePattern parts = splitPattern(pattern);
     std::vector<FoundFile> found;
     try {
         found = findFiles(parts.directory.empty() ? std::string(".") : parts.directory, parts.mask,

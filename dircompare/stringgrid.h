@@ -3,12 +3,10 @@
 #include "dircompare/gridcells.h"
 
 #include <QColor>
-#include <QFont>
 #include <QTableView>
 
 #include <cstdint>
 #include <functional>
-#include <string>
 
 class QHelpEvent;
 class QPainter;

@@ -35,17 +35,33 @@ constexpr std::array<char, 2 + kMaxIndent> kLineBreakAndIndentText = makeLineBre
 constexpr std::string_view kLineBreakAndIndent(kLineBreakAndIndentText.data(),
                                                kLineBreakAndIndentText.size());
 
-// Two hexadecimal digits per byte value, so that binary data costs one copy per byte.
-constexpr std::array<char, 512> makeHexPairs() {
+// The two hexadecimal digits of each byte value, so that binary data costs one table load
+// per byte; four bytes' digits are gathered and stored at once.
+using HexPair = std::array<char, 2>;
+constexpr std::array<HexPair, 256> makeHexPairs() {
     constexpr char digits[] = "0123456789ABCDEF";
-    std::array<char, 512> pairs{};
-    for (int byte = 0; byte < 256; ++byte) {
-        pairs[2 * byte] = digits[byte >> 4];
-        pairs[2 * byte + 1] = digits[byte & 15];
+    std::array<HexPair, 256> pairs{};
+    for (std::size_t byte = 0; byte < pairs.size(); ++byte) {
+        pairs[byte] = {digits[byte >> 4], digits[byte & 15]};
     }
     return pairs;
 }
-constexpr std::array<char, 512> kHexPairs = makeHexPairs();
+constexpr std::array<HexPair, 256> kHexPairs = makeHexPairs();
+
+void encodeHex(const std::uint8_t* bytes, std::size_t count, char* digits) {
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        std::array<char, 8> group;
+        std::memcpy(group.data(), kHexPairs[bytes[i]].data(), 2);
+        std::memcpy(group.data() + 2, kHexPairs[bytes[i + 1]].data(), 2);
+        std::memcpy(group.data() + 4, kHexPairs[bytes[i + 2]].data(), 2);
+        std::memcpy(group.data() + 6, kHexPairs[bytes[i + 3]].data(), 2);
+        std::memcpy(digits + 2 * i, group.data(), group.size());
+    }
+    for (; i < count; ++i) {
+        std::memcpy(digits + 2 * i, kHexPairs[bytes[i]].data(), 2);
+    }
+}
 
 class TextWriter {
 public:
@@ -165,10 +181,7 @@ private:
             }
             const std::size_t count = std::min<std::uint32_t>(kBinaryBytesPerLine, remaining);
             const std::uint8_t* bytes = in_.take(count);
-            char* digits = out_.room(2 * count);
-            for (std::size_t i = 0; i < count; ++i) {
-                std::memcpy(digits + 2 * i, &kHexPairs[2 * std::size_t{bytes[i]}], 2);
-            }
+            encodeHex(bytes, count, out_.room(2 * count));
             out_.commit(2 * count);
             remaining -= static_cast<std::uint32_t>(count);
         }
@@ -222,7 +235,8 @@ private:
     void putInteger(long value) {
         std::array<char, 24> digits{};
         const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-        out_.put(std::string_view(digits.data(), static_cast<std::size_t>(result.ptr - digits.data())));
+        out_.put(
+            std::string_view(digits.data(), static_cast<std::size_t>(result.ptr - digits.data())));
     }
 
     std::string_view readShortString() {

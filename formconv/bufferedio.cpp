@@ -62,7 +62,8 @@ void BufferedWriter::putAcross(const char* bytes, std::size_t size) {
 void BufferedWriter::overwrite(std::uint64_t offset, const void* data, std::size_t size) {
     const auto* bytes = static_cast<const char*>(data);
     if (offset < drained_) {
-        const std::size_t outside = static_cast<std::size_t>(std::min<std::uint64_t>(size, drained_ - offset));
+        const std::size_t outside =
+            static_cast<std::size_t>(std::min<std::uint64_t>(size, drained_ - offset));
         if (!out_.overwrite(base_ + offset, bytes, outside)) {
             failed_ = true;
             throw qb::EWriteError();

@@ -65,7 +65,9 @@ public:
     void put(std::string_view text) { putBytes(text.data(), text.size()); }
     void putBytes(const void* data, std::size_t size) {
         if (buffer_.size() - used_ >= size) {
-            std::memcpy(buffer_.data() + used_, data, size);
+            if (size != 0) { // an empty view may carry no pointer at all
+                std::memcpy(buffer_.data() + used_, data, size);
+            }
             used_ += size;
         } else {
             putAcross(static_cast<const char*>(data), size);

@@ -35,9 +35,8 @@ void roundToSignificantDigits(std::string& digits, bool inexact, long& order) {
         const char first = digits[kSignificantDigits];
         bool up = first > '5';
         if (first == '5') {
-            const bool moreAfter =
-                inexact ||
-                digits.find_first_not_of('0', kSignificantDigits + 1) != std::string::npos;
+            const bool moreAfter = inexact || digits.find_first_not_of(
+                                                  '0', kSignificantDigits + 1) != std::string::npos;
             const bool lastOdd = ((digits[kSignificantDigits - 1] - '0') & 1) != 0;
             up = moreAfter || lastOdd;
         }
@@ -282,8 +281,8 @@ std::optional<Extended80> textToExtended(std::string_view text) {
     // digits / 10^n: scale one side by a power of two so that the quotient has 127 or 128
     // bits; the remainder only tells whether the value goes on.
     BigUnsigned divisor = BigUnsigned::powerOfTen(static_cast<std::size_t>(-exponent));
-    const long scale = 127 - (static_cast<long>(number.bitLength()) -
-                              static_cast<long>(divisor.bitLength()));
+    const long scale =
+        127 - (static_cast<long>(number.bitLength()) - static_cast<long>(divisor.bitLength()));
     if (scale >= 0) {
         number.shiftLeft(static_cast<std::size_t>(scale));
     } else {

@@ -21,7 +21,8 @@ std::uint64_t currentOffset(int fd) {
 } // namespace
 
 FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), owned_(std::exchange(other.owned_, false)) {}
+    : fd_(std::exchange(other.fd_, -1)), owned_(std::exchange(other.owned_, false)) {
+}
 
 FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
     if (this != &other) {
@@ -53,7 +54,8 @@ FileInputStream FileInputStream::open(const std::string& path) {
 }
 
 FileInputStream::FileInputStream(int fd, Ownership ownership)
-    : fd_(fd, ownership), position_(currentOffset(fd)) {}
+    : fd_(fd, ownership), position_(currentOffset(fd)) {
+}
 
 std::size_t FileInputStream::read(void* buffer, std::size_t size) {
     auto* bytes = static_cast<char*>(buffer);
@@ -99,7 +101,8 @@ FileOutputStream FileOutputStream::create(const std::string& path) {
 }
 
 FileOutputStream::FileOutputStream(int fd, Ownership ownership)
-    : fd_(fd, ownership), position_(currentOffset(fd)) {}
+    : fd_(fd, ownership), position_(currentOffset(fd)) {
+}
 
 std::size_t FileOutputStream::write(const void* data, std::size_t size) {
     const auto* bytes = static_cast<const char*>(data);

@@ -4,7 +4,8 @@ namespace qb::formconv {
 
 EParserError::EParserError(std::string_view fault, int line)
     : qb::EStreamError(qb::formatMessage(messages::atLine, {fault, std::to_string(line)})),
-      line_(line) {}
+      line_(line) {
+}
 
 qb::EReadError invalidStreamFormat() {
     return qb::EReadError(std::string(messages::invalidStreamFormat));

@@ -40,8 +40,8 @@ std::pair<std::string, int> createTemporaryBeside(const std::string& outputPath)
     const std::string name = outputPath.substr(slash == std::string::npos ? 0 : slash + 1);
     std::random_device entropy;
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        const std::string candidate = directory + "." + name + "." + std::to_string(entropy()) +
-                                      ".tmp";
+        const std::string candidate =
+            directory + "." + name + "." + std::to_string(entropy()) + ".tmp";
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             return {candidate, fd};
@@ -84,7 +84,8 @@ std::string_view outputExtension(Direction direction) {
 std::string changeFileExt(std::string_view path, std::string_view extension) {
     const std::size_t dot = path.rfind('.');
     const std::size_t slash = path.rfind('/');
-    const bool inName = dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
+    const bool inName =
+        dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
     std::string result(inName ? path.substr(0, dot) : path);
     result += extension;
     return result;

@@ -29,7 +29,6 @@ std::string outputPathFor(std::string_view sourcePath, Direction direction);
 // once the conversion has succeeded: a failed conversion leaves an existing output file as it
 // was, and no partial file behind. Throws qb::EInOutError when the source cannot be opened,
 // qb::EFCreateError when the output cannot be made, and the conversion's own errors.
-void convertFile(const std::string& sourcePath, const std::string& outputPath,
-                 Direction direction);
+void convertFile(const std::string& sourcePath, const std::string& outputPath, Direction direction);
 
 } // namespace qb::formconv

@@ -198,7 +198,8 @@ private:
             }
             out_.putBytes(chunk.data(), count);
         }
-        const std::array<std::uint8_t, 4> bytes = littleEndian32(static_cast<std::uint32_t>(length));
+        const std::array<std::uint8_t, 4> bytes =
+            littleEndian32(static_cast<std::uint32_t>(length));
         out_.overwrite(lengthAt, bytes.data(), bytes.size());
     }
 

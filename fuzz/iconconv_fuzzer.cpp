@@ -22,10 +22,10 @@ public:
         qb::iconconv::IconImage image;
         image.width = static_cast<signed char>(png[9]);
         image.height = static_cast<signed char>(png[10]);
-        const std::size_t wanted = image.width > 0 && image.height > 0
-                                       ? static_cast<std::size_t>(image.width) *
-                                             static_cast<std::size_t>(image.height)
-                                       : 0;
+        const std::size_t wanted =
+            image.width > 0 && image.height > 0
+                ? static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)
+                : 0;
         image.pixels.assign(wanted + static_cast<std::size_t>(png[11] & 1), 0x80FF0000u);
         image.hasAlpha = (png[8] & 1) != 0;
         if (!image.hasAlpha && (png[8] & 2) != 0) {

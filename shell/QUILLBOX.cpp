@@ -4,11 +4,13 @@
 #include "dircompare/fWMatch.h"
 #include "formconv/wizard/fDfm2Txt.h"
 #include "iconconv/fIco2Bmp.h"
+#include "platform/modules/linuxmodules.h"
 #include "platform/ui/qtdialogs.h"
 #include "shell/fMain.h"
 #include "shell/singleinstance.h"
 #include "tableexport/fExport.h"
 #include "textsearch/fGrep.h"
+#include "textsearch/grepsettings.h"
 #include "timestamp/fTouch.h"
 #include "unloader/fKill.h"
 
@@ -27,11 +29,12 @@ TFormExport* FormExport = nullptr;
 TFormDirSpec* FormDirSpec = nullptr;
 TFormWMatch* FormWMatch = nullptr;
 
-std::unique_ptr<TFormMain> createForms(qb::Dialogs& dialogs) {
+std::unique_ptr<TFormMain> createForms(ToolboxServices& services) {
+    qb::Dialogs& dialogs = services.dialogs;
     auto main = std::make_unique<TFormMain>();
     FormMain = main.get();
-    FormGrep = new TFormGrep(dialogs, FormMain);
-    FormKill = new TFormKill(dialogs, FormMain);
+    FormGrep = new TFormGrep(dialogs, services.grepSettingsPath, FormMain);
+    FormKill = new TFormKill(dialogs, services.modules, FormMain);
     FormTouch = new TFormTouch(dialogs, FormMain);
     FormDfm2Txt = new TFormDfm2Txt(dialogs, FormMain);
     FormIco2Bmp = new TFormIco2Bmp(dialogs, FormMain);
@@ -68,7 +71,10 @@ int runQuillbox(int argc, char** argv) {
     }
 
     qb::QtDialogs dialogs;
-    std::unique_ptr<TFormMain> launcher = createForms(dialogs);
+    qb::LinuxModuleService modules;
+    ToolboxServices services{dialogs, modules,
+                             qb::grepSettingsPath(QCoreApplication::applicationFilePath().toStdString())};
+    std::unique_ptr<TFormMain> launcher = createForms(services);
 
     SingleInstance instance(SingleInstance::defaultKey());
     if (instance.start() == SingleInstance::Role::Secondary) {

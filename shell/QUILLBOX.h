@@ -14,7 +14,18 @@ class TFormWMatch;
 
 namespace qb {
 class Dialogs;
-}
+class ModuleService;
+} // namespace qb
+
+#include <string>
+
+// What the windows are given to work with: the program start makes the real ones, the
+// tests their own.
+struct ToolboxServices {
+    qb::Dialogs& dialogs;
+    qb::ModuleService& modules;
+    std::string grepSettingsPath; // the search window's settings file
+};
 
 // The nine window objects of the toolbox, made once at start in this order and kept until
 // the program ends. The launcher owns the others, so they go with it.
@@ -30,7 +41,7 @@ extern TFormWMatch* FormWMatch;
 
 // Makes the nine windows with their collaborators and wires the launcher's buttons; the
 // returned launcher owns the other eight. Clears the global references when it goes.
-std::unique_ptr<TFormMain> createForms(qb::Dialogs& dialogs);
+std::unique_ptr<TFormMain> createForms(ToolboxServices& services);
 
 // The program: makes the windows, then either hands over to the copy already running and
 // ends, or runs until the launcher closes. Returns the exit code.

@@ -41,7 +41,8 @@ std::vector<std::string> splitCommandLine(std::string_view text) {
             inWord = true;
             ++i;
             while (i < text.size() && text[i] != '"') {
-                if (text[i] == '\\' && i + 1 < text.size() && escapableInDoubleQuotes(text[i + 1])) {
+                if (text[i] == '\\' && i + 1 < text.size() &&
+                    escapableInDoubleQuotes(text[i + 1])) {
                     if (text[i + 1] != '\n') {
                         word += text[i + 1];
                     }
@@ -75,7 +76,8 @@ std::vector<std::string> splitCommandLine(std::string_view text) {
 }
 
 std::string quoteCommandWord(std::string_view word) {
-    const bool plain = !word.empty() && word.find_first_of(" \t\r\n'\"\\") == std::string_view::npos;
+    const bool plain =
+        !word.empty() && word.find_first_of(" \t\r\n'\"\\") == std::string_view::npos;
     if (plain) {
         return std::string(word);
     }

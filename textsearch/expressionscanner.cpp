@@ -121,7 +121,8 @@ ExpressionScanner::ExpressionScanner(std::string_view expression, bool caseSensi
                     std::string_view::npos),
       // One line more than a block, so that the tail a hit across two reads needs (shorter
       // than a line) always leaves room for more data.
-      buffer_(std::max<std::size_t>(blockSize, 1) + maxLineLength) {}
+      buffer_(std::max<std::size_t>(blockSize, 1) + maxLineLength) {
+}
 
 bool ExpressionScanner::matchesAt(const char* data) const {
     const auto m = expression_.size();
@@ -157,8 +158,8 @@ std::ptrdiff_t ExpressionScanner::findCandidate(const char* data, std::ptrdiff_t
     const __m128i firstBitV = _mm_set1_epi8(static_cast<char>(firstBit));
     const __m128i lastBitV = _mm_set1_epi8(static_cast<char>(lastBit));
     for (; i + 15 <= lastStart; i += 16) {
-        const __m128i a = _mm_or_si128(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)), firstBitV);
+        const __m128i a =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)), firstBitV);
         const __m128i b = _mm_or_si128(
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + m - 1)), lastBitV);
         auto mask = static_cast<unsigned>(

@@ -14,6 +14,8 @@
 #include "textsearch/hitlistbox.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -61,12 +63,39 @@ class TFormGrep::Observer final : public qb::GrepObserver {
 public:
     explicit Observer(TFormGrep& form) : form_(form) {}
 
-    void processMessages() override { qb::processMessages(); }
+    // Handling events costs a wake-up of the display connection and a repaint of what
+    // changed; before every one of thousands of small files that is most of the time of a
+    // search. Every 10 ms keeps the window just as lively, and a close still ends the walk
+    // before the next file.
+    void processMessages() override {
+        if (!processedAt_.isValid() || processedAt_.elapsed() >= processIntervalMs) {
+            qb::processMessages();
+            processedAt_.start();
+        }
+    }
 
     void status(const std::string& text) override {
-        form_.StatusText->setText(fromBytes(text));
-        // Shown before the file is read, which may take a while.
-        form_.StatusText->repaint();
+        show(text);
+        shownPath_ = true;
+    }
+
+    // A path per file would repaint the window thousands of times a second on a large
+    // tree, at a cost far above the search's; a few times a second shows the same progress.
+    void reading(const std::string& path) override {
+        latestPath_ = path;
+        shownPath_ = false;
+        if (!shownAt_.isValid() || shownAt_.elapsed() >= repaintIntervalMs) {
+            flush();
+        }
+    }
+
+    // Shows the last file read if it is not shown yet: at the end of a search the status
+    // line holds the file that failed, when one did.
+    void flush() {
+        if (!shownPath_) {
+            show(latestPath_);
+            shownPath_ = true;
+        }
     }
 
     void hit(std::int64_t lineNumber, const std::string& path) override {
@@ -76,11 +105,26 @@ public:
     }
 
     void cannotOpen(const std::string& path) override {
-        form_.dialogs_.showMessage(&form_, QStringLiteral("Fichier non trouvé : ") % fromBytes(path));
+        form_.dialogs_.showMessage(&form_,
+                                   QStringLiteral("Fichier non trouvé : ") % fromBytes(path));
     }
 
 private:
+    static constexpr int repaintIntervalMs = 40;
+    static constexpr int processIntervalMs = 10;
+
+    void show(const std::string& text) {
+        form_.StatusText->setText(fromBytes(text));
+        // Painted now: the file about to be read may take a while.
+        form_.StatusText->repaint();
+        shownAt_.start();
+    }
+
     TFormGrep& form_;
+    QElapsedTimer shownAt_;
+    QElapsedTimer processedAt_;
+    std::string latestPath_;
+    bool shownPath_ = true;
 };
 
 TFormGrep::TFormGrep(qb::Dialogs& dialogs, std::string settingsPath, QWidget* parent)
@@ -91,9 +135,11 @@ TFormGrep::TFormGrep(qb::Dialogs& dialogs, std::string settingsPath, QWidget* pa
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     buildControls();
 
-    qb::connectGuarded(BtnSearch, &QToolButton::clicked, dialogs_, this, [this] { BtnSearchClick(); });
+    qb::connectGuarded(BtnSearch, &QToolButton::clicked, dialogs_, this,
+                       [this] { BtnSearchClick(); });
     qb::connectGuarded(BtnQuit, &QToolButton::clicked, dialogs_, this, [this] { BtnCloseClick(); });
-    qb::connectGuarded(BtnSetDir, &QToolButton::clicked, dialogs_, this, [this] { BtnSetDirClick(); });
+    qb::connectGuarded(BtnSetDir, &QToolButton::clicked, dialogs_, this,
+                       [this] { BtnSetDirClick(); });
     qb::connectGuarded(BtnSetBrowser, &QToolButton::clicked, dialogs_, this,
                        [this] { BtnSetBrowserClick(); });
     qb::connectGuarded(ListBoxFiles, &QListWidget::itemDoubleClicked, dialogs_, this,
@@ -101,6 +147,13 @@ TFormGrep::TFormGrep(qb::Dialogs& dialogs, std::string settingsPath, QWidget* pa
     ListBoxFiles->setFileDrop([this] { return DropServerFileDrop(); });
 
     qb::makeFixedSize(this);
+}
+
+TFormGrep::TFormGrep(qb::Dialogs& dialogs, QWidget* parent)
+    : TFormGrep(dialogs,
+                qb::grepSettingsPath(
+                    QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString()),
+                parent) {
 }
 
 TFormGrep::~TFormGrep() = default;
@@ -128,12 +181,14 @@ void TFormGrep::buildControls() {
     EditExpression = new QLineEdit(PanelSearch);
     EditExpression->setObjectName(QStringLiteral("EditExpression"));
     auto* searchGrid = new QGridLayout(PanelSearch);
-    searchGrid->addWidget(makeLabel(QStringLiteral("&Répertoire"), EditDirectory, PanelSearch), 0, 0);
+    searchGrid->addWidget(makeLabel(QStringLiteral("&Répertoire"), EditDirectory, PanelSearch), 0,
+                          0);
     searchGrid->addWidget(EditDirectory, 0, 1);
     searchGrid->addWidget(BtnSetDir, 0, 2);
     searchGrid->addWidget(makeLabel(QStringLiteral("Fil&tre"), EditFileMask, PanelSearch), 1, 0);
     searchGrid->addWidget(EditFileMask, 1, 1);
-    searchGrid->addWidget(makeLabel(QStringLiteral("&Expression"), EditExpression, PanelSearch), 2, 0);
+    searchGrid->addWidget(makeLabel(QStringLiteral("&Expression"), EditExpression, PanelSearch), 2,
+                          0);
     searchGrid->addWidget(EditExpression, 2, 1);
     searchGrid->setColumnStretch(1, 1);
 
@@ -233,11 +288,13 @@ void TFormGrep::BtnSearchClick() {
     // it was asked to close meanwhile.
     struct Running {
         TFormGrep& form;
+        Observer& observer;
         ~Running() {
+            observer.flush();
             form.running_ = nullptr;
             form.closeAfterSearch();
         }
-    } running{*this};
+    } running{*this, observer};
     running_ = &search;
     search.run();
 }
@@ -263,8 +320,8 @@ void TFormGrep::BtnCloseClick() {
 }
 
 void TFormGrep::BtnSetDirClick() {
-    const auto chosen = dialogs_.selectDirectory(this, QStringLiteral("Répertoire"),
-                                                 EditDirectory->text(), false);
+    const auto chosen =
+        dialogs_.selectDirectory(this, QStringLiteral("Répertoire"), EditDirectory->text(), false);
     if (chosen) {
         EditDirectory->setText(QFileInfo(*chosen).absoluteFilePath());
     }

@@ -30,6 +30,8 @@ class TFormGrep : public QDialog {
 public:
     // `settingsPath` is the settings file (see qb::grepSettingsPath).
     TFormGrep(qb::Dialogs& dialogs, std::string settingsPath, QWidget* parent = nullptr);
+    // The settings file of the running program, from its executable's path.
+    explicit TFormGrep(qb::Dialogs& dialogs, QWidget* parent = nullptr);
     ~TFormGrep() override;
 
     qb::THitListBox* ListBoxFiles;

@@ -49,7 +49,8 @@ std::string startPath(std::string_view directory) {
 
 GrepSearch::GrepSearch(SearchParameters parameters, GrepObserver& observer)
     : parameters_(std::move(parameters)), observer_(observer),
-      scanner_(parameters_.expression, parameters_.caseSensitive) {}
+      scanner_(parameters_.expression, parameters_.caseSensitive) {
+}
 
 std::size_t GrepSearch::run() {
     observer_.status(std::string(searchingStatus));
@@ -86,8 +87,7 @@ void GrepSearch::GrepDirectory(const std::string& path) {
         return;
     }
     for (const FoundFile& entry : entries) {
-        if ((entry.attributes & faDirectory) == 0 || entry.isSymlink ||
-            isHiddenName(entry.name)) {
+        if ((entry.attributes & faDirectory) == 0 || entry.isSymlink || isHiddenName(entry.name)) {
             continue;
         }
         GrepDirectory(path + entry.name + '/');
@@ -98,7 +98,7 @@ void GrepSearch::GrepDirectory(const std::string& path) {
 }
 
 std::int64_t GrepSearch::GrepFile(const std::string& fileName) {
-    observer_.status(fileName);
+    observer_.reading(fileName);
     const OpenFile file(fileName);
     if (!file.isOpen()) {
         observer_.cannotOpen(fileName);

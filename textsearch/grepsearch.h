@@ -23,8 +23,10 @@ public:
     virtual ~GrepObserver() = default;
     // Before each file: the window handles its pending events (repaints, a click on close).
     virtual void processMessages() = 0;
-    // The status line: "Recherche...", then the path of each file read, then the count.
+    // The status line: "Recherche..." at the start, the count at the end.
     virtual void status(const std::string& text) = 0;
+    // The file about to be read (the status line shows its path while it is read).
+    virtual void reading(const std::string& path) = 0;
     virtual void hit(std::int64_t lineNumber, const std::string& path) = 0;
     // A file that could not be opened, whatever the cause; the search goes on with the next
     // file once this returns.
@@ -39,7 +41,7 @@ public:
 
     // The whole search from the start directory; returns the number of hits. A read error
     // in a file that was opened ends the search with its EInOutError; the hits reported so
-    // far stand, and the status line keeps the path of that file.
+    // far stand, and the last file reported by reading() is the one that failed.
     std::size_t run();
 
     // Searches the directory `path` (ending in "/") and, with subdirectories asked for, its

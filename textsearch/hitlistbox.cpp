@@ -18,6 +18,8 @@ const QString hitDragFormat = QStringLiteral("application/x-quillbox-hit");
 
 THitListBox::THitListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every hit is one line of text; without this each insert measures all the lines again.
+    setUniformItemSizes(true);
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
     setDefaultDropAction(Qt::CopyAction);
@@ -69,7 +71,8 @@ bool OwnWindowsRefuseHits::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:
-        if (auto* drop = static_cast<QDropEvent*>(event); THitListBox::isHitDrag(drop->mimeData())) {
+        if (auto* drop = static_cast<QDropEvent*>(event);
+            THitListBox::isHitDrag(drop->mimeData())) {
             drop->ignore();
             return true;
         }

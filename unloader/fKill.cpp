@@ -24,7 +24,7 @@ TFormKill::TFormKill(qb::Dialogs& dialogs, qb::ModuleService& modules, QWidget* 
     setWindowTitle(QStringLiteral("Déchargeur de DLL"));
 
     Banner = new QLabel(QStringLiteral("Modules chargés dans le noyau\n"
-                                       "Un module déchargé de force peut manquer au système"),
+                                       "Sélection multiple : Ctrl ou Maj"),
                         this);
     Banner->setObjectName(QStringLiteral("Banner"));
     Banner->setAlignment(Qt::AlignCenter);

@@ -88,28 +88,28 @@ TEST(LoadDirectory, ANothingDirectoryGivesAnEmptyListWithoutError) {
     EXPECT_TRUE(list.empty());
 }
 
-struct SpecCase {
-    const char* spec;
+struct PatternCase {
+    const char* pattern;
     const char* directory;
     const char* mask;
 };
 
-TEST(DirectorySpec, SplitsAtTheLastSlashAndJoinsWithOne) {
-    const SpecCase cases[] = {
+TEST(SidePattern, SplitsAtTheLastSlashAndJoinsWithOne) {
+    const PatternCase cases[] = {
         {"/work/src/*.PAS", "/work/src/", "*.PAS"},
         {"/*.*", "/", "*.*"},
         {"/a:b/c:*.*", "/a:b/", "c:*.*"},
         {"/work/", "/work/", ""},
         {"*.PAS", "", "*.PAS"},
     };
-    for (const SpecCase& c : cases) {
-        const DirectorySpec parts = splitSpec(c.spec);
-        EXPECT_EQ(parts.directory, c.directory) << c.spec;
-        EXPECT_EQ(parts.mask, c.mask) << c.spec;
+    for (const PatternCase& c : cases) {
+        const SidePattern parts = splitPattern(c.pattern);
+        EXPECT_EQ(parts.directory, c.directory) << c.pattern;
+        EXPECT_EQ(parts.mask, c.mask) << c.pattern;
     }
-    EXPECT_EQ(joinSpec("/work/src", "*.PAS"), "/work/src/*.PAS");
-    EXPECT_EQ(joinSpec("/", "*.*"), "/*.*");
-    EXPECT_EQ(joinSpec("/work/", ""), "/work/");
+    EXPECT_EQ(joinPattern("/work/src", "*.PAS"), "/work/src/*.PAS");
+    EXPECT_EQ(joinPattern("/", "*.*"), "/*.*");
+    EXPECT_EQ(joinPattern("/work/", ""), "/work/");
 }
 
 TEST(NearestExistingDirectory, ClimbsToTheClosestParentThatExists) {

@@ -92,8 +92,7 @@ int runDfmCommand(const std::vector<std::string>& arguments, OutputStream& out,
         return 0;
     }
     const std::string mode = arguments.empty() ? std::string() : arguments[0];
-    if ((mode != "--to-text" && mode != "--to-binary" && mode != "--cat") ||
-        arguments.size() < 2) {
+    if ((mode != "--to-text" && mode != "--to-binary" && mode != "--cat") || arguments.size() < 2) {
         errors << kUsage;
         return 1;
     }

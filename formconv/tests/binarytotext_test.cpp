@@ -125,7 +125,11 @@ TEST(FormBinaryToText, WritesObjectsNestedWithTheirNames) {
     b.object("TPage").property("Caption").string("Types de fichiers").end();
     b.object("TRadioGroup", "RadioGroup2");
     b.property("ItemIndex").int8(0);
-    b.property("Items.Strings").list().string("Convertir En Texte").string("Convertir En Formulaire").end();
+    b.property("Items.Strings")
+        .list()
+        .string("Convertir En Texte")
+        .string("Convertir En Formulaire")
+        .end();
     b.property("OnClick").ident("RadioGroup2Click");
     b.end().end(); // RadioGroup2: properties, owned objects
     b.end();       // TPage's owned objects
@@ -187,7 +191,11 @@ TEST(FormBinaryToText, WritesEachKindOfValue) {
         {StreamBuilder().string("").bytes(), "''"},
         {StreamBuilder().string("'").bytes(), "#39"},
         {StreamBuilder().string("\t").bytes(), "#9"},
-        {StreamBuilder().string("a\x07" "b").bytes(), "'a'#7'b'"},
+        {StreamBuilder()
+             .string("a\x07"
+                     "b")
+             .bytes(),
+         "'a'#7'b'"},
         {StreamBuilder().string("It's").bytes(), "'It'#39's'"},
         {StreamBuilder().string("one\r\ntwo").bytes(), "'one'#13#10'two'"},
         {StreamBuilder().string("caf\xE9").bytes(), "'caf\xE9'"},
@@ -275,7 +283,8 @@ std::string largeStream() {
     StreamBuilder b;
     b.signature().object("TForm", "Big");
     for (int i = 0; i < 40; ++i) {
-        b.property("Caption" + std::to_string(i)).string(std::string(100, static_cast<char>('a' + i % 26)));
+        b.property("Caption" + std::to_string(i))
+            .string(std::string(100, static_cast<char>('a' + i % 26)));
     }
     b.property("Icon.Data").binary(patternBytes(3000));
     b.end();

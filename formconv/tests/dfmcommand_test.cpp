@@ -34,7 +34,14 @@ CommandRun run(std::vector<std::string> arguments) {
 }
 
 std::string stream(std::string_view caption) {
-    return StreamBuilder().signature().object("TForm1", "Form1").property("Caption").string(caption).end().end().bytes();
+    return StreamBuilder()
+        .signature()
+        .object("TForm1", "Form1")
+        .property("Caption")
+        .string(caption)
+        .end()
+        .end()
+        .bytes();
 }
 
 std::string text(std::string_view caption) {
@@ -47,7 +54,7 @@ TEST(DfmCommand, ConvertsEveryFileAndReportsEachFailure) {
     dir.write("TWO.DFM", formFile("TFORM1", stream("two")));
     dir.write("BAD.DFM", "not a form");
     const CommandRun result = run({"--to-text", dir.file("ONE.DFM"), dir.file("BAD.DFM"),
-                            dir.file("GONE.DFM"), dir.file("TWO.DFM")});
+                                   dir.file("GONE.DFM"), dir.file("TWO.DFM")});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.errors, dir.file("BAD.DFM") + ": Format de flux incorrect\n" +
                                  dir.file("GONE.DFM") + ": Fichier non trouvé\n");

@@ -103,8 +103,8 @@ TEST(TextToExtended, ReadsDecimalTextToTheNearestValue) {
 }
 
 TEST(TextToExtended, RefusesOtherShapesAndValuesBeyondTheRange) {
-    for (const char* text : {"", "-", ".5", "-.5", "+1", "1-2", "1.2.3", "1E", "1E+", "1e5x",
-                             "--1", "1E4933", "1.2E99999999999", "2E4932"}) {
+    for (const char* text : {"", "-", ".5", "-.5", "+1", "1-2", "1.2.3", "1E", "1E+", "1e5x", "--1",
+                             "1E4933", "1.2E99999999999", "2E4932"}) {
         EXPECT_FALSE(textToExtended(text).has_value()) << text;
     }
 }
@@ -185,7 +185,8 @@ TEST(ExtendedToText, AgreesWithTheCLibraryOnRandomValues) {
     for (int i = 0; i < 3000; ++i) {
         Extended80 value{randomSignificand(random), randomExponent(random)};
         if (i % 10 == 0) {
-            value = {random() >> (1 + random() % 63), static_cast<std::uint16_t>((random() % 2) << 15)};
+            value = {random() >> (1 + random() % 63),
+                     static_cast<std::uint16_t>((random() % 2) << 15)};
         }
         char reference[64];
         std::snprintf(reference, sizeof reference, "%.14Le", asLongDouble(value));
@@ -219,7 +220,8 @@ TEST(TextToExtended, AgreesWithTheCLibraryOnRandomText) {
             ASSERT_FALSE(value.has_value()) << "QUILLBOX_SEED=" << seed << ": " << text;
         } else {
             ASSERT_TRUE(value.has_value()) << "QUILLBOX_SEED=" << seed << ": " << text;
-            ASSERT_EQ(*value, fromLongDouble(reference)) << "QUILLBOX_SEED=" << seed << ": " << text;
+            ASSERT_EQ(*value, fromLongDouble(reference))
+                << "QUILLBOX_SEED=" << seed << ": " << text;
         }
     }
 }

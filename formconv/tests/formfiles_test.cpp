@@ -1,7 +1,10 @@
 #include "formbuilder.h"
 #include "tempdir.h"
 
+#include "formconv/binarytotext.h"
+#include "formconv/filestreams.h"
 #include "formconv/formfiles.h"
+#include "formconv/texttobinary.h"
 #include "platform/core/errors.h"
 
 #include <gtest/gtest.h>
@@ -24,9 +27,9 @@ std::string sampleStream() {
     return b.bytes();
 }
 
-const std::string kSampleText = crlf({"object FormMain: TFormMain", "  Caption = 'Principal'",
-                                      "  object Ok: TButton", "    Default = True", "  end",
-                                      "end"});
+const std::string kSampleText =
+    crlf({"object FormMain: TFormMain", "  Caption = 'Principal'", "  object Ok: TButton",
+          "    Default = True", "  end", "end"});
 
 TEST(ChangeFileExt, ReplacesTheExtensionOfTheNameOnly) {
     struct Case {
@@ -110,7 +113,8 @@ TEST(ConvertFile, NamesWhatCouldNotBeOpenedOrCreated) {
         {dir.file("SUB.DFM"), dir.file("SUB.TXT"), "Accès au fichier refusé"},
         {dir.file("MAIN.DFM"), dir.file("NODIR/MAIN.TXT"),
          "Ne peut créer le fichier " + dir.file("NODIR/MAIN.TXT")},
-        {dir.file("MAIN.DFM"), dir.file("SUB.DFM"), "Ne peut créer le fichier " + dir.file("SUB.DFM")},
+        {dir.file("MAIN.DFM"), dir.file("SUB.DFM"),
+         "Ne peut créer le fichier " + dir.file("SUB.DFM")},
     };
     for (const Case& c : cases) {
         try {
@@ -121,6 +125,33 @@ TEST(ConvertFile, NamesWhatCouldNotBeOpenedOrCreated) {
         }
     }
     EXPECT_EQ(dir.entryCount(), 2u);
+}
+
+TEST(FileStreams, CarryBothConversionsWithLengthsFilledInOnDisk) {
+    // Binary data far longer than the output buffer: its length is filled in on the file, long
+    // after the bytes around it were written out.
+    std::string text = "object Form1: TForm1\r\n  Data = {\r\n";
+    for (int i = 0; i < 300; ++i) {
+        text += "    000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F\r\n";
+    }
+    text += "  }\r\n  Tag = 1\r\n  Pict = {0A0B}\r\nend\r\n";
+    TempDir dir;
+    dir.write("IN.TXT", text);
+    {
+        FileInputStream in = FileInputStream::open(dir.file("IN.TXT"));
+        FileOutputStream out = FileOutputStream::create(dir.file("OUT.BIN"));
+        FormTextToBinary(in, out);
+        EXPECT_TRUE(out.close());
+    }
+    EXPECT_EQ(dir.read("OUT.BIN"), testkit::textToBinary(text).output);
+    {
+        FileInputStream in = FileInputStream::open(dir.file("OUT.BIN"));
+        FileOutputStream out = FileOutputStream::create(dir.file("BACK.TXT"));
+        FormBinaryToText(in, out);
+    }
+    EXPECT_EQ(dir.read("BACK.TXT"), testkit::binaryToText(dir.read("OUT.BIN")).output);
+    EXPECT_THROW(FileInputStream::open(dir.file("NONE")), qb::EFOpenError);
+    EXPECT_THROW(FileOutputStream::create(dir.file("NODIR/X")), qb::EFCreateError);
 }
 
 } // namespace

@@ -36,10 +36,11 @@ bool isKeyword(std::string_view name) {
 }
 
 constexpr std::array<std::int64_t, 16> kIntegerEdges = {
-    -2147483648LL, -2147483647LL, -32769, -32768, -32767, -129, -128, -127,
-    -1,            0,             1,      127,    128,    32767, 32768, 2147483647LL};
+    -2147483648LL, -2147483647LL, -32769, -32768, -32767,      -129, -128, -127, -1, 0, 1,
+    127,           128,           32767,  32768,  2147483647LL};
 
-constexpr std::array<std::size_t, 12> kBinaryLengths = {0, 1, 2, 31, 32, 33, 63, 64, 65, 96, 255, 256};
+constexpr std::array<std::size_t, 12> kBinaryLengths = {0,  1,  2,  31, 32,  33,
+                                                        63, 64, 65, 96, 255, 256};
 
 constexpr int kObjectDepth = 4;
 constexpr int kListDepth = 3;
@@ -76,10 +77,12 @@ std::string RandomForms::nestedStream(int objects, int lists) {
 }
 
 std::string RandomForms::identifier(std::size_t maxLength) {
-    static constexpr std::string_view first = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_";
+    static constexpr std::string_view first =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_";
     static constexpr std::string_view rest =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_0123456789";
-    const std::size_t length = chance(10) ? maxLength : 1 + below(std::min<std::size_t>(12, maxLength));
+    const std::size_t length =
+        chance(10) ? maxLength : 1 + below(std::min<std::size_t>(12, maxLength));
     std::string name(1, first[below(first.size())]);
     while (name.size() < length) {
         name += rest[below(rest.size())];
@@ -222,8 +225,8 @@ void RandomForms::extended(std::string& out) {
         break;
     case 1: // normal numbers near 1
         value.significand |= std::uint64_t{1} << 63;
-        value.signExponent = static_cast<std::uint16_t>((value.signExponent & 0x8000) |
-                                                        (16383 - 64 + below(128)));
+        value.signExponent =
+            static_cast<std::uint16_t>((value.signExponent & 0x8000) | (16383 - 64 + below(128)));
         break;
     default: // any pattern: denormals, unnormals, infinities, not-a-numbers included
         break;

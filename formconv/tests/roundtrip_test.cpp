@@ -27,7 +27,7 @@ int caseCount() {
     if (const char* count = std::getenv("FORMCONV_CASES")) {
         return std::atoi(count);
     }
-    return 6000;
+    return 10000;
 }
 
 TEST(RoundTrip, ACanonicalStreamComesBackByteForByte) {
@@ -40,7 +40,8 @@ TEST(RoundTrip, ACanonicalStreamComesBackByteForByte) {
         ASSERT_TRUE(text.ok()) << "QUILLBOX_SEED=" << seed << " case " << i << ": " << text.error;
         const Outcome back = textToBinary(text.output);
         ASSERT_TRUE(back.ok()) << "QUILLBOX_SEED=" << seed << " case " << i << ": " << back.error
-                               << "\n" << text.output;
+                               << "\n"
+                               << text.output;
         ASSERT_EQ(back.output, stream) << "QUILLBOX_SEED=" << seed << " case " << i << "\n"
                                        << text.output;
     }
@@ -55,7 +56,8 @@ TEST(RoundTrip, TextFromTheWriterReadsBackToTheSameText) {
         ASSERT_TRUE(text.ok()) << "QUILLBOX_SEED=" << seed << " case " << i << ": " << text.error;
         const Outcome stream = textToBinary(text.output);
         ASSERT_TRUE(stream.ok()) << "QUILLBOX_SEED=" << seed << " case " << i << ": "
-                                 << stream.error << "\n" << text.output;
+                                 << stream.error << "\n"
+                                 << text.output;
         const Outcome again = binaryToText(stream.output);
         ASSERT_TRUE(again.ok()) << "QUILLBOX_SEED=" << seed << " case " << i << ": " << again.error;
         ASSERT_EQ(again.output, text.output) << "QUILLBOX_SEED=" << seed << " case " << i;

@@ -3,8 +3,8 @@
 #include "formconv/extended.h"
 #include "formconv/memorystreams.h"
 #include "formconv/objectstream.h"
-#include "platform/core/errors.h"
 #include "formconv/texttobinary.h"
+#include "platform/core/errors.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,9 @@ using testkit::textToResource;
 std::string valueBytes(std::string_view value) {
     const Outcome outcome = textToBinary("object A\r\n  P = " + std::string(value) + "\r\nend\r\n");
     EXPECT_TRUE(outcome.ok()) << value << ": " << outcome.error;
-    const std::string head("TPF0\x01" "A\x00\x01P", 9);
+    const std::string head("TPF0\x01"
+                           "A\x00\x01P",
+                           9);
     const std::string tail("\x00\x00", 2);
     const std::string& bytes = outcome.output;
     if (bytes.size() < head.size() + tail.size() || bytes.compare(0, head.size(), head) != 0 ||
@@ -115,15 +117,26 @@ TEST(FormTextToBinary, WritesEachKindOfValue) {
         {"#321", StreamBuilder().string("A").bytes()},
         {"#256", StreamBuilder().string(std::string(1, '\0')).bytes()},
         {"#", StreamBuilder().string(std::string(1, '\0')).bytes()},
-        {"'a'#7'b'", StreamBuilder().string("a\x07" "b").bytes()},
+        {"'a'#7'b'", StreamBuilder()
+                         .string("a\x07"
+                                 "b")
+                         .bytes()},
         {"'caf\xE9'", StreamBuilder().string("caf\xE9").bytes()},
         {"'" + std::string(300, 'x') + "'", StreamBuilder().string(std::string(255, 'x')).bytes()},
         {"[fsBold, fsItalic]", StreamBuilder().set({"fsBold", "fsItalic"}).bytes()},
         {"[ fsBold ,fsItalic ]", StreamBuilder().set({"fsBold", "fsItalic"}).bytes()},
         {"[]", StreamBuilder().set({}).bytes()},
         {"( )", StreamBuilder().list().end().bytes()},
-        {"(1 (end 'x') [])",
-         StreamBuilder().list().int8(1).list().ident("end").string("x").end().set({}).end().bytes()},
+        {"(1 (end 'x') [])", StreamBuilder()
+                                 .list()
+                                 .int8(1)
+                                 .list()
+                                 .ident("end")
+                                 .string("x")
+                                 .end()
+                                 .set({})
+                                 .end()
+                                 .bytes()},
         {"{}", StreamBuilder().binary("").bytes()},
         {"{ }", StreamBuilder().binary("").bytes()},
         {"{0A 0B}", StreamBuilder().binary("\x0A\x0B").bytes()},
@@ -246,8 +259,8 @@ TEST(FormTextToBinary, ALineMustFitTheBuffer) {
     EXPECT_EQ(textToBinary("object A\r\n  P = " + std::string(5000, '1') + "\r\nend\r\n").error,
               "Ligne trop longue à la ligne 2");
     // A text shorter than the buffer is read whole, however long its lines.
-    EXPECT_TRUE(textToBinary("object A P = " + std::string(4000, '1') + "2 end").error.find(
-                    "valeur entière") != std::string::npos);
+    EXPECT_TRUE(textToBinary("object A P = " + std::string(4000, '1') + "2 end")
+                    .error.find("valeur entière") != std::string::npos);
 }
 
 TEST(FormTextToBinary, RefusesNestingDeeperThanAnyFormHas) {
@@ -279,8 +292,9 @@ TEST(FormTextToBinary, StreamsLongBinaryValuesAndFillsInTheirLength) {
     }
     const Outcome outcome = textToBinary("object A\r\n  P = {\r\n    " + hex + "}\r\nend\r\n");
     EXPECT_TRUE(outcome.ok()) << outcome.error;
-    EXPECT_EQ(outcome.output,
-              StreamBuilder().signature().object("A").property("P").binary(data).end().end().bytes());
+    EXPECT_EQ(
+        outcome.output,
+        StreamBuilder().signature().object("A").property("P").binary(data).end().end().bytes());
 }
 
 class NoOverwrite final : public OutputStream {
@@ -304,8 +318,14 @@ TEST(FormTextToBinary, AnOutputThatCannotFillInALengthIsAWriteError) {
 TEST(FormTextToResource, WrapsTheStreamInAFormFile) {
     const Outcome outcome = textToResource("object Form1: TForm_1x\r\n  Tag = 5\r\nend\r\n");
     EXPECT_TRUE(outcome.ok()) << outcome.error;
-    const std::string stream =
-        StreamBuilder().signature().object("TForm_1x", "Form1").property("Tag").int8(5).end().end().bytes();
+    const std::string stream = StreamBuilder()
+                                   .signature()
+                                   .object("TForm_1x", "Form1")
+                                   .property("Tag")
+                                   .int8(5)
+                                   .end()
+                                   .end()
+                                   .bytes();
     EXPECT_EQ(outcome.output, formFile("TFORM_1X", stream));
     EXPECT_EQ(textToResource("object TPage end").output,
               formFile("TPAGE", StreamBuilder().signature().object("TPage").end().end().bytes()));

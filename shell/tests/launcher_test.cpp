@@ -2,6 +2,7 @@
 #include "dircompare/fWMatch.h"
 #include "formconv/wizard/fDfm2Txt.h"
 #include "iconconv/fIco2Bmp.h"
+#include "platform/modules/fakemodules.h"
 #include "platform/ui/explorerbutton.h"
 #include "platform/ui/scripteddialogs.h"
 #include "shell/QUILLBOX.h"
@@ -15,6 +16,7 @@
 #include "unloader/fKill.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -24,12 +26,15 @@ namespace {
 class LauncherTest : public testing::Test {
 protected:
     void SetUp() override {
-        launcher_ = createForms(dialogs_);
+        launcher_ = createForms(services_);
         launcher_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(launcher_.get()));
     }
 
     qb::ScriptedDialogs dialogs_;
+    qb::FakeModuleService modules_;
+    QTemporaryDir settings_;
+    ToolboxServices services_{dialogs_, modules_, settings_.filePath(QStringLiteral("quillbox.Ini")).toStdString()};
     std::unique_ptr<TFormMain> launcher_;
 };
 

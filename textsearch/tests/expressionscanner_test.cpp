@@ -21,8 +21,8 @@ using qb::ExpressionScanner;
 class MemoryFile {
 public:
     explicit MemoryFile(std::string_view bytes) : fd_(::memfd_create("grep-test", MFD_CLOEXEC)) {
-        if (fd_ < 0 || ::write(fd_, bytes.data(), bytes.size()) !=
-                           static_cast<ssize_t>(bytes.size())) {
+        if (fd_ < 0 ||
+            ::write(fd_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
             throw std::runtime_error("memfd");
         }
         rewind();
@@ -61,8 +61,8 @@ std::string repeat(std::string_view text, int times) {
 
 // Block sizes that put block edges everywhere: inside the expression, between CR and LF,
 // right before a Ctrl-Z.
-constexpr std::size_t blockSizes[] = {ExpressionScanner::defaultBlockSize, 1, 2, 3, 7, 64, 255,
-                                      256};
+constexpr std::size_t blockSizes[] = {
+    ExpressionScanner::defaultBlockSize, 1, 2, 3, 7, 64, 255, 256};
 
 TEST(ExpressionScanner, FollowsTheLineRules) {
     struct Case {
@@ -83,8 +83,8 @@ TEST(ExpressionScanner, FollowsTheLineRules) {
         {"many CR lines", repeat("line\r", 100) + "hit", "hit", 101},
         {"LF, then CR LF pairs", repeat("\n\r", 100) + "hit", "hit", 102},
         {"last line without an end", "one\r\nlast", "last", 2},
-        {"hit on lines 3 and 9 gives 3",
-         "l1\r\nl2\r\nhit\r\nl4\r\nl5\r\nl6\r\nl7\r\nl8\r\nhit\r\n", "hit", 3},
+        {"hit on lines 3 and 9 gives 3", "l1\r\nl2\r\nhit\r\nl4\r\nl5\r\nl6\r\nl7\r\nl8\r\nhit\r\n",
+         "hit", 3},
         {"empty file", "", "hit", 0},
         {"no such text", "one\r\ntwo\r\n", "hit", 0},
         {"Ctrl-Z ends the file", "one\r\nt\x1Ahit\r\n", "hit", 0},
@@ -147,7 +147,10 @@ TEST(ExpressionScanner, EmptyExpressionHoldsInTheFirstLine) {
     EXPECT_EQ(scan("abc", "", true), 1);
     EXPECT_EQ(scan("\r\n", "", true), 1);
     EXPECT_EQ(scan("", "", true), 0);
-    EXPECT_EQ(scan("\x1A" "abc", "", true), 0);
+    EXPECT_EQ(scan("\x1A"
+                   "abc",
+                   "", true),
+              0);
 }
 
 // Random files of few distinct bytes, so that partial matches, long lines, CR LF pairs and

@@ -163,7 +163,8 @@ TEST_F(FormGrep, SearchListsHitsReportsUnopenedFilesAndCounts) {
     QStringList expected;
     for (const auto& name : order) {
         if (name != order[0] && name != "d.pas") {
-            expected.push_back(q((name == "a.pas" ? "Ligne 2 - " : "Ligne 1 - ") + src + "/" + name));
+            expected.push_back(
+                q((name == "a.pas" ? "Ligne 2 - " : "Ligne 1 - ") + src + "/" + name));
         }
     }
     EXPECT_EQ(entries(), expected);
@@ -227,9 +228,9 @@ TEST_F(FormGrep, ClosingDuringASearchEndsItAndCloses) {
 }
 
 TEST_F(FormGrep, TheViewerGetsTheHitsPathAsOneArgument) {
-    const std::string script = tmp.write("my viewer.sh",
-                                         "#!/bin/sh\n"
-                                         "printf '%s\\0' \"$@\" > \"$1.part\" && mv \"$1.part\" \"$1\"\n");
+    const std::string script =
+        tmp.write("my viewer.sh", "#!/bin/sh\n"
+                                  "printf '%s\\0' \"$@\" > \"$1.part\" && mv \"$1.part\" \"$1\"\n");
     fs::permissions(script, fs::perms::owner_all);
     const std::string record = tmp.str() + "/args";
     const std::string name = "it's a \"b\" $(touch x) ; touch pwned; x-y.txt";
@@ -319,8 +320,7 @@ TEST_F(FormGrep, DraggingAHitHandsOutItsFileAndOurWindowsRefuseIt) {
         // Other drags inside the program are left alone.
         QMimeData other;
         other.setText(QStringLiteral("x"));
-        QDragEnterEvent event(QPoint(1, 1), Qt::CopyAction, &other, Qt::LeftButton,
-                              Qt::NoModifier);
+        QDragEnterEvent event(QPoint(1, 1), Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&target, &event);
         EXPECT_TRUE(event.isAccepted());
     }
@@ -331,9 +331,9 @@ TEST_F(FormGrep, FixedSizeAndTabOrder) {
     EXPECT_EQ(form->objectName(), QStringLiteral("FormGrep"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Grep"));
     const std::vector<QWidget*> expected = {
-        form->ListBoxFiles, form->EditDirectory, form->EditFileMask, form->EditExpression,
-        form->BtnSetDir,    form->CheckCase,     form->CheckSubDir,  form->EditBrowser,
-        form->BtnSetBrowser, form->BtnQuit,      form->BtnSearch};
+        form->ListBoxFiles,  form->EditDirectory, form->EditFileMask, form->EditExpression,
+        form->BtnSetDir,     form->CheckCase,     form->CheckSubDir,  form->EditBrowser,
+        form->BtnSetBrowser, form->BtnQuit,       form->BtnSearch};
     std::vector<QWidget*> chain;
     QWidget* w = form->ListBoxFiles;
     do {

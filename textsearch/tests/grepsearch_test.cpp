@@ -22,10 +22,10 @@ using qb::testing::TempDir;
 
 // Records what the search tells the window, in order.
 struct Recorder : qb::GrepObserver {
-    std::vector<std::string> hits;      // the list entries
+    std::vector<std::string> hits; // the list entries
     std::vector<std::string> statuses;
     std::vector<std::string> notOpened;
-    std::function<void()> beforeFile;   // what "the window" does while events are handled
+    std::function<void()> beforeFile; // what "the window" does while events are handled
 
     void processMessages() override {
         if (beforeFile) {
@@ -33,6 +33,7 @@ struct Recorder : qb::GrepObserver {
         }
     }
     void status(const std::string& text) override { statuses.push_back(text); }
+    void reading(const std::string& path) override { statuses.push_back(path); }
     void hit(std::int64_t line, const std::string& path) override {
         hits.push_back(qb::hitEntry(line, path));
     }
@@ -75,9 +76,11 @@ TEST_F(GrepWalk, FilesOfADirectoryComeBeforeItsSubtreesDepthFirst) {
 
     // Expected order from the listings themselves: files of a directory first, in listing
     // order, then each subdirectory's whole subtree, in listing order.
-    std::map<std::string, std::vector<std::string>> lines = {
-        {"a.pas", {"Ligne 2 - "}}, {"c.pas", {"Ligne 1 - "}}, {"d.pas", {"Ligne 1 - "}},
-        {"e.pas", {"Ligne 3 - "}}, {"f.pas", {"Ligne 1 - "}}};
+    std::map<std::string, std::vector<std::string>> lines = {{"a.pas", {"Ligne 2 - "}},
+                                                             {"c.pas", {"Ligne 1 - "}},
+                                                             {"d.pas", {"Ligne 1 - "}},
+                                                             {"e.pas", {"Ligne 3 - "}},
+                                                             {"f.pas", {"Ligne 1 - "}}};
     std::vector<std::string> expected;
     std::function<void(const std::string&)> walk = [&](const std::string& dir) {
         const auto names = listingOrder(dir);
