@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -22,8 +23,11 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 // The deepest line: every object and list level, one more for binary data, two spaces each.
 constexpr std::size_t kMaxIndent = 2 * (kMaxNesting + 1);
-constexpr std::array<char, 2 + kMaxIndent> makeLineBreakAndIndent() {
-    std::array<char, 2 + kMaxIndent> text{};
+// Line breaks are copied in blocks of this size, past their end, into room that is there.
+constexpr std::size_t kCopyBlock = 16;
+constexpr std::size_t kLineBreakAndIndentSize = 2 + kMaxIndent + kCopyBlock;
+constexpr std::array<char, kLineBreakAndIndentSize> makeLineBreakAndIndent() {
+    std::array<char, kLineBreakAndIndentSize> text{};
     text[0] = '\r';
     text[1] = '\n';
     for (std::size_t i = 2; i < text.size(); ++i) {
@@ -31,12 +35,9 @@ constexpr std::array<char, 2 + kMaxIndent> makeLineBreakAndIndent() {
     }
     return text;
 }
-constexpr std::array<char, 2 + kMaxIndent> kLineBreakAndIndentText = makeLineBreakAndIndent();
-constexpr std::string_view kLineBreakAndIndent(kLineBreakAndIndentText.data(),
-                                               kLineBreakAndIndentText.size());
+constexpr std::array<char, kLineBreakAndIndentSize> kLineBreakAndIndent = makeLineBreakAndIndent();
 
-// The two hexadecimal digits of each byte value, so that binary data costs one table load
-// per byte; four bytes' digits are gathered and stored at once.
+// The two hexadecimal digits of each byte value.
 using HexPair = std::array<char, 2>;
 constexpr std::array<HexPair, 256> makeHexPairs() {
     constexpr char digits[] = "0123456789ABCDEF";
@@ -48,15 +49,28 @@ constexpr std::array<HexPair, 256> makeHexPairs() {
 }
 constexpr std::array<HexPair, 256> kHexPairs = makeHexPairs();
 
+// Four bytes to their eight digits in one 64-bit word, without table loads: the bytes are
+// spread to 16-bit lanes, split into high and low nibbles, and each nibble n becomes
+// '0' + n, plus 7 more from 10 up ('A' is '9' + 8).
+std::uint64_t hexDigitsOfFour(std::uint32_t four) {
+    std::uint64_t lanes = four;
+    lanes = (lanes | (lanes << 16)) & 0x0000FFFF0000FFFFULL;
+    lanes = (lanes | (lanes << 8)) & 0x00FF00FF00FF00FFULL;
+    const std::uint64_t nibbles =
+        ((lanes >> 4) & 0x000F000F000F000FULL) | ((lanes & 0x000F000F000F000FULL) << 8);
+    const std::uint64_t letters = ((nibbles + 0x0606060606060606ULL) >> 4) & 0x0101010101010101ULL;
+    return nibbles + 0x3030303030303030ULL + letters * 7;
+}
+
 void encodeHex(const std::uint8_t* bytes, std::size_t count, char* digits) {
     std::size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        std::array<char, 8> group;
-        std::memcpy(group.data(), kHexPairs[bytes[i]].data(), 2);
-        std::memcpy(group.data() + 2, kHexPairs[bytes[i + 1]].data(), 2);
-        std::memcpy(group.data() + 4, kHexPairs[bytes[i + 2]].data(), 2);
-        std::memcpy(group.data() + 6, kHexPairs[bytes[i + 3]].data(), 2);
-        std::memcpy(digits + 2 * i, group.data(), group.size());
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 4 <= count; i += 4) {
+            std::uint32_t four;
+            std::memcpy(&four, bytes + i, sizeof four);
+            const std::uint64_t eight = hexDigitsOfFour(four);
+            std::memcpy(digits + 2 * i, &eight, sizeof eight);
+        }
     }
     for (; i < count; ++i) {
         std::memcpy(digits + 2 * i, kHexPairs[bytes[i]].data(), 2);
@@ -250,12 +264,19 @@ private:
         return name.substr(0, kMaxNameLength);
     }
 
-    void indent() { out_.put(kLineBreakAndIndent.substr(2, 2 * static_cast<std::size_t>(level_))); }
+    void indent() { putLineStart(2, 2 * static_cast<std::size_t>(level_)); }
 
-    // CR LF and the indentation of the next line, in one piece: binary data writes it every
-    // 32 bytes.
-    void breakLine() {
-        out_.put(kLineBreakAndIndent.substr(0, 2 + 2 * static_cast<std::size_t>(level_)));
+    // CR LF and the indentation of the next line: binary data writes one every 32 bytes.
+    void breakLine() { putLineStart(0, 2 + 2 * static_cast<std::size_t>(level_)); }
+
+    // A piece of kLineBreakAndIndent, copied in fixed blocks rather than by a call per line;
+    // the blocks' tail lands in free room and is written over next.
+    void putLineStart(std::size_t from, std::size_t length) {
+        char* at = out_.room(length + kCopyBlock);
+        for (std::size_t i = 0; i < length; i += kCopyBlock) {
+            std::memcpy(at + i, kLineBreakAndIndent.data() + from + i, kCopyBlock);
+        }
+        out_.commit(length);
     }
 
     void enter() {

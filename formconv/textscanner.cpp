@@ -36,6 +36,21 @@ constexpr std::array<std::int8_t, 256> makeHexValues() {
 }
 constexpr std::array<std::int8_t, 256> kHexValues = makeHexValues();
 
+// Each pair of bytes read as two hexadecimal digits (first byte high): the byte they give, or
+// -1. One load decodes a byte of binary data.
+const std::array<std::int16_t, 65536>& hexPairValues() {
+    static const std::array<std::int16_t, 65536> table = [] {
+        std::array<std::int16_t, 65536> values{};
+        for (std::size_t pair = 0; pair < values.size(); ++pair) {
+            const int high = kHexValues[pair >> 8];
+            const int low = kHexValues[pair & 0xFF];
+            values[pair] = static_cast<std::int16_t>((high | low) < 0 ? -1 : (high << 4) | low);
+        }
+        return values;
+    }();
+    return table;
+}
+
 char upper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -210,17 +225,17 @@ std::size_t TextScanner::nextBinaryChunk(std::uint8_t* bytes) {
         text_.assign(1, '}');
         return 0;
     }
+    const std::array<std::int16_t, 65536>& pairs = hexPairValues();
     std::size_t count = 0;
     const unsigned char* at = buffer_.data() + position_;
     while (count < kMaxBinaryChunk) {
         // at[1] may lie past the slice's closing zero when at[0] is that zero; the pair is
         // refused either way.
-        const int high = kHexValues[at[0]];
-        const int low = kHexValues[at[1]];
-        if ((high | low) < 0) {
+        const int value = pairs[(std::size_t{at[0]} << 8) | at[1]];
+        if (value < 0) {
             break;
         }
-        bytes[count++] = static_cast<std::uint8_t>((high << 4) | low);
+        bytes[count++] = static_cast<std::uint8_t>(value);
         at += 2;
     }
     if (count == 0) {

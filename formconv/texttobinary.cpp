@@ -190,13 +190,14 @@ private:
         const std::uint64_t lengthAt = out_.written();
         out_.putBytes("\0\0\0\0", 4);
         std::uint64_t length = 0;
-        std::array<std::uint8_t, TextScanner::kMaxBinaryChunk> chunk{};
-        while (const std::size_t count = in_.nextBinaryChunk(chunk.data())) {
+        // Each run of digits is decoded straight into the output buffer.
+        while (const std::size_t count = in_.nextBinaryChunk(
+                   reinterpret_cast<std::uint8_t*>(out_.room(TextScanner::kMaxBinaryChunk)))) {
             length += count;
             if (length > kMaxBinaryLength) {
                 in_.fail(messages::invalidBinary);
             }
-            out_.putBytes(chunk.data(), count);
+            out_.commit(count);
         }
         const std::array<std::uint8_t, 4> bytes =
             littleEndian32(static_cast<std::uint32_t>(length));
