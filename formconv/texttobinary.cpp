@@ -12,6 +12,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace qb::formconv {
 
@@ -70,18 +71,17 @@ private:
         }
         enter();
         in_.next();
-        std::string first = expectIdentifier();
-        std::string second;
+        std::string className = expectIdentifier();
+        std::string objectName;
         in_.next();
         if (in_.isChar(':')) {
+            // "object Name: TClass": the first identifier was the object's name.
             in_.next();
-            second = expectIdentifier();
+            objectName = std::exchange(className, expectIdentifier());
             in_.next();
-            first.swap(second);
         }
-        // With one name it is the class; with two, the object's name comes first.
-        putShortString(std::string_view(first).substr(0, kMaxNameLength));
-        putShortString(std::string_view(second).substr(0, kMaxNameLength));
+        putShortString(std::string_view(className).substr(0, kMaxNameLength));
+        putShortString(std::string_view(objectName).substr(0, kMaxNameLength));
         while (!in_.isKeyword("END") && !in_.isKeyword("OBJECT")) {
             convertProperty();
         }

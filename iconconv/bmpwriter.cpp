@@ -1,5 +1,7 @@
 #include "iconconv/bmpwriter.h"
 
+#include "platform/core/uniquefd.h"
+
 #include "platform/core/errors.h"
 
 #include <cerrno>
@@ -27,27 +29,6 @@ void put32(std::string& out, std::uint32_t v) {
     put16(out, v & 0xFFFFu);
     put16(out, v >> 16);
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() { close(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    // Closing can report a late write failure, so it is checked on the normal path.
-    bool close() {
-        if (fd_ < 0) {
-            return true;
-        }
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 // Removes the half-written file unless it was put in place.
 class TemporaryFile {
@@ -186,7 +167,7 @@ void writeBitmapFile(const std::string& path, const RgbImage& image) {
     if (fd < 0) {
         throw EFCreateError(path);
     }
-    FileDescriptor file(fd);
+    UniqueFd file(fd);
     TemporaryFile temporary(temporaryPath);
     if (replacing) {
         // Best effort: a user who may not hand the file over still gets the bitmap.

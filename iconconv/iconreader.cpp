@@ -1,5 +1,7 @@
 #include "iconconv/iconreader.h"
 
+#include "platform/core/uniquefd.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -181,22 +183,6 @@ bool isPng(std::string_view data) {
            std::memcmp(data.data(), pngSignature, sizeof pngSignature) == 0;
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 } // namespace
 
 IconImage readIcon(std::string_view bytes, const PngDecoder* png) {
@@ -238,7 +224,7 @@ IconImage readIcon(std::string_view bytes, const PngDecoder* png) {
 }
 
 IconImage readIconFile(const std::string& path, const PngDecoder* png) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
         throw EFOpenError(path);
     }

@@ -1,5 +1,7 @@
 #include "profile.h"
 
+#include "platform/core/uniquefd.h"
+
 #include "platform/core/errors.h"
 
 #include <algorithm>
@@ -25,33 +27,6 @@ constexpr std::size_t maxKeptLine = 64 * 1024;
 constexpr std::size_t ioBlock = 64 * 1024;
 
 struct ReadFailure {};
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    void reset(int fd) {
-        close();
-        fd_ = fd;
-    }
-    // Closes now, reporting the result (a delayed write error shows here).
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 char asciiLower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -214,7 +189,7 @@ std::string cleanValue(std::string_view value) {
 // section or the key is missing or the file cannot be read.
 std::optional<std::string> lookUp(const std::string& path, std::string_view section,
                                   std::string_view key) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid()) {
         return std::nullopt;
     }
@@ -458,7 +433,7 @@ public:
     }
 
 private:
-    FileDescriptor fd_;
+    UniqueFd fd_;
     std::string path_;
 };
 
@@ -523,7 +498,7 @@ void ProfileFile::writeString(std::string_view section, std::string_view key,
         if (!target) {
             throw WriteFailure{};
         }
-        FileDescriptor old(::open(target->c_str(), O_RDONLY | O_CLOEXEC));
+        UniqueFd old(::open(target->c_str(), O_RDONLY | O_CLOEXEC));
         struct stat oldStat {};
         if (old.valid()) {
             if (::fstat(old.get(), &oldStat) != 0 || !S_ISREG(oldStat.st_mode)) {
