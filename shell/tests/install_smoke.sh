@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the build under a fresh prefix and checks that the installed toolbox starts
+# there and serves as the running copy, and that the sample tables came along.
+set -euo pipefail
+build_dir=$1
+prefix=$(mktemp -d)
+trap 'kill "${pid:-0}" 2>/dev/null || true; rm -rf "$prefix"' EXIT
+
+cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+test -x "$prefix/bin/quillbox"
+test -x "$prefix/bin/quillbox-dfm"
+ls "$prefix/share/quillbox/samples/"*.DB >/dev/null
+
+mkdir -m 700 "$prefix/run"
+export XDG_RUNTIME_DIR="$prefix/run" QUILLBOX_INSTANCE=installed QT_QPA_PLATFORM=offscreen
+"$prefix/bin/quillbox" &
+pid=$!
+for _ in $(seq 1 200); do
+    [ -S "$prefix/run/installed.socket" ] && break
+    kill -0 "$pid" 2>/dev/null || { echo "the installed toolbox ended at start" >&2; exit 1; }
+    sleep 0.1
+done
+[ -S "$prefix/run/installed.socket" ] || { echo "the installed toolbox did not come up" >&2; exit 1; }
+# A second start hands over to the installed copy and ends with 0.
+"$prefix/bin/quillbox"
+kill -0 "$pid"
+echo "installed toolbox runs from $prefix"
