@@ -128,10 +128,11 @@ protected:
             return;
         }
         dir_ = new qb::test::TempDir;
-        for (const char* spec : {"fr_FR UTF-8 fr_FR.UTF-8", "fr_FR ISO-8859-1 fr_FR.ISO-8859-1",
-                                 "de_DE UTF-8 de_DE.UTF-8", "en_US UTF-8 en_US.UTF-8"}) {
+        for (const char* definition :
+             {"fr_FR UTF-8 fr_FR.UTF-8", "fr_FR ISO-8859-1 fr_FR.ISO-8859-1",
+              "de_DE UTF-8 de_DE.UTF-8", "en_US UTF-8 en_US.UTF-8"}) {
             std::string input, charmap, name;
-            std::istringstream(spec) >> input >> charmap >> name;
+            std::istringstream(definition) >> input >> charmap >> name;
             const std::string command = "localedef -i " + input + " -f " + charmap + " '" +
                                         dir_->path() + "/" + name + "' >/dev/null 2>&1";
             if (std::system(command.c_str()) != 0) {

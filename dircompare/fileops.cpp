@@ -1,0 +1,165 @@
+#include "dircompare/fileops.h"
+
+#include "dircompare/comparisongrid.h"
+#include "platform/core/filesearch.h"
+#include "platform/core/lzcopy.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace qb::dircompare {
+
+namespace {
+
+constexpr std::string_view carriageReturn = "\r";
+
+// The gauge is reset and hidden however the walk ends, also by EFCantMove.
+class ProgressScope {
+public:
+    ProgressScope(OperationView& view, int count) : view_(view) { view_.startProgress(count); }
+    ~ProgressScope() { view_.endProgress(); }
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+
+private:
+    OperationView& view_;
+};
+
+// The name of a row's source file: the stored name kept beside the line, or for a line
+// without one the line's name field (after its leading space, up to the next space).
+std::string sourceName(const GridCells& grid, int row) {
+    const GridCell& cell = grid.cell(sourceColumn, row);
+    if (!cell.name.empty()) {
+        return cell.name;
+    }
+    const std::string_view line = std::string_view(cell.text).substr(1);
+    return std::string(line.substr(0, line.find(' ')));
+}
+
+} // namespace
+
+std::string_view operationWord(Operation operation) {
+    return operation == Operation::Copy ? "Copie" : "Déplace";
+}
+
+EFCantMove::EFCantMove(const std::string& source)
+    : EStreamError(formatMessage("Ne peut pas déplacer %s", {source})) {
+}
+
+std::string sideDirectory(std::string_view caption) {
+    const auto slash = caption.rfind('/');
+    return slash == std::string_view::npos ? std::string() : std::string(caption.substr(0, slash + 1));
+}
+
+bool isReadOnly(const std::string& path) {
+    FoundFile attributes;
+    return fileAttributes(path, attributes) && (attributes.attributes & faReadOnly) != 0;
+}
+
+std::vector<std::string> markedFiles(const GridCells& grid) {
+    std::vector<std::string> names;
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        if (isMarked(grid, row) && holdsFile(grid, sourceColumn, row)) {
+            names.push_back(sourceName(grid, row));
+        }
+    }
+    return names;
+}
+
+bool copyOneFile(const LzCopyService& copier, const std::string& source,
+                 const std::string& target, OperationView& view) {
+    const std::int64_t result = copier.copy(source, target);
+    if (result >= 0) {
+        return true;
+    }
+    view.error("Ne peut pas copier " + source + " vers " + target + std::string(carriageReturn) +
+               "Erreur n° = " + std::to_string(result));
+    return false;
+}
+
+bool moveOneFile(const LzCopyService& copier, const std::string& source,
+                 const std::string& target, OperationView& view) {
+    if (::rename(source.c_str(), target.c_str()) == 0) {
+        return true;
+    }
+    if (isReadOnly(source)) {
+        throw EFCantMove(source);
+    }
+    if (!copyOneFile(copier, source, target, view)) {
+        return false;
+    }
+    return ::unlink(source.c_str()) == 0;
+}
+
+bool copyMove(Operation operation, std::string_view sourceCaption,
+              std::string_view targetCaption, const GridCells& grid,
+              const LzCopyService& copier, OperationView& view) {
+    if (sourceCaption.empty() || targetCaption.empty()) {
+        view.information("Vous n'avez pas sélectionné 2 répertoires.");
+        return false;
+    }
+    const std::string sourceDir = sideDirectory(sourceCaption);
+    const std::string targetDir = sideDirectory(targetCaption);
+    if (sourceDir == targetDir) {
+        view.information("Ne peut pas copier ou déplacer dans le même répertoire");
+        return false;
+    }
+    const std::vector<std::string> names = markedFiles(grid);
+    if (names.empty()) {
+        view.information("Pas de sélection à vérifier");
+        return false;
+    }
+    const std::string cr(carriageReturn);
+    if (!view.confirm(std::string(operationWord(operation)) + " " +
+                      std::to_string(names.size()) + " vérifie la séléction de " + cr +
+                      sourceDir + cr + " vers " + cr + targetDir)) {
+        return false;
+    }
+
+    const ProgressScope progress(view, static_cast<int>(names.size()));
+    for (const std::string& name : names) {
+        const std::string source = sourceDir + name;
+        const std::string target = targetDir + name;
+        if (isReadOnly(target) || (operation == Operation::Move && isReadOnly(source))) {
+            view.information("Ne peut pas copier ou déplacer un fichier en lecture-seule " +
+                             source + " vers " + target);
+        } else {
+            const bool done = operation == Operation::Copy
+                                  ? copyOneFile(copier, source, target, view)
+                                  : moveOneFile(copier, source, target, view);
+            if (!done) {
+                break;
+            }
+        }
+        view.stepProgress();
+    }
+    return true;
+}
+
+bool deleteSelected(std::string_view sourceCaption, const GridCells& grid, OperationView& view) {
+    const std::string sourceDir = sideDirectory(sourceCaption);
+    // Without a directory the names would be taken from wherever the program happens to
+    // stand; such a side cannot show files to mark, so there is nothing to delete.
+    const std::vector<std::string> names =
+        sourceDir.empty() ? std::vector<std::string>() : markedFiles(grid);
+    if (names.empty()) {
+        view.information("Pas de sélection à vérifier");
+        return false;
+    }
+    if (!view.confirm("Efface " + std::to_string(names.size()) + " vérifie la séléction de " +
+                      std::string(carriageReturn) + sourceDir)) {
+        return false;
+    }
+
+    const ProgressScope progress(view, static_cast<int>(names.size()));
+    for (const std::string& name : names) {
+        const std::string source = sourceDir + name;
+        if (isReadOnly(source) || ::unlink(source.c_str()) != 0) {
+            view.information("Ne peut pas effacer " + source);
+        }
+        view.stepProgress();
+    }
+    return true;
+}
+
+} // namespace qb::dircompare

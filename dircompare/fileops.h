@@ -1,0 +1,78 @@
+#pragma once
+
+#include "dircompare/gridcells.h"
+#include "platform/core/errors.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qb {
+class LzCopyService;
+}
+
+// Copy, move and delete of the marked files. Copy and move take the files of the marked
+// rows from the source directory to the target directory, delete removes them from the
+// source directory. Each run checks what it needs, asks once for confirmation, advances the
+// gauge file by file and reports each failed file; the caller then reloads both sides,
+// which rebuilds the grid and clears the marks.
+namespace qb::dircompare {
+
+enum class Operation { Copy, Move };
+
+// "Copie" or "Déplace", the word that starts the confirmation.
+std::string_view operationWord(Operation operation);
+
+// A move that can neither rename its source nor copy it, the source being read-only:
+// "Ne peut pas déplacer %s". It ends the whole run.
+class EFCantMove : public EStreamError {
+public:
+    explicit EFCantMove(const std::string& source);
+};
+
+// What a run shows and asks while it works; the window answers with its boxes and its
+// gauge.
+class OperationView {
+public:
+    virtual ~OperationView() = default;
+    virtual void information(const std::string& text) = 0;
+    virtual void error(const std::string& text) = 0;
+    // True when the user answered OK.
+    virtual bool confirm(const std::string& text) = 0;
+    virtual void startProgress(int count) = 0;
+    virtual void stepProgress() = 0;
+    virtual void endProgress() = 0;
+};
+
+// A side's directory: its caption up to and including the last "/", the mask dropped.
+std::string sideDirectory(std::string_view caption);
+
+// True when the file exists and its owner may not write it (root included). A file whose
+// attributes cannot be read is not read-only.
+bool isReadOnly(const std::string& path);
+
+// The stored names of the files of the marked rows, top to bottom.
+std::vector<std::string> markedFiles(const GridCells& grid);
+
+// Copies one file through the copy service; reports a failure in an error box naming both
+// paths and the service's error number.
+bool copyOneFile(const LzCopyService& copier, const std::string& source,
+                 const std::string& target, OperationView& view);
+
+// Renames; across file systems (or onto a name the rename cannot take) copies and deletes
+// the source. False when the copy failed (reported) or the source could not be deleted
+// after it (not reported: both files are kept). Raises EFCantMove when the source turned
+// read-only.
+bool moveOneFile(const LzCopyService& copier, const std::string& source,
+                 const std::string& target, OperationView& view);
+
+// The copy or move run. True when it went through the files (whatever became of each),
+// false when a check or the confirmation stopped it before.
+bool copyMove(Operation operation, std::string_view sourceCaption,
+              std::string_view targetCaption, const GridCells& grid,
+              const LzCopyService& copier, OperationView& view);
+
+// The delete run over the source side; true when it went through the files.
+bool deleteSelected(std::string_view sourceCaption, const GridCells& grid, OperationView& view);
+
+} // namespace qb::dircompare

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/core/lzcopy.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <sys/types.h>
+
+// One copy's source and target descriptors and the bytes done on each side. Every read of
+// the source and every write of the target goes through here, so that the copy service's
+// fault seam sees them all, whether the bytes are copied as they are or expanded.
+namespace qb::lzcopy {
+
+class CopyChannel {
+public:
+    // Neither descriptor is owned. `sourceSize` is the source's size when the copy began.
+    CopyChannel(int source, int target, std::uint64_t sourceSize, const CopyFaults& faults);
+    ~CopyChannel();
+    CopyChannel(const CopyChannel&) = delete;
+    CopyChannel& operator=(const CopyChannel&) = delete;
+
+    std::uint64_t sourceSize() const { return sourceSize_; }
+    std::uint64_t written() const { return written_; }
+
+    // Reads up to `size` bytes of the source at `offset`: the bytes read, 0 at the end of
+    // the file, or -1 when the read fails (also the read that would take the faulty byte).
+    ssize_t readAt(std::uint64_t offset, void* buffer, std::size_t size);
+
+    // Appends all `size` bytes to the target; false when a write fails (the bytes before a
+    // faulty byte are written first).
+    bool append(const void* data, std::size_t size);
+
+    // Copies the whole source unchanged after what was written so far, with the kernel's
+    // copy where it can; the bytes written, or lz::readError, lz::writeError or
+    // lz::outOfMemory.
+    std::int64_t copyAll();
+
+private:
+    // Bytes from `position` up to the nearer faulty byte, or a very large number.
+    std::uint64_t roomBeforeFault(std::uint64_t position) const;
+    // One read and one write through the buffer; 1 when bytes moved, 0 at the end of the
+    // source, or a negative lz number.
+    int bufferedStep(std::uint64_t limit);
+
+    int source_;
+    int target_;
+    std::uint64_t sourceSize_;
+    CopyFaults faults_;
+    std::uint64_t written_ = 0;
+    std::unique_ptr<char[]> buffer_;
+};
+
+} // namespace qb::lzcopy
