@@ -7,6 +7,7 @@
 #include "dircompare/loading.h"
 #include "dircompare/matching.h"
 #include "dircompare/stringgrid.h"
+#include "platform/core/lzcopy.h"
 #include "platform/ui/explorerbutton.h"
 #include "platform/ui/filepaths.h"
 #include "platform/ui/gauge.h"
@@ -22,6 +23,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -70,10 +72,21 @@ void drawCheckMark(QPainter& painter, const QRect& cell, const QColor& colour) {
     painter.drawPath(tick);
 }
 
+// The copy service of the window the program makes, with no fault set.
+qb::LzCopyService& programCopyService() {
+    static qb::LzCopyService service;
+    return service;
+}
+
 } // namespace
 
 TFormWMatch::TFormWMatch(DirectoryChooser& dirSpec, qb::Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent), dirSpec_(dirSpec), dialogs_(dialogs) {
+    : TFormWMatch(dirSpec, dialogs, programCopyService(), parent) {
+}
+
+TFormWMatch::TFormWMatch(DirectoryChooser& dirSpec, qb::Dialogs& dialogs, qb::LzCopyService& copier,
+                         QWidget* parent)
+    : QDialog(parent), dirSpec_(dirSpec), dialogs_(dialogs), copier_(copier) {
     setObjectName(QStringLiteral("FormWMatch"));
     setWindowTitle(QStringLiteral("WMatch"));
     setWindowIcon(qb::icons::compare());
@@ -418,26 +431,6 @@ void TFormWMatch::SpeedMarkBtnClick() {
 
 void TFormWMatch::SpeedUnMarkBtnClick() {
     StringGrid1->changeCells([](GridCells& cells) { unmarkAll(cells); });
-}
-
-// --- file operations, swap and listing -----------------------------------------------------
-
-void TFormWMatch::CopySelectedClick() {
-}
-
-void TFormWMatch::MoveSelectedClick() {
-}
-
-void TFormWMatch::DeleteSelectedClick() {
-}
-
-void TFormWMatch::SwapBtnClick() {
-}
-
-void TFormWMatch::PrintListing1Click() {
-}
-
-void TFormWMatch::PrinterSetup1Click() {
 }
 
 // --- the window ----------------------------------------------------------------------------

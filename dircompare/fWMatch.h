@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <string>
 
 class QAction;
@@ -11,11 +12,13 @@ class QFrame;
 class QMenu;
 class QMenuBar;
 class QPainter;
+class QPrinter;
 class QRadioButton;
 class QWidget;
 
 namespace qb {
 class Dialogs;
+class LzCopyService;
 class TExplorerButton;
 class TGauge;
 } // namespace qb
@@ -26,17 +29,23 @@ class TCaptionPanel;
 class TStringGrid;
 struct DrawCellState;
 enum class MatchMode;
+enum class Operation;
 } // namespace qb::dircompare
 
 // The directory comparison: a source directory on the left, a target directory on the
 // right, their files paired by name in the grid under one of three modes, the newer file of
-// each pair in blue bold italic, and marks that choose the files for the file operations.
+// each pair in blue bold italic, and marks that choose the files to copy, move or delete.
+// The sides can be swapped, and the comparison printed or written to a text file.
 // Resizable; the columns and the panels above and below the grid follow its width.
 class TFormWMatch : public QDialog {
     Q_OBJECT
 public:
+    // Copies through the program's own copy service.
     TFormWMatch(qb::dircompare::DirectoryChooser& dirSpec, qb::Dialogs& dialogs,
                 QWidget* parent = nullptr);
+    // Copies through `copier`, which must outlive the window.
+    TFormWMatch(qb::dircompare::DirectoryChooser& dirSpec, qb::Dialogs& dialogs,
+                qb::LzCopyService& copier, QWidget* parent = nullptr);
     ~TFormWMatch() override;
 
     // Controls, top to bottom.
@@ -105,13 +114,20 @@ public:
     void SpeedMarkBtnClick();
     void SpeedUnMarkBtnClick();
 
-    // The file operations, the swap and the listing.
+    // The file operations: the run over the marked files, and one file of it.
     void CopySelectedClick();
     void MoveSelectedClick();
     void DeleteSelectedClick();
+    void CopyMove(qb::dircompare::Operation operation);
+    bool CopyOneFile(const std::string& source, const std::string& target);
+    bool MoveOneFile(const std::string& source, const std::string& target);
+
     void SwapBtnClick();
+
+    // The listing, and the printer that the printer setup configures for it.
     void PrintListing1Click();
     void PrinterSetup1Click();
+    QPrinter& Printer();
 
     void Exit1Click();
 
@@ -133,9 +149,14 @@ private:
     void chooseSide(qb::dircompare::TCaptionPanel* panel, qb::dircompare::EntryList& list);
     qb::dircompare::MatchMode selectedMode() const;
     void toggleCurrentMark();
+    void reloadBothSides();
+    void writeListingToFile();
+    void printListingOnPrinter();
     template <typename Handler>
     void onTriggered(QAction* action, Handler handler);
 
     qb::dircompare::DirectoryChooser& dirSpec_;
     qb::Dialogs& dialogs_;
+    qb::LzCopyService& copier_;
+    std::unique_ptr<QPrinter> printer_; // made at its first use: finding printers takes time
 };

@@ -48,7 +48,8 @@ EFCantMove::EFCantMove(const std::string& source)
 
 std::string sideDirectory(std::string_view caption) {
     const auto slash = caption.rfind('/');
-    return slash == std::string_view::npos ? std::string() : std::string(caption.substr(0, slash + 1));
+    return slash == std::string_view::npos ? std::string()
+                                           : std::string(caption.substr(0, slash + 1));
 }
 
 bool isReadOnly(const std::string& path) {
@@ -66,8 +67,8 @@ std::vector<std::string> markedFiles(const GridCells& grid) {
     return names;
 }
 
-bool copyOneFile(const LzCopyService& copier, const std::string& source,
-                 const std::string& target, OperationView& view) {
+bool copyOneFile(const LzCopyService& copier, const std::string& source, const std::string& target,
+                 OperationView& view) {
     const std::int64_t result = copier.copy(source, target);
     if (result >= 0) {
         return true;
@@ -77,8 +78,8 @@ bool copyOneFile(const LzCopyService& copier, const std::string& source,
     return false;
 }
 
-bool moveOneFile(const LzCopyService& copier, const std::string& source,
-                 const std::string& target, OperationView& view) {
+bool moveOneFile(const LzCopyService& copier, const std::string& source, const std::string& target,
+                 OperationView& view) {
     if (::rename(source.c_str(), target.c_str()) == 0) {
         return true;
     }
@@ -91,9 +92,8 @@ bool moveOneFile(const LzCopyService& copier, const std::string& source,
     return ::unlink(source.c_str()) == 0;
 }
 
-bool copyMove(Operation operation, std::string_view sourceCaption,
-              std::string_view targetCaption, const GridCells& grid,
-              const LzCopyService& copier, OperationView& view) {
+bool copyMove(Operation operation, std::string_view sourceCaption, std::string_view targetCaption,
+              const GridCells& grid, const LzCopyService& copier, OperationView& view) {
     if (sourceCaption.empty() || targetCaption.empty()) {
         view.information("Vous n'avez pas sélectionné 2 répertoires.");
         return false;
@@ -110,9 +110,9 @@ bool copyMove(Operation operation, std::string_view sourceCaption,
         return false;
     }
     const std::string cr(carriageReturn);
-    if (!view.confirm(std::string(operationWord(operation)) + " " +
-                      std::to_string(names.size()) + " vérifie la séléction de " + cr +
-                      sourceDir + cr + " vers " + cr + targetDir)) {
+    if (!view.confirm(std::string(operationWord(operation)) + " " + std::to_string(names.size()) +
+                      " vérifie la séléction de " + cr + sourceDir + cr + " vers " + cr +
+                      targetDir)) {
         return false;
     }
 

@@ -56,21 +56,20 @@ std::vector<std::string> markedFiles(const GridCells& grid);
 
 // Copies one file through the copy service; reports a failure in an error box naming both
 // paths and the service's error number.
-bool copyOneFile(const LzCopyService& copier, const std::string& source,
-                 const std::string& target, OperationView& view);
+bool copyOneFile(const LzCopyService& copier, const std::string& source, const std::string& target,
+                 OperationView& view);
 
 // Renames; across file systems (or onto a name the rename cannot take) copies and deletes
 // the source. False when the copy failed (reported) or the source could not be deleted
 // after it (not reported: both files are kept). Raises EFCantMove when the source turned
 // read-only.
-bool moveOneFile(const LzCopyService& copier, const std::string& source,
-                 const std::string& target, OperationView& view);
+bool moveOneFile(const LzCopyService& copier, const std::string& source, const std::string& target,
+                 OperationView& view);
 
 // The copy or move run. True when it went through the files (whatever became of each),
 // false when a check or the confirmation stopped it before.
-bool copyMove(Operation operation, std::string_view sourceCaption,
-              std::string_view targetCaption, const GridCells& grid,
-              const LzCopyService& copier, OperationView& view);
+bool copyMove(Operation operation, std::string_view sourceCaption, std::string_view targetCaption,
+              const GridCells& grid, const LzCopyService& copier, OperationView& view);
 
 // The delete run over the source side; true when it went through the files.
 bool deleteSelected(std::string_view sourceCaption, const GridCells& grid, OperationView& view);

@@ -2,7 +2,9 @@
 
 #include "formconv/formerrors.h"
 
+#include <bit>
 #include <cstring>
+#include <optional>
 
 namespace qb::formconv {
 
@@ -49,6 +51,38 @@ const std::array<std::int16_t, 65536>& hexPairValues() {
         return values;
     }();
     return table;
+}
+
+// Sixteen hexadecimal digits, loaded as two little-endian words, to their eight bytes; false
+// when any of the sixteen is no hexadecimal digit. Each byte is range-checked at once against
+// 0-9 and, with the lower-case bit set, against a-f (a byte with its top bit set is never a
+// digit); a digit's value is its low nibble, plus 9 for the letters, which have bit 6 set.
+// The two words go through the same steps side by side, in one vector where the processor
+// has them.
+bool decodeSixteenDigits(const unsigned char* chars, std::uint8_t* bytes) {
+    typedef std::uint64_t Words __attribute__((vector_size(16)));
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t tops = 0x8080808080808080ULL;
+    Words words;
+    std::memcpy(&words, chars, sizeof words);
+    const Words topBits = words & tops;
+    const Words high = words | tops;
+    const Words folded = high | (0x20 * ones);
+    const Words digits = ((high - '0' * ones) & ~(high - ('9' + 1) * ones)) |
+                         ((folded - 'a' * ones) & ~(folded - ('f' + 1) * ones));
+    const Words valid = (digits & tops) ^ tops;
+    if (((topBits[0] | topBits[1]) | (valid[0] | valid[1])) != 0) {
+        return false;
+    }
+    const Words values = (words & (0x0F * ones)) + ((words >> 6) & ones) * 9;
+    Words pairs = ((values & 0x00FF00FF00FF00FFULL) << 4) | ((values >> 8) & 0x00FF00FF00FF00FFULL);
+    pairs = (pairs | (pairs >> 8)) & 0x0000FFFF0000FFFFULL;
+    pairs = (pairs | (pairs >> 16)) & 0x00000000FFFFFFFFULL;
+    const std::uint32_t first = static_cast<std::uint32_t>(pairs[0]);
+    const std::uint32_t second = static_cast<std::uint32_t>(pairs[1]);
+    std::memcpy(bytes, &first, sizeof first);
+    std::memcpy(bytes + 4, &second, sizeof second);
+    return true;
 }
 
 char upper(char c) {
@@ -114,6 +148,14 @@ bool TextScanner::refill() {
 
 unsigned char TextScanner::skipBlanks() {
     for (;;) {
+        // Indentation eight spaces at a time; the look-ahead room makes the read safe at the
+        // slice's end, where the closing zero stops it.
+        std::uint64_t eight;
+        std::memcpy(&eight, buffer_.data() + position_, sizeof eight);
+        if (eight == 0x2020202020202020ULL) {
+            position_ += sizeof eight;
+            continue;
+        }
         const unsigned char c = buffer_[position_];
         if (c == 0) {
             // A zero inside the slice is part of the text and ends it as well.
@@ -228,6 +270,14 @@ std::size_t TextScanner::nextBinaryChunk(std::uint8_t* bytes) {
     const std::array<std::int16_t, 65536>& pairs = hexPairValues();
     std::size_t count = 0;
     const unsigned char* at = buffer_.data() + position_;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Sixteen digits at a time while they last; the bytes read may run past the slice's
+        // closing zero into the look-ahead room, and then the group is refused.
+        while (count + 8 <= kMaxBinaryChunk && decodeSixteenDigits(at, bytes + count)) {
+            count += 8;
+            at += 16;
+        }
+    }
     while (count < kMaxBinaryChunk) {
         // at[1] may lie past the slice's closing zero when at[0] is that zero; the pair is
         // refused either way.

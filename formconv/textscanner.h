@@ -57,9 +57,10 @@ private:
     void takeText(std::size_t start);
 
     InputStream& in_;
-    // The buffer, then room for the zero that ends a slice and for one byte past it, which
+    // The buffer, then room for the zero that ends a slice and for the few bytes past it that
     // the hexadecimal decoder may look at (and drop) after that zero.
-    std::array<unsigned char, kStreamBufferSize + 2> buffer_{};
+    static constexpr std::size_t kLookAhead = 16;
+    std::array<unsigned char, kStreamBufferSize + kLookAhead> buffer_{};
     std::size_t position_ = 0;
     std::size_t sliceEnd_ = 0; // where the slice's closing zero stands
     std::size_t end_ = 0;      // bytes held, the slice and what waits for the next one

@@ -3,9 +3,13 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <spawn.h>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace qb::dircompare::testing {
 
@@ -44,6 +48,20 @@ std::string TempDir::directory(const std::string& name) const {
     const std::string full = *this / name;
     std::filesystem::create_directories(full);
     return full;
+}
+
+std::string lzCompress(const std::string& path) {
+    const char* argv[] = {"mscompress", path.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "mscompress", nullptr, nullptr, const_cast<char* const*>(argv),
+                     environ) != 0) {
+        return {};
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return {};
+    }
+    return path + "_";
 }
 
 std::time_t localTime(int year, int month, int day, int hour, int minute, int second) {

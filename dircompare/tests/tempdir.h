@@ -25,6 +25,10 @@ private:
     std::string path_;
 };
 
+// The LZ compressed form of `path`, made by mscompress beside it (named with a trailing
+// "_"); empty when it could not be made.
+std::string lzCompress(const std::string& path);
+
 // The local time as time_t.
 std::time_t localTime(int year, int month, int day, int hour, int minute, int second = 0);
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <string>
 
 namespace qb::formconv {
@@ -295,6 +297,42 @@ TEST(FormTextToBinary, StreamsLongBinaryValuesAndFillsInTheirLength) {
     EXPECT_EQ(
         outcome.output,
         StreamBuilder().signature().object("A").property("P").binary(data).end().end().bytes());
+}
+
+TEST(FormTextToBinary, DecodesHexDigitsOfEitherCaseAndRefusesEverythingElse) {
+    const std::uint64_t seed = testkit::testSeed();
+    std::mt19937_64 random(seed);
+    for (int i = 0; i < 300; ++i) {
+        std::string bytes;
+        std::string hex;
+        const std::size_t length = random() % 120;
+        for (std::size_t k = 0; k < length; ++k) {
+            const auto byte = static_cast<unsigned char>(random());
+            bytes += static_cast<char>(byte);
+            for (const int nibble : {byte >> 4, byte & 15}) {
+                const char* digits = random() % 2 ? "0123456789ABCDEF" : "0123456789abcdef";
+                hex += digits[nibble];
+            }
+            if (random() % 7 == 0) {
+                hex += random() % 2 ? " " : "\r\n    ";
+            }
+        }
+        EXPECT_EQ(valueBytes("{" + hex + "}"), StreamBuilder().binary(bytes).bytes())
+            << "QUILLBOX_SEED=" << seed << ": " << hex;
+    }
+    // Bytes next to the digits: the letters after F, the characters on either side of the
+    // digit and letter ranges, bytes whose lower-case bit would turn them into digits, and
+    // bytes with the top bit set.
+    const std::string valid = "0123456789abcdefABCDEF0123456789";
+    for (const char bad : {'G', 'g', '@', '`', '/', ':', 'x', '\x10', '\x19', '\x7F', '\x80',
+                           '\xB0', '\xC1', '\xE6'}) {
+        for (std::size_t at = 0; at < valid.size(); ++at) {
+            std::string hex = valid;
+            hex[at] = bad;
+            EXPECT_EQ(valueError("{" + hex + "}"), "Valeur binaire incorrecte à la ligne 2")
+                << int{static_cast<unsigned char>(bad)} << " at " << at;
+        }
+    }
 }
 
 class NoOverwrite final : public OutputStream {

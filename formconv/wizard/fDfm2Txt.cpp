@@ -17,6 +17,7 @@
 #include "platform/ui/notebook.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -78,12 +79,13 @@ QVBoxLayout* choicePage(QWidget* page, QLabel* step, QLabel* lead, QLabel* first
     choices->addWidget(second, 2, 0);
     column->addLayout(choices);
     column->addSpacing(12);
+    column->addStretch(1);
     auto* groupRow = new QHBoxLayout;
     groupRow->addStretch(1);
     groupRow->addWidget(group);
     groupRow->addStretch(1);
     column->addLayout(groupRow);
-    column->addStretch(1);
+    column->addStretch(2);
     return column;
 }
 
@@ -101,9 +103,13 @@ TFormDfm2Txt::TFormDfm2Txt(qb::Dialogs& dialogs, QWidget* parent)
     ResultLabel->setObjectName(QStringLiteral("ResultLabel"));
     ResultLabel->setTextFormat(Qt::PlainText);
     ResultLabel->setFont(headlineFont(font(), true));
-    // A long "Fichier non trouvé : <path>" is cut at the window's edge, never widens it.
+    // A long "Fichier non trouvé : <path>" goes on to a second line after the colon and is
+    // cut at the window's edge beyond that; it never widens the window.
+    ResultLabel->setWordWrap(true);
+    ResultLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ResultLabel->setMinimumWidth(10);
-    ResultLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    ResultLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    ResultLabel->setFixedHeight(2 * QFontMetrics(ResultLabel->font()).lineSpacing());
 
     Wizard = new qb::TNotebook(this);
     Wizard->setObjectName(QStringLiteral("Wizard"));
@@ -121,7 +127,7 @@ TFormDfm2Txt::TFormDfm2Txt(qb::Dialogs& dialogs, QWidget* parent)
 
     auto* status = new QHBoxLayout;
     status->setSpacing(16);
-    status->addWidget(StatusLabel);
+    status->addWidget(StatusLabel, 0, Qt::AlignTop);
     status->addWidget(ResultLabel, 1);
 
     auto* column = new QVBoxLayout(this);
@@ -134,7 +140,7 @@ TFormDfm2Txt::TFormDfm2Txt(qb::Dialogs& dialogs, QWidget* parent)
     connectHandlers();
     qb::guarded(dialogs_, this, [this] { FormCreate(); });
 
-    resize(540, 420);
+    resize(620, 450);
     qb::makeFixedSize(this);
 }
 
@@ -183,7 +189,6 @@ void TFormDfm2Txt::buildFilesPage() {
 
     FileListBox1 = new qb::TFileListBox(GroupBox1);
     FileListBox1->setObjectName(QStringLiteral("FileListBox1"));
-    FileListBox1->setMask(fromUtf8(wizard::directionRow(Direction::FormToText).fileMask));
     DirectoryListBox1 = new qb::TDirectoryListBox(GroupBox1);
     DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
     DirectoryListBox1->setToolTip(

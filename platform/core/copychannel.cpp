@@ -26,15 +26,17 @@ bool isWriteSideError(int error) {
 
 } // namespace
 
-CopyChannel::CopyChannel(int source, int target, std::uint64_t sourceSize,
-                         const CopyFaults& faults)
+CopyChannel::CopyChannel(int source, int target, std::uint64_t sourceSize, const CopyFaults& faults)
     : source_(source), target_(target), sourceSize_(sourceSize), faults_(faults) {
 }
 
 CopyChannel::~CopyChannel() = default;
 
 ssize_t CopyChannel::readAt(std::uint64_t offset, void* buffer, std::size_t size) {
-    if (covers(faults_.readFailsAt, offset, size)) {
+    // Only a byte the file holds can be the faulty one.
+    const std::uint64_t held = offset < sourceSize_ ? sourceSize_ - offset : 0;
+    if (covers(faults_.readFailsAt, offset,
+               static_cast<std::size_t>(std::min<std::uint64_t>(size, held)))) {
         errno = EIO;
         return -1;
     }
@@ -96,7 +98,8 @@ int CopyChannel::bufferedStep(std::uint64_t limit) {
     }
     // At a faulty byte the step still asks for a whole buffer, so that it meets the fault.
     const std::size_t wanted =
-        limit == 0 ? bufferSize : static_cast<std::size_t>(std::min<std::uint64_t>(limit, bufferSize));
+        limit == 0 ? bufferSize
+                   : static_cast<std::size_t>(std::min<std::uint64_t>(limit, bufferSize));
     const ssize_t got = readAt(written_, buffer_.get(), wanted);
     if (got < 0) {
         return lz::readError;
@@ -117,8 +120,8 @@ std::int64_t CopyChannel::copyAll() {
         if (useKernel && limit > 0) {
             auto in = static_cast<off_t>(written_);
             auto out = static_cast<off_t>(written_);
-            const ssize_t copied = ::copy_file_range(source_, &in, target_, &out,
-                                                     std::min(limit, kernelChunk), 0);
+            const ssize_t copied =
+                ::copy_file_range(source_, &in, target_, &out, std::min(limit, kernelChunk), 0);
             if (copied > 0) {
                 written_ += static_cast<std::uint64_t>(copied);
                 continue;

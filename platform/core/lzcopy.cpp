@@ -59,8 +59,7 @@ public:
             std::snprintf(suffix.data(), suffix.size(), "%08x",
                           static_cast<unsigned>(names() & 0xFFFFFFFFu));
             std::string candidate = directory + "/.quillbox-copy-" + suffix.data();
-            const int fd =
-                ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (fd >= 0) {
                 fd_ = std::make_unique<Descriptor>(fd);
                 path_ = std::move(candidate);
@@ -153,12 +152,14 @@ std::int64_t copyOpened(int source, const struct stat& sourceInfo, const std::st
     }
 
     if (replacing) {
-        // A replaced file keeps its owner and permissions; changing the owner is only
-        // possible for root, and is not needed when it is the same.
+        // A replaced file keeps its owner and permissions (the set-id bits do not pass on
+        // to new content); changing the owner is only possible for root, and is not needed
+        // when it is the same.
         if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) {
-            [[maybe_unused]] const int ignored = ::fchown(copy.fd(), existing.st_uid, existing.st_gid);
+            [[maybe_unused]] const int ignored =
+                ::fchown(copy.fd(), existing.st_uid, existing.st_gid);
         }
-        if (::fchmod(copy.fd(), existing.st_mode & 07777) != 0) {
+        if (::fchmod(copy.fd(), existing.st_mode & 0777) != 0) {
             return lz::writeError;
         }
     }
@@ -181,8 +182,7 @@ std::int64_t LzCopyService::copy(const std::string& source, const std::string& t
     try {
         // Not blocking on a pipe that took a listed file's place; anything but a plain file
         // counts as a source that cannot be opened.
-        const Descriptor in(
-            ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+        const Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
         struct stat info {};
         if (!in.valid() || ::fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
             return lz::badInHandle;

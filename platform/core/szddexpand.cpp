@@ -25,7 +25,7 @@ struct ChannelSystem {
     ChannelFile source;
     ChannelFile target;
     std::uint64_t expectedLength = std::numeric_limits<std::uint64_t>::max();
-    bool ranOn = false;       // the data gave more bytes than the header states
+    bool ranOn = false; // the data gave more bytes than the header states
     bool memoryFailed = false;
 };
 
@@ -158,8 +158,7 @@ int lzNumber(int mspackError, const ChannelSystem& system) {
 
 class Decompressor {
 public:
-    explicit Decompressor(mspack_system* system)
-        : self_(mspack_create_szdd_decompressor(system)) {}
+    explicit Decompressor(mspack_system* system) : self_(mspack_create_szdd_decompressor(system)) {}
     ~Decompressor() {
         if (self_ != nullptr) {
             mspack_destroy_szdd_decompressor(self_);

@@ -1,0 +1,5 @@
+# The comparison's file copy: 1,000 files of 1 MB through CopyOneFile against cp of the
+# same files, in the same run (run by hand).
+quillbox_add_bench(dircompare_copy_bench
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/dircompare_copy_bench.cpp
+    LIBS dircompare_core)

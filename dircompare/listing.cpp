@@ -1,0 +1,142 @@
+#include "dircompare/listing.h"
+
+#include "dircompare/comparisongrid.h"
+#include "platform/core/errors.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace qb::dircompare {
+
+namespace {
+
+// The source caption and the spaces that bring a caption of up to 44 characters to the
+// width of an entry line and one more.
+std::string paddedCaption(std::string_view caption) {
+    std::string padded(caption);
+    const std::size_t length = characterCount(caption);
+    if (length <= blankColumnWidth) {
+        padded.append(blankColumnWidth + 1 - length, ' ');
+    }
+    return padded;
+}
+
+std::string sideText(const GridCells& grid, int col, int row) {
+    return holdsFile(grid, col, row) ? grid.text(col, row) : std::string(blankColumnWidth, ' ');
+}
+
+class ListingFile {
+public:
+    explicit ListingFile(const std::string& path)
+        : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) {
+        if (fd_ < 0) {
+            throw EInOutError::fromErrno(errno);
+        }
+    }
+    ~ListingFile() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    ListingFile(const ListingFile&) = delete;
+    ListingFile& operator=(const ListingFile&) = delete;
+
+    void writeLine(std::string_view line) {
+        buffer_.append(line);
+        buffer_.append("\r\n");
+        if (buffer_.size() >= flushSize) {
+            flush();
+        }
+    }
+
+    void close() {
+        flush();
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) {
+            throw EInOutError::fromErrno(errno);
+        }
+    }
+
+private:
+    static constexpr std::size_t flushSize = 64 * 1024;
+
+    void flush() {
+        std::string_view rest(buffer_);
+        while (!rest.empty()) {
+            const ssize_t put = ::write(fd_, rest.data(), rest.size());
+            if (put < 0 && errno == EINTR) {
+                continue;
+            }
+            if (put <= 0) {
+                throw EInOutError::fromErrno(put < 0 ? errno : ENOSPC);
+            }
+            rest.remove_prefix(static_cast<std::size_t>(put));
+        }
+        buffer_.clear();
+    }
+
+    int fd_;
+    std::string buffer_;
+};
+
+} // namespace
+
+std::vector<std::string> listingLines(const GridCells& grid, std::string_view sourceCaption,
+                                      std::string_view targetCaption) {
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(grid.rowCount()) + 2);
+    lines.push_back(paddedCaption(sourceCaption) + "\t" + std::string(targetCaption));
+    lines.emplace_back();
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        lines.push_back(sideText(grid, sourceColumn, row) + "\t" +
+                        sideText(grid, targetColumn, row));
+    }
+    return lines;
+}
+
+void writeListingFile(const std::string& path, const std::vector<std::string>& lines) {
+    ListingFile file(path);
+    for (const std::string& line : lines) {
+        file.writeLine(line);
+    }
+    file.close();
+}
+
+void printListing(TextDevice& device, const GridCells& grid, std::string_view sourceCaption,
+                  std::string_view targetCaption, const TextFont& gridFont) {
+    TextFont font = gridFont;
+    font.pointSize = printerPointSize;
+    font.bold = true;
+    font.italic = false;
+    device.setFont(font);
+
+    device.write("\t");
+    device.write(paddedCaption(sourceCaption));
+    device.write("\t");
+    device.writeLine(targetCaption);
+    device.newLine();
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        if (!holdsFile(grid, sourceColumn, row) || !holdsFile(grid, targetColumn, row)) {
+            device.write("\t");
+            device.write(sideText(grid, sourceColumn, row));
+            device.write("\t");
+            device.writeLine(sideText(grid, targetColumn, row));
+            continue;
+        }
+        // The older of the pair in bold italic, by the same order of stamps that draws the
+        // newer one in blue on screen.
+        const bool sourceOlder = isNewerSide(grid, targetColumn, row);
+        const bool targetOlder = isNewerSide(grid, sourceColumn, row);
+        device.setStyle(true, sourceOlder);
+        device.write("\t");
+        device.write(grid.text(sourceColumn, row));
+        device.setStyle(true, targetOlder);
+        device.write("\t");
+        device.writeLine(grid.text(targetColumn, row));
+        device.setStyle(true, false);
+    }
+}
+
+} // namespace qb::dircompare

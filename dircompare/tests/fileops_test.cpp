@@ -1,0 +1,388 @@
+#include "dircompare/fileops.h"
+
+#include "dircompare/comparisongrid.h"
+#include "dircompare/loading.h"
+#include "dircompare/matching.h"
+#include "immutable.h"
+#include "platform/core/lzcopy.h"
+#include "recordingview.h"
+#include "tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qb::dircompare {
+namespace {
+
+using testing::ImmutableFile;
+using testing::localTime;
+using testing::RecordingView;
+using testing::TempDir;
+using Kind = RecordingView::Box::Kind;
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::time_t mtimeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mtime;
+}
+
+class FileOpsTest : public ::testing::Test {
+protected:
+    std::string sourceCaption() const { return source.path() + "/*.*"; }
+    std::string targetCaption() const { return target.path() + "/*.*"; }
+
+    // Both sides read from disk and paired, as the window shows them.
+    void compare() { compare(sourceCaption(), targetCaption()); }
+    void compare(const std::string& sourceSpec, const std::string& targetSpec) {
+        EntryList sourceList;
+        EntryList targetList;
+        loadDirectory(sourceSpec, sourceList);
+        loadDirectory(targetSpec, targetList);
+        matchInto(MatchMode::AllFiles, sourceList, targetList, grid);
+    }
+    void mark(const std::string& name) {
+        for (int row = 0; row < grid.rowCount(); ++row) {
+            if (grid.cell(sourceColumn, row).name == name) {
+                ASSERT_TRUE(toggleMark(grid, row));
+                return;
+            }
+        }
+        FAIL() << name << " is not listed on the source side";
+    }
+
+    TempDir source;
+    TempDir target;
+    GridCells grid{comparisonColumnCount};
+    LzCopyService copier;
+    RecordingView view;
+    const std::time_t day = localTime(1995, 3, 7, 14, 5, 30);
+};
+
+TEST_F(FileOpsTest, TheChecksBeforeTheRunStopItWithTheirMessage) {
+    source.file("a.pas", 1, day);
+    compare();
+    mark("a.pas");
+    struct Case {
+        std::string sourceCaption;
+        std::string targetCaption;
+        bool marked;
+        const char* message;
+    };
+    const Case cases[] = {
+        {sourceCaption(), "", true, "Vous n'avez pas sélectionné 2 répertoires."},
+        {"", targetCaption(), true, "Vous n'avez pas sélectionné 2 répertoires."},
+        {source.path() + "/*.PAS", source.path() + "/*.BAK", true,
+         "Ne peut pas copier ou déplacer dans le même répertoire"},
+        {sourceCaption(), targetCaption(), false, "Pas de sélection à vérifier"},
+    };
+    for (const Operation operation : {Operation::Copy, Operation::Move}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.message);
+            RecordingView checks;
+            GridCells shown = grid;
+            if (!c.marked) {
+                unmarkAll(shown);
+            }
+            EXPECT_FALSE(
+                copyMove(operation, c.sourceCaption, c.targetCaption, shown, copier, checks));
+            ASSERT_EQ(checks.boxes.size(), 1u);
+            EXPECT_EQ(checks.boxes[0].kind, Kind::Information);
+            EXPECT_EQ(checks.boxes[0].text, c.message);
+            EXPECT_EQ(checks.progressRuns, 0);
+        }
+    }
+    EXPECT_TRUE(exists(source / "a.pas"));
+    EXPECT_FALSE(exists(target / "a.pas"));
+}
+
+TEST_F(FileOpsTest, CancelOnTheConfirmationLeavesTheFilesAlone) {
+    source.file("a.pas", 1, day);
+    source.file("b.pas", 1, day);
+    compare();
+    markAll(grid);
+    view.confirmations.push_back(false);
+
+    EXPECT_FALSE(copyMove(Operation::Move, sourceCaption(), targetCaption(), grid, copier, view));
+    ASSERT_EQ(view.boxes.size(), 1u);
+    EXPECT_EQ(view.boxes[0].kind, Kind::Confirmation);
+    EXPECT_EQ(view.boxes[0].text, "Déplace 2 vérifie la séléction de \r" + source.path() +
+                                      "/\r vers \r" + target.path() + "/");
+    EXPECT_EQ(view.progressRuns, 0);
+    EXPECT_TRUE(exists(source / "a.pas"));
+    EXPECT_FALSE(exists(target / "a.pas"));
+}
+
+TEST_F(FileOpsTest, CopyTakesTheMarkedFilesAndSkipsAReadOnlyTarget) {
+    source.file("one.pas", 10, day);
+    source.file("two.pas", 20, day);
+    source.file("three.pas", 30, day);
+    source.file("unmarked.pas", 40, day);
+    const std::string lockedTarget = target.file("two.pas", 2, localTime(2001, 1, 1, 0, 0));
+    ASSERT_EQ(::chmod(lockedTarget.c_str(), 0444), 0);
+    compare();
+    mark("one.pas");
+    mark("two.pas");
+    mark("three.pas");
+
+    EXPECT_TRUE(copyMove(Operation::Copy, sourceCaption(), targetCaption(), grid, copier, view));
+
+    EXPECT_EQ(view.texts(), (std::vector<std::string>{
+                                "Copie 3 vérifie la séléction de \r" + source.path() +
+                                    "/\r vers \r" + target.path() + "/",
+                                "Ne peut pas copier ou déplacer un fichier en lecture-seule " +
+                                    (source / "two.pas") + " vers " + (target / "two.pas"),
+                            }));
+    EXPECT_EQ(view.boxes[1].kind, Kind::Information);
+    EXPECT_EQ(view.progressMax, 3);
+    EXPECT_EQ(view.lastProgress, 3);
+    EXPECT_FALSE(view.progressShown);
+    EXPECT_EQ(contents(target / "one.pas"), std::string(10, 'x'));
+    EXPECT_EQ(contents(target / "three.pas"), std::string(30, 'x'));
+    EXPECT_EQ(mtimeOf(target / "three.pas"), day) << "the copy keeps the source's time";
+    EXPECT_EQ(contents(lockedTarget), "xx");
+    EXPECT_FALSE(exists(target / "unmarked.pas"));
+    EXPECT_TRUE(exists(source / "one.pas")) << "a copy keeps its source";
+}
+
+TEST_F(FileOpsTest, AFailedCopyIsReportedAndEndsTheWalk) {
+    source.file("a.pas", 1000, day);
+    source.file("b.pas", 1000, day);
+    source.file("c.pas", 1000, day);
+    const std::string existing = target.file("a.pas", 5, localTime(2001, 1, 1, 0, 0));
+    compare();
+    markAll(grid);
+    copier.setFaults({500, {}});
+
+    EXPECT_TRUE(copyMove(Operation::Copy, sourceCaption(), targetCaption(), grid, copier, view));
+
+    ASSERT_EQ(view.boxes.size(), 2u);
+    EXPECT_EQ(view.boxes[1].kind, Kind::Error);
+    EXPECT_EQ(view.boxes[1].text, "Ne peut pas copier " + (source / "a.pas") + " vers " +
+                                      (target / "a.pas") + "\rErreur n° = -3");
+    EXPECT_EQ(view.lastProgress, 0);
+    EXPECT_EQ(view.progressRuns, 1);
+    EXPECT_EQ(contents(existing), "xxxxx") << "the failed copy left the target as it was";
+    EXPECT_FALSE(exists(target / "b.pas")) << "the walk ended at the failure";
+    EXPECT_FALSE(exists(target / "c.pas"));
+}
+
+TEST_F(FileOpsTest, AFileIsNeverCopiedOntoItselfUnderAnotherSpelling) {
+    source.file("a.pas", 100, day);
+    const std::string alias = source / "alias";
+    ASSERT_EQ(::symlink(source.path().c_str(), alias.c_str()), 0);
+    compare(sourceCaption(), alias + "/*.*");
+    mark("a.pas");
+
+    EXPECT_TRUE(copyMove(Operation::Copy, sourceCaption(), alias + "/*.*", grid, copier, view));
+    ASSERT_EQ(view.boxes.size(), 2u);
+    EXPECT_EQ(view.boxes[1].text, "Ne peut pas copier " + (source / "a.pas") + " vers " + alias +
+                                      "/a.pas\rErreur n° = -7");
+    EXPECT_EQ(contents(source / "a.pas"), std::string(100, 'x'));
+}
+
+TEST_F(FileOpsTest, MoveRenamesReplacingAnExistingTargetAndSkipsAReadOnlySource) {
+    source.file("a.pas", 10, day);
+    const std::string locked = source.file("locked.pas", 10, day);
+    ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    target.file("a.pas", 3, localTime(2001, 1, 1, 0, 0));
+    compare();
+    markAll(grid);
+
+    EXPECT_TRUE(copyMove(Operation::Move, sourceCaption(), targetCaption(), grid, copier, view));
+    EXPECT_EQ(view.texts(), (std::vector<std::string>{
+                                "Déplace 2 vérifie la séléction de \r" + source.path() +
+                                    "/\r vers \r" + target.path() + "/",
+                                "Ne peut pas copier ou déplacer un fichier en lecture-seule " +
+                                    (source / "locked.pas") + " vers " + (target / "locked.pas"),
+                            }));
+    EXPECT_FALSE(exists(source / "a.pas"));
+    EXPECT_EQ(contents(target / "a.pas"), std::string(10, 'x'));
+    EXPECT_TRUE(exists(locked));
+    EXPECT_FALSE(exists(target / "locked.pas"));
+    EXPECT_EQ(view.lastProgress, 2);
+}
+
+// A second file system for the moves that cannot rename, when the machine has one.
+class OtherFileSystem {
+public:
+    explicit OtherFileSystem(const std::string& here) {
+        struct stat a {};
+        struct stat b {};
+        if (::stat(here.c_str(), &a) != 0 || ::stat("/dev/shm", &b) != 0 || a.st_dev == b.st_dev) {
+            return;
+        }
+        char pattern[] = "/dev/shm/qb-dircompare-XXXXXX";
+        if (::mkdtemp(pattern) != nullptr) {
+            path_ = pattern;
+        }
+    }
+    ~OtherFileSystem() {
+        if (!path_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path_, ignored);
+        }
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+TEST_F(FileOpsTest, AMoveOntoAnotherFileSystemCopiesThenDeletes) {
+    const OtherFileSystem other(source.path());
+    if (other.path().empty()) {
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    }
+    source.file("far.pas", 4000, day);
+    compare(sourceCaption(), other.path() + "/*.*");
+    mark("far.pas");
+
+    EXPECT_TRUE(
+        copyMove(Operation::Move, sourceCaption(), other.path() + "/*.*", grid, copier, view));
+    EXPECT_EQ(view.boxes.size(), 1u);
+    EXPECT_FALSE(exists(source / "far.pas"));
+    EXPECT_EQ(contents(other.path() + "/far.pas"), std::string(4000, 'x'));
+    EXPECT_EQ(mtimeOf(other.path() + "/far.pas"), day);
+
+    // A source that cannot be renamed away and is read-only cannot be moved at all.
+    const std::string locked = source.file("locked.pas", 1, day);
+    ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    try {
+        moveOneFile(copier, locked, other.path() + "/locked.pas", view);
+        ADD_FAILURE() << "EFCantMove expected";
+    } catch (const EFCantMove& e) {
+        EXPECT_STREQ(e.what(), ("Ne peut pas déplacer " + locked).c_str());
+    }
+    EXPECT_TRUE(exists(locked));
+    EXPECT_FALSE(exists(other.path() + "/locked.pas"));
+}
+
+TEST_F(FileOpsTest, AMoveWhoseCopyFailsIsReportedAndKeepsTheSource) {
+    const OtherFileSystem other(source.path());
+    if (other.path().empty()) {
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    }
+    source.file("a.pas", 4000, day);
+    source.file("b.pas", 4000, day);
+    compare(sourceCaption(), other.path() + "/*.*");
+    markAll(grid);
+    copier.setFaults({{}, 100});
+
+    EXPECT_TRUE(
+        copyMove(Operation::Move, sourceCaption(), other.path() + "/*.*", grid, copier, view));
+    ASSERT_EQ(view.boxes.size(), 2u);
+    EXPECT_EQ(view.boxes[1].text, "Ne peut pas copier " + (source / "a.pas") + " vers " +
+                                      other.path() + "/a.pas\rErreur n° = -4");
+    EXPECT_TRUE(exists(source / "a.pas"));
+    EXPECT_TRUE(exists(source / "b.pas"));
+    EXPECT_FALSE(exists(other.path() + "/a.pas"));
+}
+
+TEST_F(FileOpsTest, AMoveThatCannotDeleteItsSourceKeepsBothSilentlyAndEndsTheWalk) {
+    const OtherFileSystem other(source.path());
+    if (other.path().empty()) {
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    }
+    source.file("a.pas", 10, day);
+    source.file("b.pas", 10, day);
+    const ImmutableFile stuck(source / "a.pas");
+    if (!stuck.active()) {
+        GTEST_SKIP() << "files cannot be made immutable here";
+    }
+    compare(sourceCaption(), other.path() + "/*.*");
+    markAll(grid);
+
+    EXPECT_TRUE(
+        copyMove(Operation::Move, sourceCaption(), other.path() + "/*.*", grid, copier, view));
+    EXPECT_EQ(view.boxes.size(), 1u) << "no message of its own";
+    EXPECT_TRUE(exists(source / "a.pas"));
+    EXPECT_EQ(contents(other.path() + "/a.pas"), std::string(10, 'x'));
+    EXPECT_TRUE(exists(source / "b.pas")) << "the walk ended";
+    EXPECT_FALSE(exists(other.path() + "/b.pas"));
+}
+
+TEST_F(FileOpsTest, DeleteReportsEachFileItCannotRemoveAndGoesOn) {
+    source.file("a.pas", 1, day);
+    const std::string locked = source.file("locked.pas", 1, day);
+    ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    const std::string stuckPath = source.file("stuck.pas", 1, day);
+    source.file("z.pas", 1, day);
+    source.file("kept.pas", 1, day);
+    const ImmutableFile stuck(stuckPath);
+    compare();
+    markAll(grid);
+    mark("kept.pas"); // unmarked again
+
+    EXPECT_TRUE(deleteSelected(sourceCaption(), grid, view));
+
+    std::vector<std::string> expected = {
+        "Efface 4 vérifie la séléction de \r" + source.path() + "/",
+        "Ne peut pas effacer " + locked,
+    };
+    if (stuck.active()) {
+        expected.push_back("Ne peut pas effacer " + stuckPath);
+    }
+    EXPECT_EQ(view.texts(), expected);
+    EXPECT_EQ(view.boxes[1].kind, Kind::Information);
+    EXPECT_EQ(view.lastProgress, 4);
+    EXPECT_FALSE(exists(source / "a.pas"));
+    EXPECT_FALSE(exists(source / "z.pas"));
+    EXPECT_TRUE(exists(locked));
+    EXPECT_TRUE(exists(source / "kept.pas"));
+}
+
+TEST_F(FileOpsTest, DeleteWithoutMarksOrConfirmationDoesNothing) {
+    source.file("a.pas", 1, day);
+    compare();
+    EXPECT_FALSE(deleteSelected(sourceCaption(), grid, view));
+    EXPECT_EQ(view.texts(), std::vector<std::string>{"Pas de sélection à vérifier"});
+
+    markAll(grid);
+    RecordingView cancelled;
+    cancelled.confirmations.push_back(false);
+    EXPECT_FALSE(deleteSelected(sourceCaption(), grid, cancelled));
+    EXPECT_EQ(cancelled.boxes.size(), 1u);
+    EXPECT_TRUE(exists(source / "a.pas"));
+}
+
+TEST(SideDirectory, CutsTheCaptionAfterItsLastSlash) {
+    EXPECT_EQ(sideDirectory("/home/jo/src/*.PAS"), "/home/jo/src/");
+    EXPECT_EQ(sideDirectory("/*.*"), "/");
+    EXPECT_EQ(sideDirectory(""), "");
+}
+
+TEST(MarkedFiles, NamesTheStoredNamesOfTheMarkedRowsInOrder) {
+    GridCells grid(comparisonColumnCount);
+    const char* names[] = {"Zeta.PAS", "my file.txt", "b"};
+    for (int row = 0; row < 3; ++row) {
+        if (row > 0) {
+            grid.appendRow();
+        }
+        GridCell& cell = grid.cell(sourceColumn, row);
+        cell.name = names[row];
+        cell.text = entryLine(names[row], 1, 0);
+        grid.setText(targetColumn, row, std::string(blankMarker));
+    }
+    // A line without a stored name gives the name up to its first space.
+    grid.cell(sourceColumn, 2).name.clear();
+    markAll(grid);
+    toggleMark(grid, 0);
+    EXPECT_EQ(markedFiles(grid), (std::vector<std::string>{"my file.txt", "b"}));
+}
+
+} // namespace
+} // namespace qb::dircompare

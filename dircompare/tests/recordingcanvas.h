@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/core/textdevice.h"
+
+#include <string>
+#include <vector>
+
+// A canvas of fixed metrics that records what is drawn, in which font: every character 10
+// units wide, lines 20 high, pages 2000 wide and 400 high (20 lines).
+namespace qb::dircompare::testing {
+
+class RecordingCanvas final : public TextCanvas {
+public:
+    struct Drawn {
+        int page;
+        int x;
+        int y;
+        std::string text;
+        TextFont font;
+    };
+
+    std::vector<Drawn> drawn;
+    int page = 1;
+    TextFont font;
+
+    void setFont(const TextFont& f) override { font = f; }
+    int textWidth(std::string_view text) const override {
+        int characters = 0;
+        for (const char c : text) {
+            characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+        }
+        return 10 * characters;
+    }
+    int averageCharWidth() const override { return 10; }
+    int lineHeight() const override { return 20; }
+    int pageWidth() const override { return 2000; }
+    int pageHeight() const override { return 400; }
+    void drawText(int x, int y, std::string_view text) override {
+        drawn.push_back({page, x, y, std::string(text), font});
+    }
+    void newPage() override { ++page; }
+};
+
+} // namespace qb::dircompare::testing

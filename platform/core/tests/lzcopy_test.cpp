@@ -1,0 +1,373 @@
+#include "platform/core/lzcopy.h"
+
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace qb {
+namespace {
+
+using test::readBytes;
+using test::TempDir;
+using test::writeBytes;
+
+// Bytes that are neither all alike nor random, so that the LZ form is much shorter than
+// the file while every byte value occurs.
+std::string sampleBytes(std::size_t size) {
+    std::string bytes;
+    bytes.reserve(size);
+    std::uint32_t noise = 12345;
+    while (bytes.size() < size) {
+        noise = noise * 1103515245u + 12345u;
+        if ((noise >> 16) % 7 == 0) {
+            bytes.push_back(static_cast<char>(noise >> 24));
+        } else {
+            bytes.append("unit Unit1; interface uses Windows; ");
+        }
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
+// The LZ form of `path`, made by mscompress beside it (it names it with a trailing "_").
+std::string lzCompress(const std::string& path) {
+    const char* argv[] = {"mscompress", path.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "mscompress", nullptr, nullptr, const_cast<char* const*>(argv),
+                     environ) != 0) {
+        ADD_FAILURE() << "mscompress could not be started";
+        return {};
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "mscompress failed";
+    const std::string compressed = path + "_";
+    EXPECT_TRUE(isLzCompressed(readBytes(compressed))) << "not in the LZ format";
+    return compressed;
+}
+
+struct timespec modificationTime(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mtim;
+}
+
+void setModificationTime(const std::string& path, std::time_t seconds, long nanoseconds) {
+    const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+mode_t permissions(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+std::set<std::string> namesIn(const std::string& directory) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+class LzCopyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(::mkdir(sourceDir.c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir(targetDir.c_str(), 0755), 0);
+    }
+
+    TempDir dir;
+    const std::string sourceDir = dir.file("source");
+    const std::string targetDir = dir.file("target");
+    LzCopyService copier;
+};
+
+TEST_F(LzCopyTest, PlainFilesArriveExactlyWithTheSourcesTime) {
+    // Empty, shorter than the LZ magic, around the copy buffer, and large.
+    for (const std::size_t size :
+         {std::size_t{0}, std::size_t{5}, std::size_t{256 * 1024 + 1}, std::size_t{3'000'000}}) {
+        SCOPED_TRACE(size);
+        const std::string source = sourceDir + "/file.bin";
+        const std::string target = targetDir + "/file.bin";
+        const std::string bytes = sampleBytes(size);
+        writeBytes(source, bytes);
+        setModificationTime(source, 800'000'000, 123'456'789);
+
+        EXPECT_EQ(copier.copy(source, target), static_cast<std::int64_t>(size));
+        EXPECT_TRUE(readBytes(target) == bytes);
+        const timespec stamp = modificationTime(target);
+        EXPECT_EQ(stamp.tv_sec, 800'000'000);
+        EXPECT_EQ(stamp.tv_nsec, 123'456'789);
+        EXPECT_TRUE(readBytes(source) == bytes);
+        ASSERT_EQ(::unlink(target.c_str()), 0);
+    }
+}
+
+TEST_F(LzCopyTest, AnLzFileArrivesExpanded) {
+    const std::string original = sampleBytes(100'000);
+    const std::string plain = sourceDir + "/UNIT1.PAS";
+    writeBytes(plain, original);
+    const std::string compressed = lzCompress(plain);
+    const std::string packedBytes = readBytes(compressed);
+    ASSERT_LT(packedBytes.size(), original.size());
+    setModificationTime(compressed, 700'000'000, 0);
+
+    const std::string target = targetDir + "/UNIT1.PA_";
+    EXPECT_EQ(copier.copy(compressed, target), 100'000);
+    EXPECT_TRUE(readBytes(target) == original);
+    EXPECT_EQ(modificationTime(target).tv_sec, 700'000'000);
+    EXPECT_TRUE(readBytes(compressed) == packedBytes) << "the source is left as it was";
+}
+
+TEST_F(LzCopyTest, NewTargetsTakeTheSourcesPermissionsReplacedOnesKeepTheirs) {
+    const std::string source = sourceDir + "/run.sh";
+    writeBytes(source, "echo new\n");
+    ASSERT_EQ(::chmod(source.c_str(), 0750), 0);
+    const mode_t mask = ::umask(022);
+    const std::string fresh = targetDir + "/run.sh";
+    EXPECT_EQ(copier.copy(source, fresh), 9);
+    EXPECT_EQ(permissions(fresh), 0750u);
+
+    const std::string kept = targetDir + "/kept.sh";
+    writeBytes(kept, "echo old\n");
+    ASSERT_EQ(::chmod(kept.c_str(), 0604), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(kept.c_str(), 1234, 5678), 0);
+    }
+    EXPECT_EQ(copier.copy(source, kept), 9);
+    EXPECT_EQ(readBytes(kept), "echo new\n");
+    EXPECT_EQ(permissions(kept), 0604u);
+    if (root) {
+        struct stat st {};
+        ASSERT_EQ(::stat(kept.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 1234u);
+        EXPECT_EQ(st.st_gid, 5678u);
+    }
+    ::umask(mask);
+}
+
+TEST_F(LzCopyTest, ALinkAtTheTargetKeepsItsPlaceAndTheFileItNamesIsReplaced) {
+    const std::string source = sourceDir + "/a.txt";
+    writeBytes(source, "fresh");
+    const std::string named = dir.file("elsewhere.txt");
+    writeBytes(named, "stale");
+    const std::string link = targetDir + "/a.txt";
+    ASSERT_EQ(::symlink(named.c_str(), link.c_str()), 0);
+
+    EXPECT_EQ(copier.copy(source, link), 5);
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(readBytes(named), "fresh");
+}
+
+// An LZ file of a chosen method letter and stated length, with `data` as its LZSS stream.
+std::string lzFile(char method, std::uint32_t statedLength, const std::string& data) {
+    std::string bytes(lzMagic);
+    bytes.push_back(method);
+    bytes.push_back('S'); // the name's missing last character
+    for (int shift = 0; shift < 32; shift += 8) {
+        bytes.push_back(static_cast<char>((statedLength >> shift) & 0xFF));
+    }
+    return bytes + data;
+}
+
+// "ABCDEFGH" as eight literals behind one flag byte with every bit set.
+const std::string eightLiterals = "\xFF"
+                                  "ABCDEFGH";
+
+TEST_F(LzCopyTest, EveryFailureGivesItsNumberAndLosesNothing) {
+    const std::string plainBytes = sampleBytes(300'000);
+    const std::string lzSourceDir = dir.file("lz");
+    ASSERT_EQ(::mkdir(lzSourceDir.c_str(), 0755), 0);
+    writeBytes(lzSourceDir + "/BIG.DAT", plainBytes);
+    const std::string packed = readBytes(lzCompress(lzSourceDir + "/BIG.DAT"));
+    ASSERT_GT(packed.size(), 1000u);
+
+    struct Paths {
+        std::string source;
+        std::string target;
+    };
+    struct Case {
+        const char* what;
+        std::function<Paths()> setUp;
+        CopyFaults faults;
+        int expected;
+    };
+    const std::string precious = targetDir + "/precious.dat";
+    const auto plainSource = [&](const std::string& bytes) {
+        const std::string source = sourceDir + "/precious.dat";
+        writeBytes(source, bytes);
+        return Paths{source, precious};
+    };
+    const Case cases[] = {
+        {"a read fails at the first byte",
+         [&] { return plainSource(plainBytes); },
+         {0, {}},
+         lz::readError},
+        {"a read fails within the file",
+         [&] { return plainSource(plainBytes); },
+         {100'000, {}},
+         lz::readError},
+        {"a write fails at the first byte",
+         [&] { return plainSource(plainBytes); },
+         {{}, 0},
+         lz::writeError},
+        {"a write fails near the end",
+         [&] { return plainSource(plainBytes); },
+         {{}, 299'999},
+         lz::writeError},
+        {"a read of an LZ file fails",
+         [&] { return plainSource(packed); },
+         {packed.size() / 2, {}},
+         lz::readError},
+        {"a write of an expanded file fails",
+         [&] { return plainSource(packed); },
+         {{}, 200'000},
+         lz::writeError},
+        {"the source does not exist",
+         [&] {
+             return Paths{sourceDir + "/missing.dat", precious};
+         },
+         {},
+         lz::badInHandle},
+        {"the source is a directory",
+         [&] {
+             const std::string sub = sourceDir + "/sub";
+             ::mkdir(sub.c_str(), 0755);
+             return Paths{sub, precious};
+         },
+         {},
+         lz::badInHandle},
+        {"the target's directory does not exist",
+         [&] {
+             Paths paths = plainSource("new");
+             paths.target = targetDir + "/missing/precious.dat";
+             return paths;
+         },
+         {},
+         lz::badOutHandle},
+        {"the target is a directory",
+         [&] {
+             Paths paths = plainSource("new");
+             paths.target = targetDir + "/taken";
+             ::mkdir(paths.target.c_str(), 0755);
+             return paths;
+         },
+         {},
+         lz::badOutHandle},
+        {"the target is read-only",
+         [&] {
+             Paths paths = plainSource("new");
+             ::chmod(precious.c_str(), 0444);
+             return paths;
+         },
+         {},
+         lz::badOutHandle},
+        {"the target is the source under another spelling",
+         [&] {
+             const std::string source = targetDir + "/precious.dat";
+             const std::string alias = dir.file("alias");
+             ::symlink(targetDir.c_str(), alias.c_str());
+             return Paths{dir.file("alias/precious.dat"), source};
+         },
+         {},
+         lz::badValue},
+        {"the target is the source",
+         [&] {
+             return Paths{precious, precious};
+         },
+         {},
+         lz::badValue},
+        {"an LZ file of another method",
+         [&] { return plainSource(lzFile('B', 8, eightLiterals)); },
+         {},
+         lz::unknownAlgorithm},
+        {"an LZ file cut short",
+         [&] { return plainSource(packed.substr(0, packed.size() / 2)); },
+         {},
+         lz::readError},
+        {"an LZ file whose data runs on past its length",
+         [&] { return plainSource(lzFile('A', 4, eightLiterals)); },
+         {},
+         lz::readError},
+        {"an LZ file cut within its header",
+         [&] { return plainSource(packed.substr(0, 11)); },
+         {},
+         lz::readError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(sourceDir);
+        std::filesystem::remove_all(targetDir);
+        std::filesystem::remove(dir.file("alias"));
+        ASSERT_EQ(::mkdir(sourceDir.c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir(targetDir.c_str(), 0755), 0);
+        writeBytes(precious, "precious bytes");
+        const Paths paths = c.setUp();
+        const std::set<std::string> namesBefore = namesIn(targetDir);
+
+        copier.setFaults(c.faults);
+        EXPECT_EQ(copier.copy(paths.source, paths.target), c.expected);
+
+        EXPECT_EQ(namesIn(targetDir), namesBefore) << "no stray file";
+        EXPECT_EQ(readBytes(precious), "precious bytes") << "the target is left as it was";
+    }
+}
+
+TEST_F(LzCopyTest, AValidHandMadeLzFileExpandsAndTheFaultsStopWhereAsked) {
+    const std::string source = sourceDir + "/EIGHT.TX_";
+    writeBytes(source, lzFile('A', 8, eightLiterals));
+    const std::string target = targetDir + "/EIGHT.TXT";
+    EXPECT_EQ(copier.copy(source, target), 8);
+    EXPECT_EQ(readBytes(target), "ABCDEFGH");
+
+    // The header and the flag byte take 15 bytes: a fault after them lets all through.
+    copier.setFaults({15 + 8, {}});
+    EXPECT_EQ(copier.copy(source, target), 8);
+    copier.setFaults({{}, 8});
+    EXPECT_EQ(copier.copy(source, target), 8);
+    copier.setFaults({{}, 7});
+    EXPECT_EQ(copier.copy(source, target), lz::writeError);
+    EXPECT_EQ(readBytes(target), "ABCDEFGH");
+}
+
+TEST_F(LzCopyTest, CopiesOntoAnotherFileSystem) {
+    struct stat here {};
+    struct stat shm {};
+    if (::stat(dir.path().c_str(), &here) != 0 || ::stat("/dev/shm", &shm) != 0 ||
+        here.st_dev == shm.st_dev) {
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    }
+    char pattern[] = "/dev/shm/qb-lzcopy-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string other = pattern;
+    const std::string bytes = sampleBytes(2'000'000);
+    const std::string source = sourceDir + "/far.bin";
+    writeBytes(source, bytes);
+    const std::int64_t copied = copier.copy(source, other + "/far.bin");
+    const std::string arrived = readBytes(other + "/far.bin");
+    std::filesystem::remove_all(other);
+    EXPECT_EQ(copied, 2'000'000);
+    EXPECT_TRUE(arrived == bytes);
+}
+
+} // namespace
+} // namespace qb

@@ -1,0 +1,34 @@
+#include "tableexport/charsetconversion.h"
+
+#include "platform/db/codepage.h"
+
+namespace qb::tableexport {
+
+namespace {
+
+bool isAscii(std::string_view text) {
+    for (const char byte : text) {
+        if (static_cast<unsigned char>(byte) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void appendConverted(std::string& out, std::string_view item, TConversion conversion) {
+    if (conversion == TConversion::None || isAscii(item)) {
+        out.append(item);
+        return;
+    }
+    const CodePage& ansi = CodePage::ansi();
+    const std::string ansiBytes = fromUtf8(item, ansi);
+    if (conversion == TConversion::Ansi2Oem) {
+        out.append(ansiToOem(ansiBytes));
+    } else {
+        out.append(toUtf8(oemToAnsi(ansiBytes), ansi));
+    }
+}
+
+} // namespace qb::tableexport

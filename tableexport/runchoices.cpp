@@ -1,0 +1,55 @@
+#include "tableexport/runchoices.h"
+
+#include <algorithm>
+
+namespace qb::tableexport {
+
+std::string outputPath(std::string_view directory, std::string_view name) {
+    std::string path(directory);
+    if (path.empty() || path.back() != '/') {
+        path += '/';
+    }
+    path.append(name);
+    return path;
+}
+
+std::optional<std::string> separatorFor(int item, std::string_view otherText) {
+    switch (item) {
+    case separatorSemicolon:
+        return ";";
+    case separatorColon:
+        return ":";
+    case separatorBlank:
+        return " ";
+    case separatorComma:
+        return ",";
+    case separatorPeriod:
+        return ".";
+    case separatorOther:
+        if (otherText.empty()) {
+            return std::nullopt;
+        }
+        return std::string(otherText);
+    default:
+        return std::nullopt;
+    }
+}
+
+std::string aliasPath(const std::vector<std::string>& parameters) {
+    constexpr std::string_view key = "PATH";
+    for (const std::string& line : parameters) {
+        const auto equals = line.find('=');
+        if (equals != key.size()) {
+            continue;
+        }
+        const bool matches = std::equal(key.begin(), key.end(), line.begin(), [](char k, char c) {
+            return k == (c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
+        });
+        if (matches) {
+            return line.substr(equals + 1);
+        }
+    }
+    return {};
+}
+
+} // namespace qb::tableexport

@@ -1,0 +1,78 @@
+#include "tableexport/textcolumns.h"
+
+#include "tableexport/runchoices.h"
+
+#include <gtest/gtest.h>
+
+namespace qb::tableexport {
+namespace {
+
+TEST(Fitting, FitsAnItemToItsColumn) {
+    struct Case {
+        std::string_view item;
+        std::size_t width;
+        TAlignment alignment;
+        std::string_view expected;
+    };
+    const Case cases[] = {
+        {"abc", 6, taLeftJustify, "abc   "},
+        {"abc", 6, taRightJustify, "   abc"},
+        {"abc", 8, taCenter, "  abc   "}, // the odd blank to the right
+        {"abc", 7, taCenter, "  abc  "},
+        {"abcdef", 4, taRightJustify, "abcd"}, // cut, whatever the alignment
+        {"abcd", 4, taCenter, "abcd"},
+        {"abc", 0, taLeftJustify, ""},
+        {"", 3, taCenter, "   "},
+        {"éàü", 2, taLeftJustify, "éà"}, // whole characters, never half of one
+        {"€5", 4, taRightJustify, "  €5"},
+    };
+    for (const Case& c : cases) {
+        std::string out = "|";
+        appendFitted(out, c.item, c.width, c.alignment);
+        EXPECT_EQ(out, "|" + std::string(c.expected)) << c.item << " in " << c.width;
+    }
+}
+
+TEST(Fitting, RightAlignsWithoutEverCutting) {
+    std::string out;
+    appendRightAligned(out, "Num", 4);
+    appendRightAligned(out, "Währung", 8);
+    appendRightAligned(out, "toolongforit", 5);
+    EXPECT_EQ(out, " Num Währungtoolongforit");
+}
+
+TEST(Fitting, TellsASingleCharacter) {
+    for (const std::string_view one : {";", "|", " ", "\xA7", "§", "€", "\xF0\x9F\x98\x80"}) {
+        EXPECT_TRUE(isSingleCharacter(one)) << one;
+    }
+    for (const std::string_view not1 : {"", ";;", "\xC3(", "a\xA7", "\xE2\x82"}) {
+        EXPECT_FALSE(isSingleCharacter(not1)) << not1;
+    }
+}
+
+TEST(RunChoices, JoinsTheOutputPathWithOneSlash) {
+    EXPECT_EQ(outputPath("/home/claire", "clients.txt"), "/home/claire/clients.txt");
+    EXPECT_EQ(outputPath("/", "clients.txt"), "/clients.txt");
+    EXPECT_EQ(outputPath("/tmp", "*.txt"), "/tmp/*.txt"); // the name as typed
+}
+
+TEST(RunChoices, MapsEachSeparatorItem) {
+    EXPECT_EQ(separatorFor(separatorSemicolon, "/"), ";");
+    EXPECT_EQ(separatorFor(separatorColon, "/"), ":");
+    EXPECT_EQ(separatorFor(separatorBlank, "/"), " ");
+    EXPECT_EQ(separatorFor(separatorComma, "/"), ",");
+    EXPECT_EQ(separatorFor(separatorPeriod, "/"), ".");
+    EXPECT_EQ(separatorFor(separatorOther, "|"), "|");
+    EXPECT_EQ(separatorFor(separatorOther, ""), std::nullopt);
+    EXPECT_EQ(separatorFor(-1, "/"), std::nullopt);
+}
+
+TEST(RunChoices, ReadsThePathOfAnAlias) {
+    EXPECT_EQ(aliasPath({"PATH=/data/compta"}), "/data/compta");
+    EXPECT_EQ(aliasPath({"SERVER NAME=srv", "path=/x", "PATH=/y"}), "/x");
+    EXPECT_EQ(aliasPath({"PATHS=/no", "USER=me"}), "");
+    EXPECT_EQ(aliasPath({}), "");
+}
+
+} // namespace
+} // namespace qb::tableexport
