@@ -15,6 +15,7 @@
 #include "unloader/fKill.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -38,7 +39,7 @@ std::unique_ptr<TFormMain> createForms(ToolboxServices& services) {
     FormTouch = new TFormTouch(dialogs, FormMain);
     FormDfm2Txt = new TFormDfm2Txt(dialogs, FormMain);
     FormIco2Bmp = new TFormIco2Bmp(dialogs, FormMain);
-    FormExport = new TFormExport(dialogs, FormMain);
+    FormExport = new TFormExport(dialogs, services.database, FormMain);
     FormDirSpec = new TFormDirSpec(dialogs, FormMain);
     FormWMatch = new TFormWMatch(*FormDirSpec, dialogs, FormMain);
 
@@ -72,8 +73,11 @@ int runQuillbox(int argc, char** argv) {
 
     qb::QtDialogs dialogs;
     qb::LinuxModuleService modules;
-    ToolboxServices services{dialogs, modules,
-                             qb::grepSettingsPath(QCoreApplication::applicationFilePath().toStdString())};
+    ToolboxServices services{
+        dialogs, modules,
+        qb::grepSettingsPath(
+            QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString()),
+        qb::Session::fromEnvironment()};
     std::unique_ptr<TFormMain> launcher = createForms(services);
 
     SingleInstance instance(SingleInstance::defaultKey());

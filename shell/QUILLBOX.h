@@ -17,6 +17,8 @@ class Dialogs;
 class ModuleService;
 } // namespace qb
 
+#include "platform/db/aliases.h"
+
 #include <string>
 
 // What the windows are given to work with: the program start makes the real ones, the
@@ -25,6 +27,7 @@ struct ToolboxServices {
     qb::Dialogs& dialogs;
     qb::ModuleService& modules;
     std::string grepSettingsPath; // the search window's settings file
+    qb::Session database;         // the aliases the table export reaches tables through
 };
 
 // The nine window objects of the toolbox, made once at start in this order and kept until

@@ -11,7 +11,7 @@
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/hourglass.h"
 #include "platform/ui/icons.h"
-#include "tableexport/radiogroup.h"
+#include "platform/ui/radiogroup.h"
 #include "tableexport/runchoices.h"
 
 #include <QCheckBox>
@@ -28,7 +28,7 @@
 
 #include <algorithm>
 
-using qb::tableexport::TRadioGroup;
+using qb::TRadioGroup;
 
 namespace {
 

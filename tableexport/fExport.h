@@ -21,9 +21,7 @@ class TDriveComboBox;
 class TExplorerButton;
 class TFileListBox;
 class TFilterComboBox;
-namespace tableexport {
 class TRadioGroup;
-}
 } // namespace qb
 
 // The Exportation d'une table window, shown modally from the launcher: a table picked by
@@ -65,9 +63,9 @@ public:
     QLabel* LabelDriveOut = nullptr;
     qb::TDriveComboBox* DriveComboBoxOut = nullptr;
     // what to write
-    qb::tableexport::TRadioGroup* RadioGroupContenu = nullptr;
-    qb::tableexport::TRadioGroup* RadioGroupType = nullptr;
-    qb::tableexport::TRadioGroup* RadioGroupSep = nullptr;
+    qb::TRadioGroup* RadioGroupContenu = nullptr;
+    qb::TRadioGroup* RadioGroupType = nullptr;
+    qb::TRadioGroup* RadioGroupSep = nullptr;
     QFrame* PanelOpt = nullptr;
     QCheckBox* CheckBoxQuoteAll = nullptr;
     QCheckBox* CheckBoxHeader = nullptr;

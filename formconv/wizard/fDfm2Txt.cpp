@@ -1,7 +1,6 @@
 #include "formconv/wizard/fDfm2Txt.h"
 
 #include "formconv/wizard/directions.h"
-#include "formconv/wizard/radiogroup.h"
 #include "formconv/wizard/resulttexts.h"
 #include "formconv/wizard/wizardconversion.h"
 #include "platform/ui/dialogs.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/hourglass.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/notebook.h"
+#include "platform/ui/radiogroup.h"
 
 #include <QDir>
 #include <QFontMetrics>
@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+using qb::TRadioGroup;
 
 using qb::formconv::Direction;
 namespace wizard = qb::formconv::wizard;

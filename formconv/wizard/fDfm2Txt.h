@@ -9,7 +9,6 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class TRadioGroup;
 
 namespace qb {
 class Dialogs;
@@ -18,6 +17,7 @@ class TDriveComboBox;
 class TFileListBox;
 class TFilterComboBox;
 class TNotebook;
+class TRadioGroup;
 } // namespace qb
 
 // The Utilitaire de Conversion de Formulaires Delphi window, shown modally from the launcher:
@@ -41,7 +41,7 @@ public:
     QLabel* LabelToText = nullptr;
     QLabel* LabelOr1 = nullptr;
     QLabel* LabelToForm = nullptr;
-    TRadioGroup* RadioGroup2 = nullptr;
+    qb::TRadioGroup* RadioGroup2 = nullptr;
 
     // Page 1 "Combien de fichiers"
     QLabel* LabelStep2 = nullptr;
@@ -49,7 +49,7 @@ public:
     QLabel* LabelOneFile = nullptr;
     QLabel* LabelOr2 = nullptr;
     QLabel* LabelAllFiles = nullptr;
-    TRadioGroup* RadioGroup1 = nullptr;
+    qb::TRadioGroup* RadioGroup1 = nullptr;
 
     // Page 2 "Conversion de fichiers"
     QLabel* LabelStep3 = nullptr;

@@ -34,7 +34,10 @@ protected:
     qb::ScriptedDialogs dialogs_;
     qb::FakeModuleService modules_;
     QTemporaryDir settings_;
-    ToolboxServices services_{dialogs_, modules_, settings_.filePath(QStringLiteral("quillbox.Ini")).toStdString()};
+    ToolboxServices services_{
+        dialogs_, modules_, settings_.filePath(QStringLiteral("quillbox.Ini")).toStdString(),
+        qb::Session(settings_.filePath(QStringLiteral("aliases.ini")).toStdString(),
+                    std::string())};
     std::unique_ptr<TFormMain> launcher_;
 };
 

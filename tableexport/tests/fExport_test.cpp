@@ -4,8 +4,8 @@
 #include "platform/ui/directorylistbox.h"
 #include "platform/ui/explorerbutton.h"
 #include "platform/ui/filelistbox.h"
+#include "platform/ui/radiogroup.h"
 #include "platform/ui/scripteddialogs.h"
-#include "tableexport/radiogroup.h"
 #include "tableexport/runchoices.h"
 #include "testsupport/waitfor.h"
 

@@ -1,11 +1,11 @@
 #include "formfixtures.h"
 
 #include "formconv/wizard/fDfm2Txt.h"
-#include "formconv/wizard/radiogroup.h"
 #include "platform/ui/directorylistbox.h"
 #include "platform/ui/filelistbox.h"
 #include "platform/ui/filtercombobox.h"
 #include "platform/ui/notebook.h"
+#include "platform/ui/radiogroup.h"
 #include "platform/ui/scripteddialogs.h"
 
 #include <QCursor>
@@ -22,6 +22,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+
+using qb::TRadioGroup;
 
 namespace {
 

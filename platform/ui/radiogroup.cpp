@@ -1,4 +1,4 @@
-#include "tableexport/radiogroup.h"
+#include "platform/ui/radiogroup.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -6,23 +6,28 @@
 
 #include <algorithm>
 
-namespace qb::tableexport {
+namespace qb {
+
+TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
+    : TRadioGroup(caption, items, 1, parent) {
+}
 
 TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, int columns,
                          QWidget* parent)
     : QGroupBox(caption, parent), group_(new QButtonGroup(this)) {
     const int columnCount = std::max(1, columns);
-    const int rows = (static_cast<int>(items.size()) + columnCount - 1) / columnCount;
+    const int rows = std::max(1, (static_cast<int>(items.size()) + columnCount - 1) / columnCount);
     auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(8, 4, 8, 6);
+    grid->setContentsMargins(10, 5, 10, 7);
     grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(2);
+    grid->setVerticalSpacing(3);
     for (int i = 0; i < items.size(); ++i) {
         auto* button = new QRadioButton(items[i], this);
         group_->addButton(button, i);
         grid->addWidget(button, i % rows, i / rows);
         buttons_.push_back(button);
     }
+    // Only the item that becomes chosen reports, not the one that lets go.
     connect(group_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked) {
             Q_EMIT clicked();
@@ -35,19 +40,23 @@ int TRadioGroup::itemIndex() const {
 }
 
 void TRadioGroup::setItemIndex(int index) {
-    if (index < 0 || index >= count()) {
-        if (QAbstractButton* checked = group_->checkedButton()) {
-            group_->setExclusive(false);
-            checked->setChecked(false);
-            group_->setExclusive(true);
-        }
+    if (QRadioButton* chosen = button(index)) {
+        chosen->setChecked(true);
         return;
     }
-    buttons_[static_cast<std::size_t>(index)]->setChecked(true);
+    // An exclusive group never lets the last checked button go; lift the rule for a moment.
+    if (QAbstractButton* checked = group_->checkedButton()) {
+        group_->setExclusive(false);
+        checked->setChecked(false);
+        group_->setExclusive(true);
+    }
 }
 
 QRadioButton* TRadioGroup::button(int index) const {
-    return index >= 0 && index < count() ? buttons_[static_cast<std::size_t>(index)] : nullptr;
+    if (index < 0 || index >= itemCount()) {
+        return nullptr;
+    }
+    return buttons_[static_cast<std::size_t>(index)];
 }
 
-} // namespace qb::tableexport
+} // namespace qb

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QGroupBox>
-#include <QString>
 #include <QStringList>
 
 #include <vector>
@@ -9,12 +8,17 @@
 class QButtonGroup;
 class QRadioButton;
 
-// The class library's radio group: a framed group of radio buttons, one item chosen at a
-// time, read and set by its index.
+// The class library's radio group: a captioned frame of radio buttons laid out in columns
+// (filled top to bottom, then left to right), one item chosen at a time, read and set by
+// its index.
+namespace qb {
+
 class TRadioGroup : public QGroupBox {
     Q_OBJECT
 public:
     TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr);
+    TRadioGroup(const QString& caption, const QStringList& items, int columns,
+                QWidget* parent = nullptr);
 
     // The chosen item, -1 when none is.
     int itemIndex() const;
@@ -34,3 +38,5 @@ private:
     QButtonGroup* group_ = nullptr;
     std::vector<QRadioButton*> buttons_;
 };
+
+} // namespace qb
