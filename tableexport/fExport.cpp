@@ -381,7 +381,7 @@ void TFormExport::BtnExportClick() {
         }
     }
     // A new file shows in the list, which leaves nothing selected: the edit shows the mask.
-    FileListBoxOut->update();
+    FileListBoxOut->Update();
 }
 
 bool TFormExport::event(QEvent* event) {

@@ -127,8 +127,11 @@ std::int64_t CopyChannel::copyAll() {
                 continue;
             }
             if (copied == 0) {
-                // Some file systems answer 0 for a file they cannot copy this way; the end
-                // of the file is then confirmed by a plain read.
+                if (written_ >= sourceSize_) {
+                    return static_cast<std::int64_t>(written_);
+                }
+                // Some file systems answer 0 for a file they cannot copy this way; plain
+                // reads then go on to the end.
                 useKernel = false;
                 continue;
             }

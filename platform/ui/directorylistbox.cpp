@@ -85,7 +85,7 @@ void TDirectoryListBox::setDirectory(const QString& directory) {
     }
 }
 
-void TDirectoryListBox::update() {
+void TDirectoryListBox::Update() {
     readEntries();
 }
 

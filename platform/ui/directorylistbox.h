@@ -35,8 +35,8 @@ public:
     void setDirectory(const QString& directory);
 
     // Reads the subdirectories again.
-    void update();
-    using QListWidget::update; // the repaint overloads stay reachable
+    // Named after the class library's method; Qt's update() still repaints.
+    void Update();
 
     // The directory an entry stands for.
     QString itemPath(int row) const;

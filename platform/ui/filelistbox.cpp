@@ -60,7 +60,7 @@ QString TFileListBox::fileName() const {
     return joinDirectory(directory_, item->text());
 }
 
-void TFileListBox::update() {
+void TFileListBox::Update() {
     readEntries();
 }
 

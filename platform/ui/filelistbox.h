@@ -44,8 +44,8 @@ public:
     QString fileName() const;
 
     // Reads the directory again; afterwards nothing is selected.
-    void update();
-    using QListWidget::update; // the repaint overloads stay reachable
+    // Named after the class library's method; Qt's update() still repaints.
+    void Update();
 
     // The edit that shows the selected entry's name, or the mask when nothing is selected.
     // It follows every change of selection and every reading. May be null.

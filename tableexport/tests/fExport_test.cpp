@@ -230,7 +230,7 @@ TEST_F(ExportWindow, ExportsTheChosenTableWithTheOtherSeparator) {
 
 TEST_F(ExportWindow, AClickedOutputFileIsReplacedAsAFixedWidthFile) {
     test::writeFile(dir_.file("out/old.txt"), std::string(300, 'x'));
-    window_->FileListBoxOut->update();
+    window_->FileListBoxOut->Update();
     selectTable("CLIENTS.DB");
     window_->show();
     QListWidgetItem* item = window_->FileListBoxOut->item(0);

@@ -112,7 +112,7 @@ protected:
         choose(w().RadioGroup1, countItem);
         next();
         ASSERT_EQ(w().Wizard->pageIndex(), 2);
-        w().FileListBox1->update();
+        w().FileListBox1->Update();
     }
 
     void select(const QString& name) {
@@ -248,7 +248,7 @@ TEST_F(Wizard, OneFileConvertsToTextAndBackBesideItself) {
 
     // A name in lower case, as Linux tools often write them, converts too.
     writeFile(file("about.txt"), sampleText());
-    w().FileListBox1->update();
+    w().FileListBox1->Update();
     select(QStringLiteral("about.txt"));
     convert();
     EXPECT_EQ(result(), QStringLiteral("Terminé"));

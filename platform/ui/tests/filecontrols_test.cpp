@@ -90,7 +90,7 @@ TEST_F(FileControls, FileNameFollowsSelectionInBothModes) {
     EXPECT_EQ(list.fileName(), tree.at(QStringLiteral("one.pas"))) << "the entry with the focus";
     EXPECT_EQ(list.selectedItems().size(), 2);
 
-    list.update();
+    list.Update();
     EXPECT_EQ(list.fileName(), QString());
     EXPECT_TRUE(list.selectedItems().isEmpty());
 }
@@ -125,7 +125,7 @@ TEST_F(FileControls, UpdateShowsNewFilesAndTheEditShowsNameOrMask) {
 
     tree.file(QStringLiteral("second.txt"));
     EXPECT_EQ(itemTexts(list), names({"first.txt"}));
-    list.update();
+    list.Update();
     EXPECT_EQ(itemTexts(list), names({"first.txt", "second.txt"}));
     EXPECT_EQ(edit.text(), QStringLiteral("*.txt")) << "nothing selected after reading again";
 }
