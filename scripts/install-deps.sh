@@ -11,8 +11,9 @@ packages=(
     fonts-dejavu-core
 )
 if [ "${1:-}" = "--test" ]; then
-    # Sanitizer runtimes come with gcc; the fuzz smoke run needs clang's libFuzzer.
-    packages+=(clang libclang-rt-dev xvfb xauth)
+    # Sanitizer runtimes come with gcc; the fuzz smoke run needs clang's libFuzzer; the
+    # printed listing is checked by reading its PDF back with poppler's tools.
+    packages+=(clang libclang-rt-dev poppler-utils xvfb xauth)
 fi
 
 missing=()

@@ -13,20 +13,6 @@ extern char** environ;
 
 namespace qb::dircompare::testing {
 
-TempDir::TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "qb-dircompare-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp failed");
-    }
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 std::string TempDir::file(const std::string& name, std::size_t size, std::time_t mtime) const {
     const std::string full = *this / name;
     const int fd = ::open(full.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -44,12 +30,6 @@ std::string TempDir::file(const std::string& name, std::size_t size, std::time_t
     return full;
 }
 
-std::string TempDir::directory(const std::string& name) const {
-    const std::string full = *this / name;
-    std::filesystem::create_directories(full);
-    return full;
-}
-
 std::string lzCompress(const std::string& path) {
     const char* argv[] = {"mscompress", path.c_str(), nullptr};
     pid_t pid = 0;
@@ -62,18 +42,6 @@ std::string lzCompress(const std::string& path) {
         return {};
     }
     return path + "_";
-}
-
-std::time_t localTime(int year, int month, int day, int hour, int minute, int second) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    t.tm_isdst = -1;
-    return std::mktime(&t);
 }
 
 } // namespace qb::dircompare::testing

@@ -4,7 +4,7 @@
 #include "platform/ui/explorerbutton.h"
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/scripteddialogs.h"
-#include "tempdir.h"
+#include "testsupport/tempdir.h"
 #include "testsupport/waitfor.h"
 #include "textsearch/hitlistbox.h"
 
@@ -47,8 +47,8 @@ class FormGrep : public ::testing::Test {
 protected:
     TempDir tmp;
     qb::ScriptedDialogs dialogs;
-    std::string settings = tmp.str() + "/quillbox.Ini";
-    std::string src = tmp.str() + "/src";
+    std::string settings = tmp.path() + "/quillbox.Ini";
+    std::string src = tmp.path() + "/src";
     std::unique_ptr<TFormGrep> form = std::make_unique<TFormGrep>(dialogs, settings);
 
     void SetUp() override { form->show(); }
@@ -232,7 +232,7 @@ TEST_F(FormGrep, TheViewerGetsTheHitsPathAsOneArgument) {
         tmp.write("my viewer.sh", "#!/bin/sh\n"
                                   "printf '%s\\0' \"$@\" > \"$1.part\" && mv \"$1.part\" \"$1\"\n");
     fs::permissions(script, fs::perms::owner_all);
-    const std::string record = tmp.str() + "/args";
+    const std::string record = tmp.path() + "/args";
     const std::string name = "it's a \"b\" $(touch x) ; touch pwned; x-y.txt";
     tmp.write("src/" + name, "hit");
     searchIn(src);
@@ -244,7 +244,7 @@ TEST_F(FormGrep, TheViewerGetsTheHitsPathAsOneArgument) {
     ASSERT_TRUE(qb::testing::waitUntil([&] { return fs::exists(record); }));
     EXPECT_EQ(readFile(record), record + '\0' + src + "/" + name + '\0');
     EXPECT_FALSE(fs::exists(src + "/pwned"));
-    EXPECT_FALSE(fs::exists(tmp.str() + "/pwned"));
+    EXPECT_FALSE(fs::exists(tmp.path() + "/pwned"));
     EXPECT_FALSE(fs::exists("pwned"));
 }
 
@@ -304,7 +304,7 @@ TEST_F(FormGrep, DraggingAHitHandsOutItsFileAndOurWindowsRefuseIt) {
     EXPECT_EQ(form->DropServerFileDrop(), QStringList{QStringLiteral("src/a - b.txt")});
 
     std::unique_ptr<QMimeData> data(qb::THitListBox::dragData(form->DropServerFileDrop()));
-    EXPECT_EQ(data->urls(), QList<QUrl>{QUrl::fromLocalFile(q(tmp.str() + "/src/a - b.txt"))});
+    EXPECT_EQ(data->urls(), QList<QUrl>{QUrl::fromLocalFile(q(tmp.path() + "/src/a - b.txt"))});
 
     DropTarget target;
     const auto enter = [&] {

@@ -1,7 +1,7 @@
 #include "textsearch/grepsearch.h"
 
 #include "platform/core/errors.h"
-#include "tempdir.h"
+#include "testsupport/tempdir.h"
 #include "textsearch/hitentry.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ std::vector<std::string> listingOrder(const fs::path& dir) {
 class GrepWalk : public ::testing::Test {
 protected:
     TempDir tmp;
-    std::string root = tmp.str() + "/src";
+    std::string root = tmp.path() + "/src";
 };
 
 TEST_F(GrepWalk, FilesOfADirectoryComeBeforeItsSubtreesDepthFirst) {
@@ -132,9 +132,9 @@ TEST_F(GrepWalk, HiddenEntriesSpecialFilesAndDirectoryLinksAreLeftOut) {
     tmp.write("src/.git/config", "hit");
     tmp.write("elsewhere/outside.txt", "hit");
     tmp.write("target.txt", "hit");
-    fs::create_directory_symlink(tmp.path() / "elsewhere", root + "/linkdir");
-    fs::create_symlink(tmp.path() / "target.txt", root + "/linkfile.txt");
-    fs::create_symlink(tmp.path() / "missing", root + "/dangling.txt");
+    fs::create_directory_symlink(tmp / "elsewhere", root + "/linkdir");
+    fs::create_symlink(tmp / "target.txt", root + "/linkfile.txt");
+    fs::create_symlink(tmp / "missing", root + "/dangling.txt");
     ASSERT_EQ(::mkfifo((root + "/pipe.txt").c_str(), 0600), 0);
 
     Recorder recorder;
@@ -220,21 +220,21 @@ TEST(GrepSearchInput, ChecksInTheOrderOfTheWindow) {
         std::optional<qb::SearchField> field;
         std::string message;
     };
-    const std::string missing = tmp.str() + "/missing";
+    const std::string missing = tmp.path() + "/missing";
     const Case cases[] = {
         {{"", "", missing, false, false},
          qb::SearchField::Directory,
          "Répertoire non trouvé : " + missing},
         {{"x", "*.*", tmp.write("file", "x"), false, false},
          qb::SearchField::Directory,
-         "Répertoire non trouvé : " + tmp.str() + "/file"},
-        {{"", "", tmp.str(), false, false},
+         "Répertoire non trouvé : " + tmp.path() + "/file"},
+        {{"", "", tmp.path(), false, false},
          qb::SearchField::FileMask,
          "Vous devez spécifier un masque. Par exemple: *.*"},
-        {{"", "*.*", tmp.str(), false, false},
+        {{"", "*.*", tmp.path(), false, false},
          qb::SearchField::Expression,
          "La sequence recherchée ne peut être vide"},
-        {{"x", "*.*", tmp.str(), false, false}, std::nullopt, ""},
+        {{"x", "*.*", tmp.path(), false, false}, std::nullopt, ""},
     };
     for (const Case& c : cases) {
         const auto problem = qb::checkSearchParameters(c.parameters);

@@ -1,6 +1,6 @@
 #include "textsearch/grepsettings.h"
 
-#include "tempdir.h"
+#include "testsupport/tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ void expectDefaults(const qb::GrepSettings& s) {
 
 TEST(GrepSettings, FirstSaveWritesTheSixKeysInOrderAndReadsBack) {
     TempDir tmp;
-    const std::string path = tmp.str() + "/quillbox.Ini";
+    const std::string path = tmp.path() + "/quillbox.Ini";
     expectDefaults(qb::loadGrepSettings(path));
 
     qb::GrepSettings settings;
@@ -80,7 +80,7 @@ TEST(GrepSettings, ExistingFileKeepsItsLayout) {
 
 TEST(GrepSettings, SaveMakesAMissingFolder) {
     TempDir tmp;
-    const std::string path = tmp.str() + "/config/quillbox/quillbox.Ini";
+    const std::string path = tmp.path() + "/config/quillbox/quillbox.Ini";
     qb::saveGrepSettings(path, qb::GrepSettings{});
     EXPECT_EQ(qb::loadGrepSettings(path).viewer, "xdg-open");
 }
@@ -92,17 +92,17 @@ TEST(GrepSettings, PathBesideTheProgramUnlessNamedOrNotWritable) {
         const auto it = env.find(name);
         return it == env.end() ? nullptr : it->second.c_str();
     };
-    const std::string exe = tmp.str() + "/bin/quillbox";
+    const std::string exe = tmp.path() + "/bin/quillbox";
     tmp.mkdir("bin");
-    EXPECT_EQ(qb::grepSettingsPath(exe, lookup), tmp.str() + "/bin/quillbox.Ini");
+    EXPECT_EQ(qb::grepSettingsPath(exe, lookup), tmp.path() + "/bin/quillbox.Ini");
 
     env["QUILLBOX_INI"] = "/elsewhere/mine.ini";
     EXPECT_EQ(qb::grepSettingsPath(exe, lookup), "/elsewhere/mine.ini");
     env["QUILLBOX_INI"] = "";
-    EXPECT_EQ(qb::grepSettingsPath(exe, lookup), tmp.str() + "/bin/quillbox.Ini");
+    EXPECT_EQ(qb::grepSettingsPath(exe, lookup), tmp.path() + "/bin/quillbox.Ini");
 
     // A folder that cannot take the file: the user's configuration folder instead.
-    const std::string unwritable = tmp.str() + "/gone/quillbox";
+    const std::string unwritable = tmp.path() + "/gone/quillbox";
     env["HOME"] = "/home/me";
     EXPECT_EQ(qb::grepSettingsPath(unwritable, lookup), "/home/me/.config/quillbox/quillbox.Ini");
     env["XDG_CONFIG_HOME"] = "/cfg";

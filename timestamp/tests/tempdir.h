@@ -1,20 +1,17 @@
 #pragma once
 
+#include "testsupport/localtime.h"
+#include "testsupport/tempdir.h"
+
 #include <ctime>
 #include <string>
 
 // A temporary directory of the test's own, removed with everything in it at the end.
 namespace qb::timestamp::testing {
 
-class TempDir {
+class TempDir : public qb::testing::TempDir {
 public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    TempDir() : qb::testing::TempDir("quillbox-touch") {}
 
     // Writes a file with `contents` and gives it `stamp` as both access and modification
     // time, so that a test sees which of the two a stamping changed.
@@ -23,9 +20,6 @@ public:
 
     // A date long before any test runs: 2 January 2001, 10:20:30 local time.
     static const std::time_t oldStamp;
-
-private:
-    std::string path_;
 };
 
 struct FileTimes {
@@ -40,10 +34,9 @@ void setTimes(const std::string& path, std::time_t stamp);
 // The times of a file; fails the test when it cannot be read.
 FileTimes timesOf(const std::string& path);
 
-// The local time as time_t.
-std::time_t localTime(int year, int month, int day, int hour, int minute, int second);
+using qb::testing::localTime;
 
 // The whole contents of a file.
-std::string contentsOf(const std::string& path);
+using qb::testing::readFile;
 
 } // namespace qb::timestamp::testing

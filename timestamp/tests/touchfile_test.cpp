@@ -13,7 +13,7 @@
 namespace qb::timestamp {
 namespace {
 
-using testing::contentsOf;
+using qb::testing::readFile;
 using testing::localTime;
 using testing::TempDir;
 using testing::timesOf;
@@ -29,7 +29,7 @@ TEST(TouchFile, SetsTheModificationTimeAndLeavesAccessTimeAndContents) {
     EXPECT_EQ(times.modified, localTime(2024, 5, 3, 23, 0, 0));
     EXPECT_EQ(times.modifiedNanoseconds, 0);
     EXPECT_EQ(times.accessed, TempDir::oldStamp);
-    EXPECT_EQ(contentsOf(path), "program Main;\r\n");
+    EXPECT_EQ(readFile(path), "program Main;\r\n");
 }
 
 TEST(TouchFile, StoresOddSecondsAsTheEvenSecondBelow) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testsupport/tempdir.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,40 +14,14 @@
 // written byte for byte, and a time zone set for the length of a test.
 namespace qb::test {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qbcore.XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
+using qb::testing::TempDir;
 
-    const std::string& path() const { return path_; }
-    std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
-
-private:
-    std::string path_;
-};
-
+// Files written and read back byte for byte.
 inline void writeBytes(const std::string& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        throw std::runtime_error("cannot write " + path);
-    }
+    qb::testing::writeFile(path, bytes);
 }
-
 inline std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return qb::testing::readFile(path);
 }
 
 // Sets TZ (a POSIX rule such as "UTC0" needs no zone files) and puts the old one back.

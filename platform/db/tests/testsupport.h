@@ -2,6 +2,7 @@
 
 #include "platform/core/formatsettings.h"
 #include "platform/db/writer/paradoxwriter.h"
+#include "testsupport/tempdir.h"
 
 #include <string>
 #include <string_view>
@@ -11,22 +12,9 @@
 // reads and writes, the real tables' folder, SHA-256 and a fixed set of display settings.
 namespace qb::test {
 
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
-
-private:
-    std::string path_;
-};
-
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, std::string_view bytes);
+using qb::testing::readFile;
+using qb::testing::TempDir;
+using qb::testing::writeFile;
 
 // $QUILLBOX_TESTDATA/paradox/<folder>/<file>
 std::string realTable(std::string_view folder, std::string_view file);
