@@ -2,6 +2,7 @@
 
 #include "platform/ui/directorylistbox.h"
 #include "platform/ui/drivecombobox.h"
+#include "platform/ui/filecontrolfailures.h"
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/icons.h"
 
@@ -92,9 +93,7 @@ TFormDirSpec::TFormDirSpec(qb::Dialogs& dialogs, QWidget* parent)
 
     qb::connectGuarded(BitBtn1, &QPushButton::clicked, dialogs_, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    const auto showFailure = [this](const QString& message) { dialogs_.showError(this, message); };
-    connect(DirectoryListBox1, &qb::TDirectoryListBox::failed, this, showFailure);
-    connect(DriveComboBox1, &qb::TDriveComboBox::failed, this, showFailure);
+    qb::showFileControlFailures(dialogs_, this, DirectoryListBox1, DriveComboBox1);
 
     resize(344, 276);
     DirectoryListBox1->setFocus();

@@ -1,5 +1,6 @@
 #include "iconconv/iconreader.h"
 
+#include "platform/core/filebytes.h"
 #include "platform/core/uniquefd.h"
 
 #include <cerrno>
@@ -235,25 +236,12 @@ IconImage readIconFile(const std::string& path, const PngDecoder* png) {
     if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > maxFileSize) {
         fail(iconMessages::tooLarge);
     }
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw EInOutError::fromErrno(errno);
-        }
-        if (got == 0) {
-            break;
-        }
-        if (bytes.size() + static_cast<std::size_t>(got) > maxFileSize) {
-            fail(iconMessages::tooLarge); // a file that grows while it is read
-        }
-        bytes.append(buffer, static_cast<std::size_t>(got));
+    // The bound also holds for a file that grows while it is read.
+    const std::optional<std::string> bytes = readAllBytes(fd.get(), maxFileSize);
+    if (!bytes) {
+        fail(iconMessages::tooLarge);
     }
-    return readIcon(bytes, png);
+    return readIcon(*bytes, png);
 }
 
 } // namespace qb::iconconv

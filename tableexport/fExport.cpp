@@ -4,6 +4,7 @@
 #include "platform/ui/directorylistbox.h"
 #include "platform/ui/drivecombobox.h"
 #include "platform/ui/explorerbutton.h"
+#include "platform/ui/filecontrolfailures.h"
 #include "platform/ui/filelistbox.h"
 #include "platform/ui/filepaths.h"
 #include "platform/ui/filtercombobox.h"
@@ -262,9 +263,7 @@ void TFormExport::connectHandlers() {
                        [this] { BtnExportClick(); });
     qb::connectGuarded(BtnFermer, &QToolButton::clicked, dialogs_, this,
                        [this] { BtnFermerClick(); });
-    const auto showFailure = [this](const QString& message) { dialogs_.showError(this, message); };
-    connect(DirectoryListBoxOut, &qb::TDirectoryListBox::failed, this, showFailure);
-    connect(DriveComboBoxOut, &qb::TDriveComboBox::failed, this, showFailure);
+    qb::showFileControlFailures(dialogs_, this, DirectoryListBoxOut, DriveComboBoxOut);
 }
 
 void TFormExport::FormCreate() {

@@ -6,6 +6,7 @@
 #include "platform/ui/directorylistbox.h"
 #include "platform/ui/drivecombobox.h"
 #include "platform/ui/explorerbutton.h"
+#include "platform/ui/filecontrolfailures.h"
 #include "platform/ui/filelistbox.h"
 #include "platform/ui/filepaths.h"
 #include "platform/ui/filtercombobox.h"
@@ -280,11 +281,7 @@ void TFormTouch::connectHandlers() {
                    [this] { DirectoryListBoxChange(); });
     connectGuarded(Timer1, &QTimer::timeout, dialogs_, this, [this] { Timer1Timer(); });
 
-    // A directory or a file system the user could not enter is told, not passed over.
-    connect(DirectoryListBox, &qb::TDirectoryListBox::failed, this,
-            [this](const QString& message) { dialogs_.showError(this, message); });
-    connect(DriveComboBox, &qb::TDriveComboBox::failed, this,
-            [this](const QString& message) { dialogs_.showError(this, message); });
+    qb::showFileControlFailures(dialogs_, this, DirectoryListBox, DriveComboBox);
 }
 
 bool TFormTouch::eventFilter(QObject* watched, QEvent* event) {

@@ -6,6 +6,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/directorylistbox.h"
 #include "platform/ui/drivecombobox.h"
+#include "platform/ui/filecontrolfailures.h"
 #include "platform/ui/filelistbox.h"
 #include "platform/ui/filepaths.h"
 #include "platform/ui/filtercombobox.h"
@@ -259,9 +260,7 @@ void TFormDfm2Txt::connectHandlers() {
     qb::connectGuarded(pbConvert, &QPushButton::clicked, dialogs_, this,
                        [this] { pbConvertClick(); });
     qb::connectGuarded(pbExit, &QPushButton::clicked, dialogs_, this, [this] { pbExitClick(); });
-    const auto showFailure = [this](const QString& message) { dialogs_.showError(this, message); };
-    connect(DirectoryListBox1, &qb::TDirectoryListBox::failed, this, showFailure);
-    connect(DriveComboBox1, &qb::TDriveComboBox::failed, this, showFailure);
+    qb::showFileControlFailures(dialogs_, this, DirectoryListBox1, DriveComboBox1);
 }
 
 void TFormDfm2Txt::FormCreate() {

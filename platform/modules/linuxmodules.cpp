@@ -1,5 +1,6 @@
 #include "platform/modules/linuxmodules.h"
 
+#include "platform/core/filebytes.h"
 #include "platform/core/uniquefd.h"
 
 #include "platform/core/errors.h"
@@ -25,22 +26,7 @@ std::optional<std::string> readWholeFile(const std::string& path) {
         }
         throw EInOutError::fromErrno(errno);
     }
-    std::string text;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw EInOutError::fromErrno(errno);
-        }
-        if (got == 0) {
-            break;
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    return text;
+    return readAllBytes(fd.get());
 }
 
 } // namespace
