@@ -1,4 +1,5 @@
 // How fast the database layer reads a large table, against reading the same file's bytes.
+#include "bench/benchsupport.h"
 #include "platform/db/table.h"
 #include "platform/db/tools/mixedtable.h"
 
@@ -14,58 +15,15 @@
 
 namespace {
 
-// One table per size, written once per run into a temporary directory removed at exit.
-class Tables {
-public:
-    ~Tables() {
-        std::error_code ignored;
-        if (!dir_.empty()) {
-            std::filesystem::remove_all(dir_, ignored);
-        }
-    }
-
-    const std::string& path(std::uint32_t records) {
-        if (dir_.empty()) {
-            std::string pattern =
-                (std::filesystem::temp_directory_path() / "quillbox-bench-XXXXXX").string();
-            if (!::mkdtemp(pattern.data())) {
-                std::abort();
-            }
-            dir_ = pattern;
-        }
-        auto it = paths_.find(records);
-        if (it == paths_.end()) {
-            const std::string file = dir_ + "/MIXED" + std::to_string(records) + ".DB";
-            qb::writeMixedTable(file, records);
-            it = paths_.emplace(records, file).first;
-        }
-        return it->second;
-    }
-
-private:
-    std::string dir_;
-    std::map<std::uint32_t, std::string> paths_;
-};
-
-Tables& tables() {
-    static Tables instance;
+qb::bench::Workspace& tables() {
+    static qb::bench::Workspace instance("quillbox-bench");
     return instance;
 }
 
-long residentKilobytes() {
-    long pages = 0;
-    long resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
-            resident = 0;
-        }
-        std::fclose(statm);
-    }
-    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
-}
+using qb::bench::residentKilobytes;
 
 void fileRead(benchmark::State& state) {
-    const std::string& path = tables().path(static_cast<std::uint32_t>(state.range(0)));
+    const std::string& path = tables().mixedTable(static_cast<std::uint32_t>(state.range(0)));
     std::vector<char> buffer(64 * 1024);
     std::size_t total = 0;
     for (auto _ : state) {
@@ -83,7 +41,7 @@ void fileRead(benchmark::State& state) {
 
 // Every field's display text, into one reused buffer: what an export reads.
 void displayTextPass(benchmark::State& state) {
-    const std::string& path = tables().path(static_cast<std::uint32_t>(state.range(0)));
+    const std::string& path = tables().mixedTable(static_cast<std::uint32_t>(state.range(0)));
     const qb::FormatSettings settings = qb::FormatSettings::french();
     long growth = 0;
     for (auto _ : state) {
@@ -108,7 +66,7 @@ void displayTextPass(benchmark::State& state) {
 
 // Every value decoded to its number, flag or NULL test, with no text made.
 void typedValuePass(benchmark::State& state) {
-    const std::string& path = tables().path(static_cast<std::uint32_t>(state.range(0)));
+    const std::string& path = tables().mixedTable(static_cast<std::uint32_t>(state.range(0)));
     for (auto _ : state) {
         qb::TTable table;
         table.setTableName(path);

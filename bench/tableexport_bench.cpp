@@ -1,5 +1,6 @@
 // How much the table export costs beyond reading the table: each export against a plain
 // pass of the reader that makes the display text of every value and writes nothing.
+#include "bench/benchsupport.h"
 #include "platform/db/table.h"
 #include "platform/db/tools/mixedtable.h"
 #include "tableexport/Ascifile.h"
@@ -16,63 +17,16 @@
 
 namespace {
 
-// One table per size, written once per run into a temporary directory removed at exit.
-class Workspace {
-public:
-    ~Workspace() {
-        std::error_code ignored;
-        if (!dir_.empty()) {
-            std::filesystem::remove_all(dir_, ignored);
-        }
-    }
-
-    const std::string& dir() {
-        if (dir_.empty()) {
-            std::string pattern =
-                (std::filesystem::temp_directory_path() / "quillbox-export-bench-XXXXXX").string();
-            if (!::mkdtemp(pattern.data())) {
-                std::abort();
-            }
-            dir_ = pattern;
-        }
-        return dir_;
-    }
-
-    const std::string& table(std::uint32_t records) {
-        auto it = tables_.find(records);
-        if (it == tables_.end()) {
-            const std::string file = dir() + "/MIXED" + std::to_string(records) + ".DB";
-            qb::writeMixedTable(file, records);
-            it = tables_.emplace(records, file).first;
-        }
-        return it->second;
-    }
-
-private:
-    std::string dir_;
-    std::map<std::uint32_t, std::string> tables_;
-};
-
-Workspace& workspace() {
-    static Workspace instance;
+qb::bench::Workspace& workspace() {
+    static qb::bench::Workspace instance("quillbox-export-bench");
     return instance;
 }
 
-long residentKilobytes() {
-    long pages = 0;
-    long resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
-            resident = 0;
-        }
-        std::fclose(statm);
-    }
-    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
-}
+using qb::bench::residentKilobytes;
 
 // The reference: every value's display text, into one reused buffer, nothing written.
 void plainPass(benchmark::State& state) {
-    const std::string& path = workspace().table(static_cast<std::uint32_t>(state.range(0)));
+    const std::string& path = workspace().mixedTable(static_cast<std::uint32_t>(state.range(0)));
     const qb::FormatSettings settings = qb::FormatSettings::french();
     for (auto _ : state) {
         qb::TTable table;
@@ -92,7 +46,7 @@ void plainPass(benchmark::State& state) {
 }
 
 void exportAs(benchmark::State& state, qb::tableexport::TFileType type) {
-    const std::string& path = workspace().table(static_cast<std::uint32_t>(state.range(0)));
+    const std::string& path = workspace().mixedTable(static_cast<std::uint32_t>(state.range(0)));
     const std::string output = workspace().dir() + "/export.txt";
     const qb::FormatSettings settings = qb::FormatSettings::french();
     long growth = 0;
