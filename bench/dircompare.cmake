@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The directory comparison's loading and matching against find on two directories of
 # 100,000 files each (run by hand).
 quillbox_add_bench(dircompare_bench

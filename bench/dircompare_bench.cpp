@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading and matching two directories of 100,000 files each (a source tree and its copy,
 // one file in ten changed since, a few hundred on one side only), with the page cache
 // warm, against `find DIR -maxdepth 1 -type f -printf '%f %s %T@\n'` on both directories,

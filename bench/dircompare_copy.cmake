@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The comparison's file copy: 1,000 files of 1 MB through CopyOneFile against cp of the
 # same files, in the same run (run by hand).
 quillbox_add_bench(dircompare_copy_bench

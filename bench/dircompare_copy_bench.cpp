@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copying 1,000 files of 1 MB each through the comparison's CopyOneFile (the LZ copy
 // service: a temporary file beside the target, the kernel's copy, the source's time taken
 // over, then the rename) against `cp -t TARGET FILES...` of the same files, measured in the

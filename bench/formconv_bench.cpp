@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A generated form stream of mostly binary data (pictures) with many properties and nested
 // objects, converted to text and back, beside a plain table-driven hex encoding and decoding
 // of the same bytes. Each benchmark also reports the most heap memory it held at once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures TextLineReader over 200 MB of text lines (lengths 0 to 300 bytes, LF and CR LF
 // ends mixed) against a plain read() + memchr('\n') split of the same file, and prints the
 // reader's time as a multiple of the split's. The file is written once, to $TMPDIR or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How fast the database layer reads a large table, against reading the same file's bytes.
 #include "bench/benchsupport.h"
 #include "platform/db/table.h"

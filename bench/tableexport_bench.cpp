@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How much the table export costs beyond reading the table: each export against a plain
 // pass of the reader that makes the display text of every value and writes nothing.
 #include "bench/benchsupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text search over a tree of 20,000 text files (about 400 MB, lines of 20 to 200 bytes,
 // the expression on one random line of every tenth file), with the page cache warm: the
 // engine against `grep -rnF -m1` (GNU grep) and `rg -n -F -m1` (ripgrep), case-sensitive and

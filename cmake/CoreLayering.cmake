@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The cores hold the toolbox's rules and must build without any window code. Every target
 # whose name ends in "_core" (platform_core among them) is checked here, through everything
 # it links, for Qt Widgets and Qt Gui; the configure step fails when one is found.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Settings shared by every target of the toolbox: language level, warnings and the Qt
 # strictness defines. Every library, executable and test links quillbox_settings.
 
@@ -48,7 +49,7 @@ function(quillbox_add_test name)
     set_tests_properties(${name} PROPERTIES
         LABELS ${ARG_LABEL}
         TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLBOX_TESTDATA=${PROJECT_SOURCE_DIR}/../shared/testdata;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLBOX_TESTDATA=${PROJECT_SOURCE_DIR}/testdata;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
 
 # A tool's core must not see Qt Widgets or Gui: this check fails the configure step when a

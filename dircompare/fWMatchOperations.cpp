@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The comparison window's file operations, swap and listing: thin handlers over the core's
 // runs, which decide what is copied, moved, deleted, exchanged and printed.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads arbitrary text as a date and time: either a conversion error or a valid date and
 // time that formats and reads back to itself. The same bytes also serve as a format pattern.
 

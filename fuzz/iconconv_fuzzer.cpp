@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the icon reader as an icon file. Whatever it accepts is drawn at
 // the standard size and at an odd one and encoded as a bitmap, so an image the reader lets
 // through with sizes that do not match its pixels shows as an out-of-bounds access.

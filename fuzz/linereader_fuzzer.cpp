@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads arbitrary bytes as text lines and checks each line against the rules: at most 255
 // bytes, no line end and no Ctrl-Z inside, and every kept byte where the file had it. The
 // input is placed after a long first line once in two runs, so that its first byte is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Expands arbitrary bytes as an LZ compressed file: the input is what follows the magic
 // (method letter, missing character, stated length, LZSS data). Its first byte also places
 // a read or a write fault, so that the failure paths are walked too. Checks that the result

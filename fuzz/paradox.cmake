@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Paradox table reader: header, block chain, values, .MB blobs and .VAL checks.
 # Seeds: fuzz/corpus/paradox (tables of our own writer, companions joined as the target
 # expects). Run: paradox_fuzzer -max_total_time=600 <work dir> fuzz/corpus/paradox

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds outside bytes to the Paradox reader as a .DB, optionally followed by its .MB and its
 // .VAL after the marker lines "\n--MB--\n" and "\n--VAL--\n". Every record is walked and every
 // value shown and, for large objects, read; a refusal is a qb::Error, anything else (a crash,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the profile file as its contents: reads must give a value or the
 // default, and a write must leave a file from which the written value reads back.
 

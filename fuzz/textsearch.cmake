@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The text search's block scanner over arbitrary bytes, checked against the plain
 # line-by-line reading. Run: textsearch_scanner_fuzzer -max_total_time=300 <work dir>
 quillbox_add_fuzzer(textsearch_scanner_fuzzer

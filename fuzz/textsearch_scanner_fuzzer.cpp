@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block scanner must find the same first line as the line-by-line reading, whatever
 // the bytes, the expression, the case rule and the size of the reads.
 //

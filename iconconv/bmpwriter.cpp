@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "iconconv/bmpwriter.h"
 
 #include "platform/core/uniquefd.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages the toolbox needs to build, run and test, when missing.
 # As root it runs apt-get itself; any other user is told the one command to run.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything with warnings as errors and runs the whole suite; builds the fuzz
 # targets with clang and runs each briefly over the seed corpus; then builds and runs the
 # suite a second time under AddressSanitizer and UndefinedBehaviorSanitizer.

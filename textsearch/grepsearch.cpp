@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "textsearch/grepsearch.h"
 
 #include "platform/core/dosmask.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "formconv/wizard/fDfm2Txt.h"
 
 #include "formconv/wizard/directions.h"

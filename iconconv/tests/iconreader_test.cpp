@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "iconbuilder.h"
 #include "iconconv/icondrawing.h"
 #include "iconconv/iconreader.h"

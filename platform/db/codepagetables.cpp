@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Upper halves (bytes 0x80 to 0xFF) of the single-byte code pages the tables of the users
 // carry. Generated once from the published mappings; every byte maps to a character, the
 // holes of the Windows pages to the C1 control of the same number, so no value is lost.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The upper halves of the code page tables; the lower half of every page is ASCII.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build under a fresh prefix and checks that the installed toolbox starts
 # there and serves as the running copy, and that the sample tables came along.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the toolbox's single-instance rule under a given key and reports on standard output:
 // "primary" or "secondary" once started, then "activated" each time another start asks
 // this copy to come forward.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dircompare/fDirSpec.h"
 #include "dircompare/fWMatch.h"
 #include "formconv/wizard/fDfm2Txt.h"

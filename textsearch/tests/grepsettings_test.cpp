@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "textsearch/grepsettings.h"
 
 #include "testsupport/tempdir.h"

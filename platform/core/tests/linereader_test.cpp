@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/core/linereader.h"
 
 #include "platform/core/errors.h"

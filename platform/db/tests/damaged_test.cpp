@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged and encrypted tables are refused with a database error naming the table, before a
 // record is read; nothing reads out of bounds or loops. The fixtures are tables of our
 // writer with a few bytes changed, and real tables with their protection words set.

@@ -1,4 +1,5 @@
-// The real tables of the shared test data, read to the values their README lists. They come
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The real tables of testdata/paradox, read to the values their README lists. They come
 // from other programs than our writer, so they catch the mistakes a reader and a writer of
 // our own could share.
 #include "testsupport.h"

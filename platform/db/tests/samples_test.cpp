@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sample tables of the built-in alias: found at run time, made by our writer, and read
 // through the alias as a user on a fresh machine would.
 #include "envguard.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TTable over tables written by our writer: default fields and display texts by type, the
 // cursor, opening and its errors, alias and file name resolution, companions and code pages.
 #include "testsupport.h"

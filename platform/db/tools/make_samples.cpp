@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the sample tables into the directory given, normally platform/db/samples.
 #include "platform/db/tools/sampletables.h"
 

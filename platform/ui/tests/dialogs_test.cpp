@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ui/dialogfilter.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/scripteddialogs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/core/errors.h"
 #include "platform/ui/fixedsize.h"
 #include "platform/ui/handlerguard.h"

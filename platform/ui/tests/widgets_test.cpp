@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ui/explorerbutton.h"
 #include "platform/ui/gauge.h"
 #include "platform/ui/headerbar.h"
