@@ -11,6 +11,10 @@ target_compile_options(quillbox_settings INTERFACE -Wall -Wextra -Wpedantic -Wsh
 if(QUILLBOX_WERROR)
     target_compile_options(quillbox_settings INTERFACE -Werror)
 endif()
+# quillbox_version.h: the project's version for every command's --version.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/quillbox_version.h.in
+    ${PROJECT_BINARY_DIR}/generated/quillbox_version.h @ONLY)
+target_include_directories(quillbox_settings INTERFACE ${PROJECT_BINARY_DIR}/generated)
 target_compile_definitions(quillbox_settings INTERFACE
     QT_NO_KEYWORDS QT_NO_CAST_TO_ASCII QT_USE_QSTRINGBUILDER QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
 if(QUILLBOX_SANITIZE)
