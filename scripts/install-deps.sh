@@ -13,8 +13,9 @@ packages=(
 )
 if [ "${1:-}" = "--test" ]; then
     # Sanitizer runtimes come with gcc; the fuzz smoke run needs clang's libFuzzer; the
-    # printed listing is checked by reading its PDF back with poppler's tools.
-    packages+=(clang libclang-rt-dev poppler-utils xvfb xauth)
+    # printed listing is checked by reading its PDF back with poppler's tools; real windows are
+    # looked at under a virtual X display.
+    packages+=(clang libclang-rt-dev poppler-utils xvfb xauth x11-utils)
 fi
 
 missing=()

@@ -16,8 +16,17 @@ run_suite() {
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
 
-echo "== plain build and tests"
-run_suite build-ci -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The plain suite runs in a clone of this work tree (its commits, changes and new files)
+# placed alone in an empty temporary folder, as a user's clone is: a test that reads
+# anything outside the repository fails here.
+echo "== plain build and tests, in a clone with nothing beside it"
+alone=$(mktemp -d)
+trap 'rm -rf "$alone"' EXIT
+git clone -q . "$alone/quillbox"
+git diff --binary HEAD | git -C "$alone/quillbox" apply --binary --allow-empty
+git ls-files -z --others --exclude-standard | xargs -0 -r cp --parents -t "$alone/quillbox"
+(cd "$alone/quillbox" && run_suite build-ci -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+rm -rf "$alone"
 
 echo "== fuzz targets: clang build, then a short run of each over the seed corpus"
 cmake -S . -B build-ci-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <vector>
 
 TFormMain* FormMain = nullptr;
 TFormGrep* FormGrep = nullptr;
@@ -60,11 +61,32 @@ std::unique_ptr<TFormMain> createForms(ToolboxServices& services) {
     return main;
 }
 
-int runQuillbox(int argc, char** argv) {
-    QApplication app(argc, argv);
-    // The plain message box is titled with the program's file name.
-    QApplication::setApplicationName(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName());
+namespace {
+
+// The toolbox's fixed names: the windows' class and the message boxes' program name stay the
+// same whatever the executable or a link to it is called, so the desktop entry matches them.
+constexpr char applicationName[] = "quillbox";
+constexpr char desktopFileName[] = "org.quillbox.Quillbox";
+
+// The arguments handed to the application object: the program's own, with the X11 instance
+// name fixed as well (ICCCM takes it from the program's file name otherwise).
+std::vector<char*> applicationArguments(int argc, char** argv) {
+    static char nameOption[] = "-name";
+    static char nameValue[] = "quillbox";
+    std::vector<char*> arguments(argv, argv + argc);
+    arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), {nameOption, nameValue});
+    arguments.push_back(nullptr);
+    return arguments;
+}
+
+int runFirstCopy(int argc, char** argv, SingleInstance& instance) {
+    std::vector<char*> arguments = applicationArguments(argc, argv);
+    int argumentCount = static_cast<int>(arguments.size()) - 1;
+    QApplication app(argumentCount, arguments.data());
+    // The plain message box is titled with the program's name.
+    QApplication::setApplicationName(QString::fromLatin1(applicationName));
     QApplication::setApplicationDisplayName(QStringLiteral("Quillbox"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(desktopFileName));
     // The platform's own dialogs (files, printing) speak French like the rest of the toolbox.
     QTranslator platformTexts;
     if (platformTexts.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -81,14 +103,24 @@ int runQuillbox(int argc, char** argv) {
         qb::Session::fromEnvironment()};
     std::unique_ptr<TFormMain> launcher = createForms(services);
 
+    QObject::connect(&instance, &SingleInstance::activateRequested, launcher.get(),
+                     &TFormMain::activateFromOtherStart);
+    instance.listen();
+
+    launcher->move(26, 141);
+    launcher->show();
+    const int code = QApplication::exec();
+    instance.close();
+    return code;
+}
+
+} // namespace
+
+int runQuillbox(int argc, char** argv) {
+    // Decided before anything of the windowing is made: a second start only hands over.
     SingleInstance instance(SingleInstance::defaultKey());
     if (instance.start() == SingleInstance::Role::Secondary) {
         return 0;
     }
-    QObject::connect(&instance, &SingleInstance::activateRequested, launcher.get(),
-                     &TFormMain::activateFromOtherStart);
-
-    launcher->move(26, 141);
-    launcher->show();
-    return QApplication::exec();
+    return runFirstCopy(argc, argv, instance);
 }

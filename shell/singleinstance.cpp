@@ -1,21 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/singleinstance.h"
 
-#include <QDeadlineTimer>
+#include "platform/core/uniquefd.h"
+
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QThread>
 #include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <poll.h>
+#include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
 constexpr char activateMessage[] = "activate\n";
 constexpr char acknowledgeMessage[] = "ok\n";
-constexpr int startUpGraceMs = 3000; // a first copy may still be opening its socket
+constexpr std::chrono::milliseconds startUpGrace{3000}; // a first copy may still be starting
+constexpr std::chrono::milliseconds answerWait{1000};
 
 // A folder counts as private when it is a real directory (not a link), owned by this user
 // and closed to everybody else.
@@ -37,6 +45,83 @@ bool peerIsSameUser(QLocalSocket& socket) {
     return cred.uid == getuid();
 }
 
+// Sends the request on a connected socket and waits a moment for the running copy's answer.
+bool exchangeActivation(int fd) {
+    const std::size_t length = sizeof activateMessage - 1;
+    std::size_t sent = 0;
+    while (sent < length) {
+        const ssize_t n = ::send(fd, activateMessage + sent, length - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        sent += static_cast<std::size_t>(n);
+    }
+    std::string answer;
+    const auto deadline = std::chrono::steady_clock::now() + answerWait;
+    while (answer.find('\n') == std::string::npos && answer.size() < 64) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        pollfd waiting{fd, POLLIN, 0};
+        const int ready = ::poll(&waiting, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready <= 0) {
+            return false;
+        }
+        char buffer[64];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        answer.append(buffer, static_cast<std::size_t>(n));
+    }
+    return answer == acknowledgeMessage;
+}
+
+// Asks the running copy to come forward, with plain system calls: this runs before any
+// application object exists. The running copy may hold the lock and not listen yet while it
+// makes its windows, so a missing or refusing socket is tried again for a short while.
+bool askRunningCopyToActivate(const QString& socketPath) {
+    const QByteArray path = QFile::encodeName(socketPath);
+    sockaddr_un address{};
+    if (static_cast<std::size_t>(path.size()) >= sizeof address.sun_path) {
+        return false;
+    }
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+
+    const auto deadline = std::chrono::steady_clock::now() + startUpGrace;
+    for (;;) {
+        qb::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (!fd.valid()) {
+            return false;
+        }
+        int connected = 0;
+        do {
+            connected =
+                ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        } while (connected != 0 && errno == EINTR);
+        if (connected == 0) {
+            return exchangeActivation(fd.get());
+        }
+        if ((errno != ENOENT && errno != ECONNREFUSED) ||
+            std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(QString key, QObject* parent)
@@ -44,9 +129,12 @@ SingleInstance::SingleInstance(QString key, QObject* parent)
 }
 
 SingleInstance::~SingleInstance() {
-    if (server_ != nullptr) {
-        server_->close();
-    }
+    close();
+}
+
+void SingleInstance::close() {
+    delete server_;
+    server_ = nullptr;
 }
 
 QString SingleInstance::defaultKey() {
@@ -79,38 +167,25 @@ SingleInstance::Role SingleInstance::start() {
     safeKey.replace(QLatin1Char('/'), QLatin1Char('_'));
     socketPath_ = folder + QLatin1Char('/') + safeKey + QStringLiteral(".socket");
 
-    lock_ =
-        std::make_unique<QLockFile>(folder + QLatin1Char('/') + safeKey + QStringLiteral(".lock"));
-    // A running copy may run for days: only a lock whose process is gone is stale.
-    lock_->setStaleLockTime(0);
-    if (!lock_->tryLock(0)) {
-        lock_.reset();
-        askRunningCopyToActivate();
+    lock_ = qb::ExclusiveLock::tryAcquire(
+        QFile::encodeName(folder + QLatin1Char('/') + safeKey + QStringLiteral(".lock"))
+            .toStdString());
+    if (!lock_) {
+        askRunningCopyToActivate(socketPath_);
         return Role::Secondary;
     }
+    return Role::Primary;
+}
 
+void SingleInstance::listen() {
+    if (socketPath_.isEmpty() || server_ != nullptr) {
+        return;
+    }
     QLocalServer::removeServer(socketPath_); // left by a copy that crashed
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
     server_->listen(socketPath_);
-    return Role::Primary;
-}
-
-bool SingleInstance::askRunningCopyToActivate() const {
-    const QDeadlineTimer deadline(startUpGraceMs);
-    while (!deadline.hasExpired()) {
-        QLocalSocket socket;
-        socket.connectToServer(socketPath_);
-        if (socket.waitForConnected(500)) {
-            socket.write(activateMessage);
-            socket.waitForBytesWritten(1000);
-            socket.waitForReadyRead(1000);
-            return socket.readAll() == acknowledgeMessage;
-        }
-        QThread::msleep(50);
-    }
-    return false;
 }
 
 void SingleInstance::acceptConnections() {

@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QLockFile>
+#include "platform/core/exclusivelock.h"
+
 #include <QObject>
 #include <QString>
-#include <memory>
+#include <optional>
 
 class QLocalServer;
 
 // Only one copy of the toolbox runs per user. The first copy holds a lock file and listens
 // on a local socket in a folder only its user can enter; a later start finds the lock held,
-// asks the running copy to come forward and ends. A lock left by a copy that crashed is
-// recognised as stale (its process is gone) and taken over, and the leftover socket removed.
+// asks the running copy to come forward and ends. The kernel drops the lock of a copy that
+// crashed, so the next start simply becomes the running copy and clears the leftover socket.
+//
+// The role is decided before the application object exists: a second start, which only hands
+// over to the running copy, then costs a lock attempt and one socket exchange, not the start
+// of a whole windowing application.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -21,9 +26,14 @@ public:
     explicit SingleInstance(QString key, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Decides this copy's role. As the primary it starts listening; as a secondary it has
-    // already asked the running copy to activate when this returns.
+    // Decides this copy's role; needs no application object. As a secondary it has already
+    // asked the running copy to activate when this returns.
     Role start();
+
+    // As the primary, once the application object exists: answers the later starts.
+    void listen();
+    // Stops answering; the primary does so before its application object ends.
+    void close();
 
     // The key for the user's copy: QUILLBOX_INSTANCE from the environment, else "quillbox".
     static QString defaultKey();
@@ -38,10 +48,9 @@ Q_SIGNALS:
 
 private:
     void acceptConnections();
-    bool askRunningCopyToActivate() const;
 
     QString key_;
     QString socketPath_;
-    std::unique_ptr<QLockFile> lock_;
+    std::optional<qb::ExclusiveLock> lock_;
     QLocalServer* server_ = nullptr;
 };

@@ -8,11 +8,11 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
     if (argc < 2) {
         std::fputs("usage: instance_probe KEY\n", stderr);
         return 2;
     }
+    // The role is decided before the application object exists, as the toolbox does.
     SingleInstance instance(QString::fromLocal8Bit(argv[1]));
     const bool primary = instance.start() == SingleInstance::Role::Primary;
     std::puts(primary ? "primary" : "secondary");
@@ -20,9 +20,13 @@ int main(int argc, char** argv) {
     if (!primary) {
         return 0;
     }
+    QCoreApplication app(argc, argv);
+    instance.listen();
     QObject::connect(&instance, &SingleInstance::activateRequested, [] {
         std::puts("activated");
         std::fflush(stdout);
     });
-    return QCoreApplication::exec();
+    const int code = QCoreApplication::exec();
+    instance.close();
+    return code;
 }
