@@ -4,7 +4,8 @@
 // else (startup_reference). A first copy runs on the offscreen platform under a private
 // runtime folder; each iteration then starts both programs as fresh processes, in
 // alternating order. The reported time is the toolbox's; "ratio" is the median of the
-// toolbox's runs over the median of the reference's.
+// toolbox's runs over the median of the reference's. QUILLBOX_BENCH_PROGRAM names another
+// build of the toolbox to measure (an older one, say) against the same running copy.
 #include "bench/processrun.h"
 
 #include <benchmark/benchmark.h>
@@ -24,6 +25,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+const char* measuredProgram() {
+    const char* other = std::getenv("QUILLBOX_BENCH_PROGRAM");
+    return other != nullptr && *other != '\0' ? other : QUILLBOX_PATH;
+}
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -77,11 +83,11 @@ void BM_SecondStartVsReference(benchmark::State& state) {
         double mine = 0;
         double floor = 0;
         if (oursFirst) {
-            mine = qb::bench::runTimed({QUILLBOX_PATH});
+            mine = qb::bench::runTimed({measuredProgram()});
             floor = qb::bench::runTimed({REFERENCE_PATH, running.socketPath()});
         } else {
             floor = qb::bench::runTimed({REFERENCE_PATH, running.socketPath()});
-            mine = qb::bench::runTimed({QUILLBOX_PATH});
+            mine = qb::bench::runTimed({measuredProgram()});
         }
         oursFirst = !oursFirst;
         ours.push_back(mine);
