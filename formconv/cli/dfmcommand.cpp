@@ -6,6 +6,7 @@
 #include "formconv/formfiles.h"
 #include "formconv/objectstream.h"
 #include "platform/core/errors.h"
+#include "quillbox_version.h"
 
 #include <array>
 #include <cerrno>
@@ -20,13 +21,16 @@ constexpr std::string_view kUsage =
     "Usage : quillbox-dfm --to-text FICHIER...\n"
     "        quillbox-dfm --to-binary FICHIER...\n"
     "        quillbox-dfm --cat FICHIER...\n"
+    "        quillbox-dfm --help | --version\n"
     "\n"
     "  --to-text    convertit chaque formulaire binaire (.DFM) en texte, dans le fichier .TXT\n"
     "               de même nom, à côté de lui\n"
     "  --to-binary  convertit chaque texte de formulaire (.TXT) en formulaire binaire, dans le\n"
     "               fichier .DFM de même nom, à côté de lui\n"
     "  --cat        écrit chaque formulaire en texte sur la sortie standard (un texte de\n"
-    "               formulaire tel quel), pour les différences de git (textconv)\n";
+    "               formulaire tel quel), pour les différences de git (textconv)\n"
+    "  -h, --help   écrit cette aide\n"
+    "  --version    écrit la version\n";
 
 constexpr std::size_t kCopyChunk = 65536;
 
@@ -82,15 +86,21 @@ void catFile(const std::string& path, OutputStream& out) {
     }
 }
 
+// Help and version go to standard output and end the command, failing only when they
+// cannot be written.
+int writeAnswer(OutputStream& out, std::string_view text) {
+    return out.write(text.data(), text.size()) == text.size() ? 0 : 1;
+}
+
 } // namespace
 
 int runDfmCommand(const std::vector<std::string>& arguments, OutputStream& out,
                   std::ostream& errors) {
     if (!arguments.empty() && (arguments[0] == "--help" || arguments[0] == "-h")) {
-        if (out.write(kUsage.data(), kUsage.size()) != kUsage.size()) {
-            return 1;
-        }
-        return 0;
+        return writeAnswer(out, kUsage);
+    }
+    if (!arguments.empty() && arguments[0] == "--version") {
+        return writeAnswer(out, std::string("quillbox-dfm (Quillbox) ") + kQuillboxVersion + "\n");
     }
     const std::string mode = arguments.empty() ? std::string() : arguments[0];
     if ((mode != "--to-text" && mode != "--to-binary" && mode != "--cat") || arguments.size() < 2) {

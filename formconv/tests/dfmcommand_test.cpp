@@ -4,6 +4,7 @@
 
 #include "formconv/cli/dfmcommand.h"
 #include "formconv/memorystreams.h"
+#include "quillbox_version.h"
 
 #include <gtest/gtest.h>
 
@@ -104,9 +105,20 @@ TEST(DfmCommand, AWrongCommandLineShowsTheUsage) {
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.errors.rfind("Usage : quillbox-dfm", 0), 0u) << result.errors;
     }
-    const CommandRun help = run({"--help"});
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.out.rfind("Usage : quillbox-dfm", 0), 0u);
+}
+
+TEST(DfmCommand, HelpAndVersionAnswerOnStandardOutput) {
+    for (const std::string option : {"--help", "-h"}) {
+        const CommandRun help = run({option});
+        EXPECT_EQ(help.exitCode, 0) << option;
+        EXPECT_EQ(help.out.rfind("Usage : quillbox-dfm", 0), 0u) << option;
+        EXPECT_NE(help.out.find("--version"), std::string::npos) << option;
+        EXPECT_EQ(help.errors, "") << option;
+    }
+    const CommandRun version = run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, std::string("quillbox-dfm (Quillbox) ") + kQuillboxVersion + "\n");
+    EXPECT_EQ(version.errors, "");
 }
 
 // The installed program itself, as git runs it for a diff.
