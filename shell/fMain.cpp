@@ -2,6 +2,7 @@
 #include "shell/fMain.h"
 
 #include "platform/ui/explorerbutton.h"
+#include "shell/appicon.h"
 #include "shell/launchericons.h"
 #include "shell/officecaption.h"
 #include "shell/panelclock.h"
@@ -31,7 +32,7 @@ using launcher_icons::Tool;
 TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QStringLiteral("Norvane's Quillbox - v1.1"));
-    setWindowIcon(launcher_icons::programIcon());
+    setWindowIcon(quillboxApplicationIcon()); // the tool windows show it too
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     QFont small = font();

@@ -194,18 +194,4 @@ QIcon toolIcon(Tool tool) {
     return render([tool](QPainter& p) { drawTool(p, tool); });
 }
 
-QIcon programIcon() {
-    return render([](QPainter& p) {
-        p.setPen(QPen(QColor(120, 40, 90), 3));
-        p.setBrush(QColor(255, 128, 192));
-        p.drawRoundedRect(QRectF(4, 14, 56, 44), 8, 8);
-        p.setBrush(QColor(255, 200, 230));
-        p.drawRoundedRect(QRectF(20, 6, 24, 12), 4, 4);
-        p.setPen(QPen(QColor(70, 20, 50), 5, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(14, 48), QPointF(44, 22));
-        p.setPen(QPen(QColor(70, 20, 50), 2));
-        p.drawLine(QPointF(44, 22), QPointF(50, 18));
-    });
-}
-
 } // namespace launcher_icons

@@ -67,6 +67,21 @@ TEST_F(LauncherTest, MakesTheNineWindowsOnceAndOwnsThem) {
     EXPECT_EQ(FormWMatch, nullptr);
 }
 
+// The launcher and the tool windows show the application icon in all its sizes; the
+// comparison window keeps its own.
+TEST_F(LauncherTest, WindowsShowTheApplicationIcon) {
+    const QIcon application = FormMain->windowIcon();
+    for (const int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        EXPECT_TRUE(application.availableSizes().contains(QSize(side, side))) << side;
+    }
+    for (QWidget* tool : std::initializer_list<QWidget*>{FormGrep, FormKill, FormTouch, FormDfm2Txt,
+                                                         FormIco2Bmp, FormExport, FormDirSpec}) {
+        EXPECT_EQ(tool->windowIcon().cacheKey(), application.cacheKey())
+            << tool->objectName().toStdString();
+    }
+    EXPECT_NE(FormWMatch->windowIcon().cacheKey(), application.cacheKey());
+}
+
 TEST_F(LauncherTest, EachButtonOpensItsWindowModally) {
     const std::vector<std::pair<qb::TExplorerButton*, QDialog*>> buttons = {
         {launcher_->BtnGrep, FormGrep},       {launcher_->BtnTouch, FormTouch},
