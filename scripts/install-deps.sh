@@ -10,12 +10,15 @@ packages=(
     libmspack-dev mscompress
     googletest libgtest-dev libbenchmark-dev
     fonts-dejavu-core
+    dpkg-dev file
 )
 if [ "${1:-}" = "--test" ]; then
     # Sanitizer runtimes come with gcc; the fuzz smoke run needs clang's libFuzzer; the
     # printed listing is checked by reading its PDF back with poppler's tools; real windows are
-    # looked at under a virtual X display.
-    packages+=(clang libclang-rt-dev poppler-utils xvfb xauth x11-utils)
+    # looked at under a virtual X display; the desktop entry, the AppStream metadata and the
+    # manual pages by their validators.
+    packages+=(clang libclang-rt-dev poppler-utils xvfb xauth x11-utils desktop-file-utils appstream
+        groff-base)
 fi
 
 missing=()

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build under a fresh prefix and checks that the installed toolbox starts
-# there and serves as the running copy, and that the sample tables came along.
+# there and serves as the running copy, that the sample tables came along, and that the
+# desktop entry, metadata, icons and manual pages are there and valid.
+#   install_smoke.sh BUILD_DIR VERSION
 set -euo pipefail
 build_dir=$1
+version=$2
 prefix=$(mktemp -d)
 trap 'kill "${pid:-0}" 2>/dev/null || true; rm -rf "$prefix"' EXIT
 
@@ -11,6 +14,7 @@ cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 test -x "$prefix/bin/quillbox"
 test -x "$prefix/bin/quillbox-dfm"
 ls "$prefix/share/quillbox/samples/"*.DB >/dev/null
+bash "$(dirname "$0")/../../share/tests/check_installed_tree.sh" "$prefix" "$version"
 
 mkdir -m 700 "$prefix/run"
 export XDG_RUNTIME_DIR="$prefix/run" QUILLBOX_INSTANCE=installed QT_QPA_PLATFORM=offscreen
