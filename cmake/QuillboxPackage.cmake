@@ -8,12 +8,13 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Quillbox developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "toolbox for maintaining Delphi projects and their files")
 set(CPACK_PACKAGE_DESCRIPTION
-    "A narrow launcher bar opens seven tools, each in a window of its own: directory
-comparison, text search in a tree, time stamping, module unloader, icon to bitmap,
-Paradox table export and form file conversion. The user interface is in French.
+    "A narrow launcher bar opens seven tools, each in a window of its own:
+directory comparison, text search in a tree, time stamping, module unloader,
+icon to bitmap, Paradox table export and form file conversion. The user
+interface is in French.
 
-The quillbox-dfm command converts binary .DFM form files to text and back, and
-lets git show binary forms as text in its diffs.")
+The quillbox-dfm command converts binary .DFM form files to text and back,
+and lets git show binary forms as text in its diffs.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

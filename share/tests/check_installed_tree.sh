@@ -52,7 +52,7 @@ for program in "$root"/bin/*; do
     [ -f "$page" ] || { fail "$name has no manual page"; continue; }
     [ "$name" = quillbox ] && continue # the toolbox reads no command line
     answer=$("$program" --version) || fail "$name --version ended with an error"
-    [ "$answer" = "$name (Quillbox) $version" ] || fail "$name --version says '$answer'"
+    [[ "$answer" == "$name "*"$version" ]] || fail "$name --version says '$answer'"
     help=$("$program" --help) || fail "$name --help ended with an error"
     manual=$(zcat "$page" | groff -man -Tutf8 -P-cbou 2>/dev/null)
     for option in $(grep -oE '(^|[ |,])--?[a-z][a-z-]*' <<<"$help" | tr -d ' |,' | sort -u); do

@@ -42,6 +42,10 @@ while read -r _ owner _ _ _ path _; do
 done < <(dpkg-deb --contents "$deb")
 
 dpkg-deb --extract "$deb" "$work/root"
+changelog=$work/root/usr/share/doc/quillbox/changelog.gz
+[ -f "$work/root/usr/share/doc/quillbox/copyright" ] || fail "no copyright file"
+[ "$(zcat "$changelog" | dpkg-parsechangelog -l- -S Version)" = "$version" ] ||
+    fail "the changelog's latest entry is not $version"
 bash "$here/check_installed_tree.sh" "$work/root/usr" "$version" || failures=$((failures + 1))
 if ! report=$(appstreamcli validate-tree --no-net "$work/root" 2>&1); then
     fail "appstreamcli validate-tree"
