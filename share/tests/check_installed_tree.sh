@@ -28,6 +28,8 @@ desktop=$share/applications/$id.desktop
 metainfo=$share/metainfo/$id.metainfo.xml
 validate desktop-file-validate "$desktop"
 grep -qx "Icon=$id" "$desktop" || fail "the desktop entry does not show the icon $id"
+# The toolbox names its windows' class "quillbox" (shell/QUILLBOX.cpp, shell_window_class).
+grep -qx "StartupWMClass=quillbox" "$desktop" || fail "the desktop entry expects another window class"
 exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
 [ -x "$root/bin/$exec_program" ] || fail "the desktop entry starts '$exec_program', which is not installed"
 
