@@ -37,10 +37,12 @@ validate appstreamcli validate --no-net "$metainfo"
 latest_release=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n 1 | cut -d'"' -f2)
 [ "$latest_release" = "$version" ] || fail "the metadata's latest release is '$latest_release', not $version"
 
-# Every page, as man would format it, with groff's warnings taken as errors.
-for page in "$share"/man/man1/*.1.gz; do
-    [ -e "$page" ] || { fail "no manual page in $share/man/man1"; break; }
-    warnings=$(zcat "$page" | groff -man -ww -z 2>&1)
+# Every page, English and French, as man would format it, with groff's warnings taken as
+# errors.
+compgen -G "$share/man/man1/*.1.gz" >/dev/null || fail "no manual page in $share/man/man1"
+for page in "$share"/man/man1/*.1.gz "$share"/man/fr/man1/*.1.gz; do
+    [ -e "$page" ] || continue
+    warnings=$(zcat "$page" | groff -k -man -ww -z 2>&1)
     [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
     zgrep -q "^\.TH .*\"Quillbox $version\"" "$page" || fail "$(basename "$page") is not the manual of Quillbox $version"
 done
@@ -56,9 +58,12 @@ for program in "$root"/bin/*; do
     answer=$("$program" --version) || fail "$name --version ended with an error"
     [[ "$answer" == "$name "*"$version" ]] || fail "$name --version says '$answer'"
     help=$("$program" --help) || fail "$name --help ended with an error"
-    manual=$(zcat "$page" | groff -man -Tutf8 -P-cbou 2>/dev/null)
-    for option in $(grep -oE '(^|[ |,])--?[a-z][a-z-]*' <<<"$help" | tr -d ' |,' | sort -u); do
-        grep -qF -- "$option" <<<"$manual" || fail "$name --help names $option, its manual page does not"
+    for manual_page in "$page" "$share/man/fr/man1/$name.1.gz"; do
+        [ -f "$manual_page" ] || continue
+        manual=$(zcat "$manual_page" | groff -k -man -Tutf8 -P-cbou 2>/dev/null)
+        for option in $(grep -oE '(^|[ |,])--?[a-z][a-z-]*' <<<"$help" | tr -d ' |,' | sort -u); do
+            grep -qF -- "$option" <<<"$manual" || fail "$name --help names $option, $manual_page does not"
+        done
     done
 done
 
