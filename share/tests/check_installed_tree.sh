@@ -43,8 +43,8 @@ compgen -G "$share/man/man1/*.1.gz" >/dev/null || fail "no manual page in $share
 for page in "$share"/man/man1/*.1.gz "$share"/man/fr/man1/*.1.gz; do
     [ -e "$page" ] || continue
     warnings=$(zcat "$page" | groff -k -man -ww -z 2>&1)
-    [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
-    zgrep -q "^\.TH .*\"Quillbox $version\"" "$page" || fail "$(basename "$page") is not the manual of Quillbox $version"
+    [ -z "$warnings" ] || fail "${page#"$share"/}: $warnings"
+    zgrep -q "^\.TH .*\"Quillbox $version\"" "$page" || fail "${page#"$share"/} is not the manual of Quillbox $version"
 done
 
 # Every command: its manual page, its place in the metadata; the tools answer --help and
