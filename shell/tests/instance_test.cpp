@@ -114,12 +114,19 @@ TEST_F(SingleInstanceTest, AnotherUserCannotActivateTheRunningCopy) {
     ASSERT_EQ(nextLine(first), "primary");
 
     // The same runtime folder and key, as user nobody: the folder is closed to it, so it
-    // runs on its own and the first copy hears nothing.
+    // runs on its own and the first copy hears nothing. Its fallback folder lies in a
+    // temporary folder of this test's own, so that runs of the suite side by side do not
+    // meet in /tmp/quillbox-65534.
+    QTemporaryDir strangersTemp;
+    ASSERT_TRUE(strangersTemp.isValid());
+    ASSERT_EQ(chmod(QFile::encodeName(strangersTemp.path()).constData(), 01777), 0);
+    QProcessEnvironment strangersEnvironment = environment_;
+    strangersEnvironment.insert(QStringLiteral("TMPDIR"), strangersTemp.path());
     QProcess* stranger =
         start(setpriv,
               {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
                QStringLiteral("--clear-groups"), QStringLiteral(PROBE_PATH), QStringLiteral("k1")},
-              environment_);
+              strangersEnvironment);
     const QByteArray answer = nextLine(stranger);
     if (answer.isEmpty()) {
         GTEST_SKIP() << "the probe cannot be run as another user from this build folder";
