@@ -8,7 +8,9 @@ set -euo pipefail
 build_dir=$1
 version=$2
 prefix=$(mktemp -d)
-trap 'kill "${pid:-0}" 2>/dev/null || true; rm -rf "$prefix"' EXIT
+# Only the toolbox this test started is stopped: an unset pid must not become "kill 0", which
+# would end the whole process group, ctest with it.
+trap 'if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$prefix"' EXIT
 
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 test -x "$prefix/bin/quillbox"
