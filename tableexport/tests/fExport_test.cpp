@@ -320,8 +320,8 @@ TEST(ExportWindowAliases, AnUnreadableAliasesFileIsReportedAndNothingIsExported)
         window.show();
         window.activateWindow();
         ASSERT_TRUE(qb::testing::waitUntil([&] { return !dialogs.messages().empty(); }));
-        EXPECT_EQ(dialogs.messages()[0].text, "Ne peut lire le fichier des alias " +
-                                                  QString::fromStdString(dir.file("aliases.ini")));
+        EXPECT_EQ(dialogs.messages()[0].text,
+                  QString::fromStdString(dir.file("aliases.ini")) + " n'est pas un fichier");
         EXPECT_EQ(window.AliasComboBox->count(), 0);
 
         window.DirectoryListBoxOut->setDirectory(QString::fromStdString(dir.path()));

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -161,10 +163,16 @@ TEST(TextLineReader, FailuresRaiseInOutErrors) {
     } catch (const qb::EInOutError& e) {
         EXPECT_EQ(e.code(), 2);
     }
-    // A directory opens but cannot be read as text.
-    TextLineReader reader(dir.path());
-    std::string line;
-    EXPECT_THROW(reader.readLine(line), qb::EInOutError);
+    // A directory or a FIFO is refused before a byte is read (a FIFO would block).
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    for (const std::string& path : {dir.path(), dir.file("fifo")}) {
+        try {
+            TextLineReader reader(path);
+            ADD_FAILURE() << "opened " << path;
+        } catch (const qb::EInOutError& e) {
+            EXPECT_EQ(std::string(e.what()), path + " n'est pas un fichier");
+        }
+    }
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 namespace qb {
@@ -83,14 +85,17 @@ TEST(Aliases, AMissingFileHoldsNoneAnUnreadableOneIsAnError) {
     EXPECT_EQ(missing.getAliasNames(), std::vector<std::string>{"QUILLDEMO"});
     EXPECT_EQ(missing.getAliasParams("QUILLDEMO"), std::vector<std::string>{"PATH=/s"});
 
+    // A folder or a FIFO is no aliases file: refused before a byte is read.
     std::filesystem::create_directory(dir.file("dir.ini"));
-    const Session unreadable(dir.file("dir.ini"), "/s");
-    try {
-        unreadable.getAliasNames();
-        ADD_FAILURE();
-    } catch (const EDatabaseError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Ne peut lire le fichier des alias " + dir.file("dir.ini"));
+    ASSERT_EQ(::mkfifo(dir.file("fifo.ini").c_str(), 0600), 0);
+    for (const std::string& path : {dir.file("dir.ini"), dir.file("fifo.ini")}) {
+        const Session unreadable(path, "/s");
+        try {
+            unreadable.getAliasNames();
+            ADD_FAILURE();
+        } catch (const EDatabaseError& error) {
+            EXPECT_EQ(std::string(error.what()), path + " n'est pas un fichier");
+        }
     }
 }
 

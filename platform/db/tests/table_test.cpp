@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 namespace qb {
@@ -276,7 +278,10 @@ TEST(TableOpening, RefusesWhatIsNoTableWithAFrenchMessage) {
 
     std::filesystem::create_directory(dir.file("DIR.DB"));
     table.setTableName(dir.file("DIR.DB"));
-    EXPECT_EQ(errorOf(table), "Le fichier " + dir.file("DIR.DB") + " n'est pas une table Paradox");
+    EXPECT_EQ(errorOf(table), dir.file("DIR.DB") + " n'est pas un fichier");
+    ASSERT_EQ(::mkfifo(dir.file("FIFO.DB").c_str(), 0600), 0);
+    table.setTableName(dir.file("FIFO.DB"));
+    EXPECT_EQ(errorOf(table), dir.file("FIFO.DB") + " n'est pas un fichier");
 
     test::writeFile(dir.file("TEXT.DB"), std::string(3000, 'x'));
     table.setTableName(dir.file("TEXT.DB"));
