@@ -4,10 +4,10 @@
 #include "dircompare/comparisongrid.h"
 #include "dircompare/loading.h"
 #include "dircompare/matching.h"
-#include "immutable.h"
 #include "platform/core/lzcopy.h"
 #include "recordingview.h"
 #include "tempdir.h"
+#include "testsupport/immutable.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 namespace qb::dircompare {
 namespace {
 
-using testing::ImmutableFile;
+using qb::testing::ImmutableFile;
 using testing::localTime;
 using testing::RecordingView;
 using testing::TempDir;
@@ -193,6 +193,40 @@ TEST_F(FileOpsTest, AFileIsNeverCopiedOntoItselfUnderAnotherSpelling) {
     EXPECT_EQ(view.boxes[1].text, "Ne peut pas copier " + (source / "a.pas") + " vers " + alias +
                                       "/a.pas\rErreur n° = -7");
     EXPECT_EQ(contents(source / "a.pas"), std::string(100, 'x'));
+}
+
+TEST_F(FileOpsTest, MoveOfALinkMovesWhatTheWindowShowsAndNeverAFileOntoItself) {
+    const std::string real = target.file("a.pas", 10, day);
+    const std::string toTarget = source / "a.pas";
+    ASSERT_EQ(::symlink(real.c_str(), toTarget.c_str()), 0);
+    const std::string hardLink = source / "b.pas";
+    ASSERT_EQ(::link(real.c_str(), hardLink.c_str()), 0);
+    // A link to the target file, and a second name of it: one file, refused as a copy is.
+    for (const std::string& name : {toTarget, hardLink}) {
+        view.boxes.clear();
+        EXPECT_FALSE(moveOneFile(copier, name, real, view));
+        ASSERT_EQ(view.boxes.size(), 1u);
+        EXPECT_EQ(view.boxes[0].text,
+                  "Ne peut pas copier " + name + " vers " + real + "\rErreur n° = -7");
+        EXPECT_TRUE(exists(name));
+    }
+    EXPECT_EQ(contents(real), std::string(10, 'x'));
+
+    // A relative link to another file: the file's content moves, the link goes, the file it
+    // named stays where it was.
+    const std::string named = source.file("named.pas", 20, day);
+    const std::string link = source / "c.pas";
+    ASSERT_EQ(::symlink("named.pas", link.c_str()), 0);
+    view.boxes.clear();
+    EXPECT_TRUE(moveOneFile(copier, link, target / "c.pas", view));
+    EXPECT_TRUE(view.boxes.empty());
+    struct stat moved {};
+    ASSERT_EQ(::lstat((target / "c.pas").c_str(), &moved), 0);
+    EXPECT_TRUE(S_ISREG(moved.st_mode));
+    EXPECT_EQ(contents(target / "c.pas"), std::string(20, 'x'));
+    EXPECT_EQ(mtimeOf(target / "c.pas"), day);
+    EXPECT_FALSE(exists(link));
+    EXPECT_EQ(contents(named), std::string(20, 'x'));
 }
 
 TEST_F(FileOpsTest, MoveRenamesReplacingAnExistingTargetAndSkipsAReadOnlySource) {

@@ -65,6 +65,21 @@ TEST(DfmCommand, ConvertsEveryFileAndReportsEachFailure) {
     EXPECT_EQ(result.out, "");
 }
 
+TEST(DfmCommand, AFolderOrAFifoIsNoFormFile) {
+    TempDir dir;
+    dir.write("SUB.DFM/keep", "");
+    ASSERT_EQ(::mkfifo(dir.file("PIPE.TXT").c_str(), 0600), 0);
+    for (const char* mode : {"--to-text", "--to-binary", "--cat"}) {
+        const CommandRun result = run({mode, dir.file("SUB.DFM"), dir.file("PIPE.TXT")});
+        EXPECT_EQ(result.exitCode, 1) << mode;
+        EXPECT_EQ(result.errors, dir.file("SUB.DFM") + " n'est pas un fichier\n" +
+                                     dir.file("PIPE.TXT") + " n'est pas un fichier\n")
+            << mode;
+    }
+    EXPECT_FALSE(dir.exists("SUB.TXT"));
+    EXPECT_FALSE(dir.exists("PIPE.DFM"));
+}
+
 TEST(DfmCommand, ConvertsTextsToFormFilesAndSucceedsWhenAllDo) {
     TempDir dir;
     dir.write("ONE.TXT", text("one"));

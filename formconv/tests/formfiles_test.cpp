@@ -100,6 +100,19 @@ TEST(ConvertFile, AReplacedOutputKeepsItsPermissions) {
     EXPECT_EQ(dir.read("MAIN.TXT"), kSampleText);
 }
 
+TEST(ConvertFile, AnOutputThatIsALinkReplacesTheFileItNames) {
+    TempDir dir;
+    dir.write("MAIN.TXT", kSampleText);
+    dir.write("real.DFM", "old form");
+    ASSERT_EQ(::symlink("real.DFM", dir.file("MAIN.DFM").c_str()), 0);
+    convertFile(dir.file("MAIN.TXT"), dir.file("MAIN.DFM"), Direction::TextToForm);
+    struct stat info {};
+    ASSERT_EQ(::lstat(dir.file("MAIN.DFM").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(dir.read("real.DFM"), formFile("TFORMMAIN", sampleStream()));
+    EXPECT_EQ(dir.entryCount(), 3u);
+}
+
 TEST(ConvertFile, NamesWhatCouldNotBeOpenedOrCreated) {
     TempDir dir;
     dir.write("MAIN.DFM", formFile("TFORMMAIN", sampleStream()));

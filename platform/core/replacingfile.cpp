@@ -64,7 +64,7 @@ std::string hiddenNameBeside(const std::string& landing) {
 
 // An unnamed file in `folder`; invalid where the file system has none.
 UniqueFd unnamedFileIn(const std::string& folder, mode_t mode) {
-    return UniqueFd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    return UniqueFd(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
 }
 
 bool lacksUnnamedFiles(int error) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <spawn.h>
@@ -227,6 +228,30 @@ TEST_F(LzCopyTest, EveryFailureGivesItsNumberAndLosesNothing) {
          [&] { return plainSource(plainBytes); },
          {100'000, {}},
          lz::readError},
+        {"the source shrinks underway (it ends before the size it had)",
+         [&] { return plainSource(plainBytes); },
+         {{}, {}, 100'000},
+         lz::readError},
+        {"an LZ source shrinks underway",
+         [&] { return plainSource(packed); },
+         {{}, {}, packed.size() / 2},
+         lz::readError},
+        {"the source is a FIFO, which would block",
+         [&] {
+             const std::string fifo = sourceDir + "/fifo";
+             ::mkfifo(fifo.c_str(), 0600);
+             return Paths{fifo, precious};
+         },
+         {},
+         lz::badInHandle},
+        {"the target is a second name of the source",
+         [&] {
+             const std::string source = sourceDir + "/linked.dat";
+             ::link(precious.c_str(), source.c_str());
+             return Paths{source, precious};
+         },
+         {},
+         lz::badValue},
         {"a write fails at the first byte",
          [&] { return plainSource(plainBytes); },
          {{}, 0},
@@ -348,6 +373,55 @@ TEST_F(LzCopyTest, AValidHandMadeLzFileExpandsAndTheFaultsStopWhereAsked) {
     copier.setFaults({{}, 7});
     EXPECT_EQ(copier.copy(source, target), lz::writeError);
     EXPECT_EQ(readBytes(target), "ABCDEFGH");
+}
+
+TEST_F(LzCopyTest, ASparseSourceStaysSparseAndATruncatedOneIsARealReadError) {
+    // Data at both ends and in the middle of 64 MB of holes.
+    const std::string source = sourceDir + "/disk.img";
+    const std::string head = sampleBytes(4096);
+    writeBytes(source, head);
+    ASSERT_EQ(::truncate(source.c_str(), 64 << 20), 0);
+    {
+        std::fstream middle(source, std::ios::binary | std::ios::in | std::ios::out);
+        middle.seekp(32 << 20);
+        middle.write(head.data(), static_cast<std::streamsize>(head.size()));
+    }
+    const std::string target = targetDir + "/disk.img";
+    EXPECT_EQ(copier.copy(source, target), 64 << 20);
+    EXPECT_TRUE(readBytes(target) == readBytes(source));
+    struct stat copied {};
+    ASSERT_EQ(::stat(target.c_str(), &copied), 0);
+    EXPECT_LT(copied.st_blocks * 512, 1 << 20) << "the holes were written out";
+
+    // A source whose last bytes are gone by the time the copy reads them (here before it
+    // starts reading: the size it took is the one it must deliver).
+    copier.setFaults({{}, {}, std::uint64_t{40} << 20});
+    EXPECT_EQ(copier.copy(source, targetDir + "/cut.img"), lz::readError);
+    EXPECT_FALSE(std::filesystem::exists(targetDir + "/cut.img"));
+}
+
+TEST_F(LzCopyTest, AReplacedTargetKeepsItsOwnerAndALinkAtItsPlace) {
+    const std::string source = sourceDir + "/unit.pas";
+    writeBytes(source, "new unit");
+    const std::string real = targetDir + "/real.pas";
+    writeBytes(real, "old");
+    const std::string link = targetDir + "/unit.pas";
+    ASSERT_EQ(::symlink("real.pas", link.c_str()), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(real.c_str(), 4321, 8765), 0);
+    }
+    EXPECT_EQ(copier.copy(source, link), 8);
+    struct stat info {};
+    ASSERT_EQ(::lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(readBytes(real), "new unit");
+    ASSERT_EQ(::stat(real.c_str(), &info), 0);
+    if (root) {
+        EXPECT_EQ(info.st_uid, 4321u);
+        EXPECT_EQ(info.st_gid, 8765u);
+    }
+    EXPECT_EQ(namesIn(targetDir), (std::set<std::string>{"real.pas", "unit.pas"}));
 }
 
 TEST_F(LzCopyTest, CopiesOntoAnotherFileSystem) {

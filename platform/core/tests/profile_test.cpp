@@ -195,6 +195,19 @@ TEST(ProfileFile, RewriteKeepsPermissionsAndSymbolicLinks) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+TEST(ProfileFile, ASettingsFileThatIsAFifoReadsAsMissingAndRefusesWrites) {
+    qb::test::TempDir dir;
+    const std::string fifo = dir.file("fifo.Ini");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ProfileFile ini(fifo);
+    EXPECT_EQ(ini.readString("Grep", "A", "default"), "default");
+    EXPECT_EQ(ini.readInteger("Grep", "N", 7), 7);
+    EXPECT_THROW(ini.writeString("Grep", "A", "1"), qb::EIniFileError);
+    struct stat st {};
+    ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 TEST(ProfileFile, FailedWritesRaiseAndLeaveTheFileAsItWas) {
     qb::test::TempDir dir;
     qb::test::writeBytes(dir.file("plain"), "not a directory");

@@ -348,6 +348,20 @@ TEST(TableOpening, FindsCompanionsWhateverTheCaseOfTheirExtension) {
     EXPECT_EQ(table.field(1).asString(), "a memo in the .MB");
 }
 
+TEST(TableOpening, ACompanionThatIsAFifoIsRefusedWithoutBlocking) {
+    test::TempDir dir;
+    for (const char* companion : {"Mixed.MB", "Mixed.VAL"}) {
+        test::writeTable(dir.file("Mixed.DB"), {{"A", T::Alpha, 4, true}, {"M", T::Memo, 1}},
+                         {{V::text("a"), V::text("a memo")}});
+        std::filesystem::remove(dir.file(companion));
+        ASSERT_EQ(::mkfifo(dir.file(companion).c_str(), 0600), 0);
+        TTable table;
+        table.setTableName(dir.file("Mixed.DB"));
+        EXPECT_EQ(errorOf(table), dir.file(companion) + " n'est pas un fichier");
+        std::filesystem::remove(dir.file(companion));
+    }
+}
+
 TEST(TableOpening, AMissingMemoFileFailsOnlyTheMemoValue) {
     test::TempDir dir;
     test::writeTable(dir.file("NOMB.DB"), {{"A", T::Alpha, 4}, {"M", T::Memo, 1}},
