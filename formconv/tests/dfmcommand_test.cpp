@@ -72,8 +72,11 @@ TEST(DfmCommand, AFolderOrAFifoIsNoFormFile) {
     for (const char* mode : {"--to-text", "--to-binary", "--cat"}) {
         const CommandRun result = run({mode, dir.file("SUB.DFM"), dir.file("PIPE.TXT")});
         EXPECT_EQ(result.exitCode, 1) << mode;
-        EXPECT_EQ(result.errors, dir.file("SUB.DFM") + " n'est pas un fichier\n" +
-                                     dir.file("PIPE.TXT") + " n'est pas un fichier\n")
+        // Each failure line starts with the file's name, as every other failure's does.
+        const std::string folder = dir.file("SUB.DFM");
+        const std::string fifo = dir.file("PIPE.TXT");
+        EXPECT_EQ(result.errors, folder + ": " + folder + " n'est pas un fichier\n" + fifo + ": " +
+                                     fifo + " n'est pas un fichier\n")
             << mode;
     }
     EXPECT_FALSE(dir.exists("SUB.TXT"));
