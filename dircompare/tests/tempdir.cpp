@@ -15,18 +15,10 @@ extern char** environ;
 namespace qb::dircompare::testing {
 
 std::string TempDir::file(const std::string& name, std::size_t size, std::time_t mtime) const {
-    const std::string full = *this / name;
-    const int fd = ::open(full.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) {
-        throw std::runtime_error("cannot create " + full);
-    }
-    const std::string bytes(size, 'x');
-    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(size);
+    const std::string full = write(name, std::string(size, 'x'));
     const timespec times[2] = {{mtime, 0}, {mtime, 0}};
-    const bool stamped = ::futimens(fd, times) == 0;
-    ::close(fd);
-    if (!written || !stamped) {
-        throw std::runtime_error("cannot write " + full);
+    if (::utimensat(AT_FDCWD, full.c_str(), times, 0) != 0) {
+        throw std::runtime_error("cannot stamp " + full);
     }
     return full;
 }
