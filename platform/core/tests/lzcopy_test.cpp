@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -398,6 +400,40 @@ TEST_F(LzCopyTest, ASparseSourceStaysSparseAndATruncatedOneIsARealReadError) {
     copier.setFaults({{}, {}, std::uint64_t{40} << 20});
     EXPECT_EQ(copier.copy(source, targetDir + "/cut.img"), lz::readError);
     EXPECT_FALSE(std::filesystem::exists(targetDir + "/cut.img"));
+}
+
+// A source still being written (a log, a build's output) is copied as it stood when the
+// copy began: the copy ends, and what it delivers is the source's first bytes.
+TEST_F(LzCopyTest, BytesAddedToAGrowingSourceAreLeftOut) {
+    // The kernel's own files read on past the size they state (0), as a file that grew
+    // between the look at its size and the reads would.
+    const std::string stated = targetDir + "/status";
+    EXPECT_EQ(copier.copy("/proc/self/status", stated), 0);
+    EXPECT_EQ(readBytes(stated), "");
+
+    // A writer appending all along the copy.
+    const std::string source = sourceDir + "/build.log";
+    const std::string chunk = sampleBytes(64 * 1024);
+    std::string start;
+    for (int i = 0; i < 64; ++i) {
+        start += chunk;
+    }
+    writeBytes(source, start);
+    std::atomic<bool> copying{true};
+    std::thread writer([&] {
+        std::ofstream log(source, std::ios::binary | std::ios::app);
+        while (copying) {
+            log.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+            log.flush();
+        }
+    });
+    const std::string target = targetDir + "/build.log";
+    const std::int64_t copied = copier.copy(source, target);
+    copying = false;
+    writer.join();
+    ASSERT_GE(copied, static_cast<std::int64_t>(start.size()));
+    const std::string grown = readBytes(source);
+    EXPECT_TRUE(readBytes(target) == grown.substr(0, static_cast<std::size_t>(copied)));
 }
 
 TEST_F(LzCopyTest, AReplacedTargetKeepsItsOwnerAndALinkAtItsPlace) {
