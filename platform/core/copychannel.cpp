@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <limits>
 #include <new>
 #include <sys/stat.h>
@@ -131,6 +132,8 @@ std::uint64_t CopyChannel::nextData(std::uint64_t& dataEnd) const {
 }
 
 std::int64_t CopyChannel::copyAll() {
+    // Read ahead as far as the system allows: the whole source is read once, in order.
+    ::posix_fadvise(source_, 0, 0, POSIX_FADV_SEQUENTIAL);
     bool useKernel = true;
     std::uint64_t dataEnd = 0;
     while (written_ < sourceSize_) {
@@ -177,7 +180,14 @@ std::int64_t CopyChannel::copyAll() {
         endBefore(0) < sourceSize_) {
         return lz::readError;
     }
-    if (::ftruncate(target_, static_cast<off_t>(sourceSize_)) != 0) {
+    // Only a source that ends in a hole leaves the target short. A truncation to the size
+    // the file has already is no free call: the file system still walks the file's blocks.
+    struct stat made {};
+    if (::fstat(target_, &made) != 0) {
+        return lz::writeError;
+    }
+    if (static_cast<std::uint64_t>(made.st_size) != sourceSize_ &&
+        ::ftruncate(target_, static_cast<off_t>(sourceSize_)) != 0) {
         return lz::writeError;
     }
     return static_cast<std::int64_t>(written_);
