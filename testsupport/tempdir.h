@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 // A temporary folder of one test, removed with everything in it at the end, and whole-file
 // reads and writes: the fixture every test that touches files starts from.
@@ -74,6 +75,18 @@ inline void writeFile(const std::string& path, std::string_view bytes) {
     if (!out) {
         throw std::runtime_error("cannot write " + path);
     }
+}
+
+// True when the path names an entry of any kind, links followed.
+inline bool fileExists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+// True when the path names an entry, also a link that leads nowhere.
+inline bool entryExists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
 }
 
 } // namespace qb::testing

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "testsupport/tempdir.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -8,7 +10,7 @@
 
 // Icon files built byte by byte for the tests, so that every field a reader looks at is
 // the one the test wrote.
-namespace qb::iconconv::testing {
+namespace qb::testing {
 
 struct DibImage {
     int width = 32;
@@ -57,7 +59,4 @@ struct BmpFile {
 };
 BmpFile parseBmp24(const std::string& bytes);
 
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& bytes);
-
-} // namespace qb::iconconv::testing
+} // namespace qb::testing

@@ -10,7 +10,7 @@
 namespace {
 
 using namespace qb::iconconv;
-using namespace qb::iconconv::testing;
+using namespace qb::testing;
 
 const std::vector<std::uint32_t> sixteenColours = {
     0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,

@@ -12,7 +12,7 @@
 namespace {
 
 using namespace qb::iconconv;
-using namespace qb::iconconv::testing;
+using namespace qb::testing;
 
 std::string pngOf(const QImage& image) {
     QByteArray bytes;

@@ -19,9 +19,9 @@
 namespace qb {
 namespace {
 
-using test::readBytes;
-using test::TempDir;
-using test::writeBytes;
+using qb::testing::readFile;
+using qb::testing::TempDir;
+using qb::testing::writeFile;
 
 std::set<std::string> entries(const std::string& folder) {
     std::set<std::string> names;
@@ -46,7 +46,7 @@ void replaceWith(const std::string& path, std::string_view content,
 
 TEST(OpenForReading, RefusesAnythingButARegularFileWithoutBlocking) {
     TempDir dir;
-    writeBytes(dir.file("plain"), "12345");
+    writeFile(dir.file("plain"), "12345");
     ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
     ASSERT_EQ(::symlink("plain", dir.file("link").c_str()), 0);
 
@@ -68,7 +68,7 @@ TEST(OpenForReading, RefusesAnythingButARegularFileWithoutBlocking) {
 
 TEST(ReplacingFile, ReplacesTheFileALinkNamesAndKeepsItsModeAndOwner) {
     TempDir dir;
-    writeBytes(dir.file("real.ini"), "old");
+    writeFile(dir.file("real.ini"), "old");
     ASSERT_EQ(::chmod(dir.file("real.ini").c_str(), 0640), 0);
     const bool root = ::geteuid() == 0;
     if (root) {
@@ -79,7 +79,7 @@ TEST(ReplacingFile, ReplacesTheFileALinkNamesAndKeepsItsModeAndOwner) {
     replaceWith(dir.file("link.ini"), "new");
 
     EXPECT_TRUE(S_ISLNK(lstatOf(dir.file("link.ini")).st_mode)) << "the link keeps its place";
-    EXPECT_EQ(readBytes(dir.file("real.ini")), "new");
+    EXPECT_EQ(readFile(dir.file("real.ini")), "new");
     const struct stat real = lstatOf(dir.file("real.ini"));
     EXPECT_EQ(real.st_mode & 07777, 0640u);
     if (root) {
@@ -99,20 +99,20 @@ TEST(ReplacingFile, ADanglingLinkCreatesTheFileItNamesWithTheModeLessTheUmask) {
     ::umask(mask);
 
     EXPECT_TRUE(S_ISLNK(lstatOf(dir.file("link.txt")).st_mode));
-    EXPECT_EQ(readBytes(dir.file("sub/made.txt")), "made");
+    EXPECT_EQ(readFile(dir.file("sub/made.txt")), "made");
     EXPECT_EQ(lstatOf(dir.file("sub/made.txt")).st_mode & 07777, 0640u);
     EXPECT_EQ(lstatOf(dir.file("copy.txt")).st_mode & 07777, 0750u);
 }
 
 TEST(ReplacingFile, NothingChangesUntilCommitAndNothingIsLeftWithoutIt) {
     TempDir dir;
-    writeBytes(dir.file("form.dfm"), "old");
+    writeFile(dir.file("form.dfm"), "old");
     {
         ReplacingFile file(dir.file("form.dfm"));
         ASSERT_TRUE(writeAll(file.fd(), "half", 4));
-        EXPECT_EQ(readBytes(dir.file("form.dfm")), "old");
+        EXPECT_EQ(readFile(dir.file("form.dfm")), "old");
     }
-    EXPECT_EQ(readBytes(dir.file("form.dfm")), "old");
+    EXPECT_EQ(readFile(dir.file("form.dfm")), "old");
     EXPECT_EQ(entries(dir.path()), std::set<std::string>{"form.dfm"});
 
     // A writer killed halfway (a copy of a large file) leaves no file behind either.
@@ -131,14 +131,14 @@ TEST(ReplacingFile, NothingChangesUntilCommitAndNothingIsLeftWithoutIt) {
 
 TEST(ReplacingFile, AFileOfSeveralHardLinksIsWrittenInPlace) {
     TempDir dir;
-    writeBytes(dir.file("a.ini"), "old content");
+    writeFile(dir.file("a.ini"), "old content");
     ASSERT_EQ(::link(dir.file("a.ini").c_str(), dir.file("b.ini").c_str()), 0);
     const ino_t inode = lstatOf(dir.file("a.ini")).st_ino;
 
     replaceWith(dir.file("a.ini"), "new");
 
     EXPECT_EQ(lstatOf(dir.file("a.ini")).st_ino, inode);
-    EXPECT_EQ(readBytes(dir.file("b.ini")), "new") << "the two names stay one file";
+    EXPECT_EQ(readFile(dir.file("b.ini")), "new") << "the two names stay one file";
     EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"a.ini", "b.ini"}));
 }
 
@@ -146,13 +146,13 @@ TEST(ReplacingFile, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
     TempDir dir;
     const std::string folder = dir.file("locked");
     std::filesystem::create_directory(folder);
-    writeBytes(folder + "/listing.txt", "a long old listing");
+    writeFile(folder + "/listing.txt", "a long old listing");
     const testing::ImmutableFile locked(folder);
     if (!locked.active()) {
         GTEST_SKIP() << "folders cannot be made immutable here";
     }
     replaceWith(folder + "/listing.txt", "new");
-    EXPECT_EQ(readBytes(folder + "/listing.txt"), "new");
+    EXPECT_EQ(readFile(folder + "/listing.txt"), "new");
     try {
         ReplacingFile file(folder + "/other.txt");
         ADD_FAILURE() << "a new file was made in a folder that takes none";

@@ -76,8 +76,8 @@ TEST(TextLineReader, SplitsLinesLikeDosTextFiles) {
         {"Ctrl-Z in the cut part", l255 + "zz\x1Azz\nnext", {l255}},
     };
     for (const auto& c : cases) {
-        qb::test::TempDir dir;
-        qb::test::writeBytes(dir.file("t.txt"), c.bytes);
+        qb::testing::TempDir dir;
+        qb::testing::writeFile(dir.file("t.txt"), c.bytes);
         EXPECT_EQ(readFile(dir.file("t.txt")), c.lines) << c.what;
     }
 }
@@ -103,8 +103,8 @@ TEST(TextLineReader, LineEndsAndCutsAcrossBlockBoundaries) {
         {"long line over the boundary", head + "tail\r\nnext", {std::string(255, 'a'), "next"}},
     };
     for (const auto& c : cases) {
-        qb::test::TempDir dir;
-        qb::test::writeBytes(dir.file("t.txt"), c.bytes);
+        qb::testing::TempDir dir;
+        qb::testing::writeFile(dir.file("t.txt"), c.bytes);
         ASSERT_GT(c.bytes.size(), block) << c.what;
         const Lines lines = readFile(dir.file("t.txt"));
         EXPECT_EQ(lines.size(), c.lines.size()) << c.what;
@@ -131,8 +131,8 @@ TEST(TextLineReader, FilesOfManyBlocksEndingAnywhere) {
             bytes += end;
             expected.push_back(line.substr(0, 255));
         }
-        qb::test::TempDir dir;
-        qb::test::writeBytes(dir.file("t.txt"), bytes);
+        qb::testing::TempDir dir;
+        qb::testing::writeFile(dir.file("t.txt"), bytes);
         ASSERT_EQ(bytes.size(), size);
         const Lines lines = readFile(dir.file("t.txt"));
         ASSERT_EQ(lines.size(), expected.size()) << "size " << size;
@@ -143,8 +143,8 @@ TEST(TextLineReader, FilesOfManyBlocksEndingAnywhere) {
 }
 
 TEST(TextLineReader, BorrowedDescriptorStaysOpen) {
-    qb::test::TempDir dir;
-    qb::test::writeBytes(dir.file("t.txt"), "a\r\nb");
+    qb::testing::TempDir dir;
+    qb::testing::writeFile(dir.file("t.txt"), "a\r\nb");
     const int fd = ::open(dir.file("t.txt").c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     {
@@ -156,7 +156,7 @@ TEST(TextLineReader, BorrowedDescriptorStaysOpen) {
 }
 
 TEST(TextLineReader, FailuresRaiseInOutErrors) {
-    qb::test::TempDir dir;
+    qb::testing::TempDir dir;
     try {
         TextLineReader reader(dir.file("missing.txt"));
         ADD_FAILURE() << "opened a missing file";

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "envguard.h"
 #include "testsupport.h"
+#include "testsupport/envguard.h"
 
 #include "platform/db/aliases.h"
 #include "platform/db/dberrors.h"
@@ -33,17 +33,17 @@ const char* const aliasesFile = "; The aliases of this machine\r\n"
                                 "orphan line without equals\n";
 
 TEST(Aliases, AreReadSortedWithTheBuiltInOne) {
-    test::TempDir dir;
-    test::writeFile(dir.file("aliases.ini"), aliasesFile);
+    qb::testing::TempDir dir;
+    qb::testing::writeFile(dir.file("aliases.ini"), aliasesFile);
     const Session session(dir.file("aliases.ini"), "/opt/quillbox/samples");
     EXPECT_EQ(session.getAliasNames(),
               (std::vector<std::string>{"achats", "Compta", "IB", "QUILLDEMO", "zeta"}));
 }
 
 TEST(Aliases, GiveTheirParametersAsNameValueLines) {
-    test::TempDir dir;
-    test::writeFile(dir.file("aliases.ini"), aliasesFile);
-    const test::EnvGuard home("HOME", "/home/claire");
+    qb::testing::TempDir dir;
+    qb::testing::writeFile(dir.file("aliases.ini"), aliasesFile);
+    const qb::testing::EnvironmentGuard home("HOME", "/home/claire");
     const Session session(dir.file("aliases.ini"), "/opt/quillbox/samples");
     struct Case {
         const char* alias;
@@ -72,15 +72,15 @@ TEST(Aliases, GiveTheirParametersAsNameValueLines) {
 }
 
 TEST(Aliases, TheFileCanRedirectTheBuiltInAlias) {
-    test::TempDir dir;
-    test::writeFile(dir.file("aliases.ini"), "[QuillDemo]\nPATH=/elsewhere\n");
+    qb::testing::TempDir dir;
+    qb::testing::writeFile(dir.file("aliases.ini"), "[QuillDemo]\nPATH=/elsewhere\n");
     const Session session(dir.file("aliases.ini"), "/opt/quillbox/samples");
     EXPECT_EQ(session.getAliasNames(), std::vector<std::string>{"QuillDemo"});
     EXPECT_EQ(session.getAliasParams("QUILLDEMO"), std::vector<std::string>{"PATH=/elsewhere"});
 }
 
 TEST(Aliases, AMissingFileHoldsNoneAnUnreadableOneIsAnError) {
-    test::TempDir dir;
+    qb::testing::TempDir dir;
     const Session missing(dir.file("none.ini"), "/s");
     EXPECT_EQ(missing.getAliasNames(), std::vector<std::string>{"QUILLDEMO"});
     EXPECT_EQ(missing.getAliasParams("QUILLDEMO"), std::vector<std::string>{"PATH=/s"});
@@ -101,16 +101,16 @@ TEST(Aliases, AMissingFileHoldsNoneAnUnreadableOneIsAnError) {
 
 TEST(Aliases, TheFileIsFoundFromTheEnvironment) {
     {
-        const test::EnvGuard chosen("QUILLBOX_ALIASES", "/etc/quillbox/aliases.ini");
+        const qb::testing::EnvironmentGuard chosen("QUILLBOX_ALIASES", "/etc/quillbox/aliases.ini");
         EXPECT_EQ(Session::defaultAliasesFile(), "/etc/quillbox/aliases.ini");
     }
-    const test::EnvGuard chosen("QUILLBOX_ALIASES", nullptr);
-    const test::EnvGuard home("HOME", "/home/claire");
+    const qb::testing::EnvironmentGuard chosen("QUILLBOX_ALIASES", nullptr);
+    const qb::testing::EnvironmentGuard home("HOME", "/home/claire");
     {
-        const test::EnvGuard config("XDG_CONFIG_HOME", "/home/claire/.cfg");
+        const qb::testing::EnvironmentGuard config("XDG_CONFIG_HOME", "/home/claire/.cfg");
         EXPECT_EQ(Session::defaultAliasesFile(), "/home/claire/.cfg/quillbox/aliases.ini");
     }
-    const test::EnvGuard config("XDG_CONFIG_HOME", nullptr);
+    const qb::testing::EnvironmentGuard config("XDG_CONFIG_HOME", nullptr);
     EXPECT_EQ(Session::defaultAliasesFile(), "/home/claire/.config/quillbox/aliases.ini");
 }
 
