@@ -51,6 +51,17 @@ public:
         return full;
     }
 
+    // The whole content of an entry of the folder.
+    std::string read(std::string_view relative) const;
+    bool exists(std::string_view relative) const {
+        return std::filesystem::exists(*this / relative);
+    }
+    // How many entries the folder holds at its top.
+    std::size_t entryCount() const {
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(path_),
+                                                      std::filesystem::directory_iterator()));
+    }
+
     std::string mkdir(std::string_view relative) const {
         const std::string full = *this / relative;
         std::filesystem::create_directories(full);
@@ -67,6 +78,10 @@ inline std::string readFile(const std::string& path) {
         throw std::runtime_error("cannot read " + path);
     }
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline std::string TempDir::read(std::string_view relative) const {
+    return readFile(*this / relative);
 }
 
 inline void writeFile(const std::string& path, std::string_view bytes) {

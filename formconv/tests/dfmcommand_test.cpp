@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formbuilder.h"
-#include "tempdir.h"
+#include "testsupport/tempdir.h"
 
 #include "formconv/cli/dfmcommand.h"
 #include "formconv/memorystreams.h"
@@ -13,10 +13,10 @@
 namespace qb::formconv {
 namespace {
 
-using testkit::crlf;
-using testkit::formFile;
-using testkit::StreamBuilder;
-using testkit::TempDir;
+using qb::testing::crlf;
+using qb::testing::formFile;
+using qb::testing::StreamBuilder;
+using qb::testing::TempDir;
 
 struct CommandRun {
     int exitCode = 0;

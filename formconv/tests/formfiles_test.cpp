@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formbuilder.h"
-#include "tempdir.h"
+#include "testsupport/tempdir.h"
 
 #include "formconv/binarytotext.h"
 #include "formconv/filestreams.h"
@@ -16,10 +16,10 @@
 namespace qb::formconv {
 namespace {
 
-using testkit::crlf;
-using testkit::formFile;
-using testkit::StreamBuilder;
-using testkit::TempDir;
+using qb::testing::crlf;
+using qb::testing::formFile;
+using qb::testing::StreamBuilder;
+using qb::testing::TempDir;
 
 std::string sampleStream() {
     StreamBuilder b;
@@ -162,7 +162,7 @@ TEST(FileStreams, CarryBothConversionsWithLengthsFilledInOnDisk) {
         FormTextToBinary(in, out);
         file.commit();
     }
-    EXPECT_EQ(dir.read("OUT.BIN"), testkit::textToBinary(text).output);
+    EXPECT_EQ(dir.read("OUT.BIN"), qb::testing::textToBinary(text).output);
     {
         FileInputStream in = FileInputStream::open(dir.file("OUT.BIN"));
         ReplacingFile file(dir.file("BACK.TXT"));
@@ -170,7 +170,7 @@ TEST(FileStreams, CarryBothConversionsWithLengthsFilledInOnDisk) {
         FormBinaryToText(in, out);
         file.commit();
     }
-    EXPECT_EQ(dir.read("BACK.TXT"), testkit::binaryToText(dir.read("OUT.BIN")).output);
+    EXPECT_EQ(dir.read("BACK.TXT"), qb::testing::binaryToText(dir.read("OUT.BIN")).output);
     EXPECT_THROW(FileInputStream::open(dir.file("NONE")), qb::EFOpenError);
     EXPECT_THROW(ReplacingFile(dir.file("NODIR/X")), ReplacingFile::Failure);
 }

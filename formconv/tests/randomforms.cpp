@@ -7,7 +7,15 @@
 #include <array>
 #include <cstring>
 
-namespace qb::formconv::testkit {
+namespace qb::testing {
+
+using formconv::encodeExtended;
+using formconv::Extended80;
+using formconv::kExtendedSize;
+using formconv::kMaxNameLength;
+using formconv::kSignature;
+using formconv::textToExtended;
+using formconv::ValueTag;
 
 namespace {
 
@@ -244,4 +252,4 @@ void RandomForms::extended(std::string& out) {
     out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-} // namespace qb::formconv::testkit
+} // namespace qb::testing
