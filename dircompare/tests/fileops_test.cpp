@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dircompare/fileops.h"
 
+#include "comparisonfolder.h"
 #include "dircompare/comparisongrid.h"
 #include "dircompare/loading.h"
 #include "dircompare/matching.h"
 #include "platform/core/lzcopy.h"
 #include "recordingview.h"
-#include "tempdir.h"
 #include "testsupport/immutable.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +22,9 @@ namespace {
 using qb::testing::entryExists;
 using qb::testing::ImmutableFile;
 using qb::testing::readFile;
+using testing::ComparisonFolder;
 using testing::localTime;
 using testing::RecordingView;
-using testing::TempDir;
 using Kind = RecordingView::Box::Kind;
 
 std::time_t mtimeOf(const std::string& path) {
@@ -57,8 +57,8 @@ protected:
         FAIL() << name << " is not listed on the source side";
     }
 
-    TempDir source;
-    TempDir target;
+    ComparisonFolder source;
+    ComparisonFolder target;
     GridCells grid{comparisonColumnCount};
     LzCopyService copier;
     RecordingView view;

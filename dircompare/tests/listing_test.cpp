@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dircompare/listing.h"
 
+#include "comparisonfolder.h"
 #include "dircompare/comparisongrid.h"
 #include "dircompare/matching.h"
 #include "platform/core/dosstamp.h"
 #include "platform/core/errors.h"
 #include "recordingcanvas.h"
-#include "tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@ namespace qb::dircompare {
 namespace {
 
 using qb::testing::readFile;
+using testing::ComparisonFolder;
 using testing::RecordingCanvas;
-using testing::TempDir;
 
 const std::int32_t older = packDosStamp({1995, 3, 7, 14, 4, 0});
 const std::int32_t newer = packDosStamp({1995, 3, 7, 14, 5, 0});
@@ -87,7 +87,7 @@ TEST(ListingLines, AnEmptyGridGivesTheHeaderAnEmptyLineAndTwoBlankColumns) {
 }
 
 TEST(ListingFile, EndsEveryLineWithCrLfAndReplacesTheFile) {
-    TempDir dir;
+    ComparisonFolder dir;
     const std::string path = dir / "listing.txt";
     std::ofstream(path) << std::string(1000, 'z');
     writeListingFile(path, {"first\tline", "", "last"});
@@ -95,7 +95,7 @@ TEST(ListingFile, EndsEveryLineWithCrLfAndReplacesTheFile) {
 }
 
 TEST(ListingFile, FailuresAreInputOutputErrors) {
-    TempDir dir;
+    ComparisonFolder dir;
     struct Case {
         std::string path;
         int code;

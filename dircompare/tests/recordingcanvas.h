@@ -8,7 +8,7 @@
 
 // A canvas of fixed metrics that records what is drawn, in which font: every character 10
 // units wide, lines 20 high, pages 2000 wide and 400 high (20 lines).
-namespace qb::dircompare::testing {
+namespace qb::testing {
 
 class RecordingCanvas final : public TextCanvas {
 public:
@@ -42,4 +42,4 @@ public:
     void newPage() override { ++page; }
 };
 
-} // namespace qb::dircompare::testing
+} // namespace qb::testing

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "comparisonfolder.h"
 #include "dircompare/captionpanel.h"
 #include "dircompare/comparisongrid.h"
 #include "dircompare/fWMatch.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/scripteddialogs.h"
 #include "scriptedchooser.h"
-#include "tempdir.h"
 
 #include <QAction>
 #include <QPrinter>
@@ -31,9 +31,9 @@ namespace {
 
 using qb::testing::entryExists;
 using qb::testing::readFile;
+using testing::ComparisonFolder;
 using testing::localTime;
 using testing::ScriptedChooser;
-using testing::TempDir;
 
 QString q(const std::string& text) {
     return QString::fromStdString(text);
@@ -64,8 +64,8 @@ protected:
     }
     std::vector<DialogCall> messages() const { return dialogs.messages(); }
 
-    TempDir source;
-    TempDir target;
+    ComparisonFolder source;
+    ComparisonFolder target;
     ScriptedDialogs dialogs;
     ScriptedChooser chooser;
     LzCopyService copier;

@@ -2,6 +2,7 @@
 #include "platform/core/lzcopy.h"
 
 #include "testsupport.h"
+#include "testsupport/lzcompress.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,10 @@
 #include <fstream>
 #include <functional>
 #include <set>
-#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace qb {
 namespace {
@@ -47,19 +44,10 @@ std::string sampleBytes(std::size_t size) {
     return bytes;
 }
 
-// The LZ form of `path`, made by mscompress beside it (it names it with a trailing "_").
+// The LZ form of `path`, made by mscompress beside it.
 std::string lzCompress(const std::string& path) {
-    const char* argv[] = {"mscompress", path.c_str(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "mscompress", nullptr, nullptr, const_cast<char* const*>(argv),
-                     environ) != 0) {
-        ADD_FAILURE() << "mscompress could not be started";
-        return {};
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "mscompress failed";
-    const std::string compressed = path + "_";
+    const std::string compressed = qb::testing::lzCompress(path);
+    EXPECT_FALSE(compressed.empty()) << "mscompress failed";
     EXPECT_TRUE(isLzCompressed(readFile(compressed))) << "not in the LZ format";
     return compressed;
 }
