@@ -3,6 +3,7 @@
 
 #include "formconv/extended.h"
 #include "formconv/objectstream.h"
+#include "platform/core/text.h"
 
 #include <array>
 #include <cstring>
@@ -35,13 +36,7 @@ void putTag(std::string& out, ValueTag tag) {
 }
 
 bool isKeyword(std::string_view name) {
-    std::string upper(name);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return upper == "END" || upper == "OBJECT";
+    return equalsIgnoringAsciiCase(name, "END") || equalsIgnoringAsciiCase(name, "OBJECT");
 }
 
 constexpr std::array<std::int64_t, 16> kIntegerEdges = {
