@@ -40,16 +40,7 @@ public:
     std::string file(std::string_view relative) const { return *this / relative; }
 
     // Writes `bytes` to the relative path, making its folders; returns the full path.
-    std::string write(std::string_view relative, std::string_view bytes) const {
-        const std::string full = *this / relative;
-        std::filesystem::create_directories(std::filesystem::path(full).parent_path());
-        std::ofstream out(full, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            throw std::runtime_error("cannot write " + full);
-        }
-        return full;
-    }
+    std::string write(std::string_view relative, std::string_view bytes) const;
 
     // The whole content of an entry of the folder.
     std::string read(std::string_view relative) const;
@@ -90,6 +81,13 @@ inline void writeFile(const std::string& path, std::string_view bytes) {
     if (!out) {
         throw std::runtime_error("cannot write " + path);
     }
+}
+
+inline std::string TempDir::write(std::string_view relative, std::string_view bytes) const {
+    const std::string full = *this / relative;
+    std::filesystem::create_directories(std::filesystem::path(full).parent_path());
+    writeFile(full, bytes);
+    return full;
 }
 
 // True when the path names an entry of any kind, links followed.
