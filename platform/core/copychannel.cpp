@@ -180,8 +180,8 @@ std::int64_t CopyChannel::copyAll() {
         endBefore(0) < sourceSize_) {
         return lz::readError;
     }
-    // Only a source that ends in a hole leaves the target short. A truncation to the size
-    // the file has already is no free call: the file system still walks the file's blocks.
+    // The target has the source's size already, unless the source ends in a hole: only
+    // then is its size set (a truncation is a change of the file's attributes of its own).
     struct stat made {};
     if (::fstat(target_, &made) != 0) {
         return lz::writeError;
