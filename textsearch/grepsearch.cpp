@@ -88,6 +88,11 @@ std::int64_t GrepSearch::GrepFile(const std::string& fileName) {
         observer_.cannotOpen(fileName);
         return 0;
     }
+    if (!file.isFile()) {
+        // A pipe or a device put in place of a file since the listing: passed over, as the
+        // listing passes over every special file.
+        return 0;
+    }
     return scanner_.firstMatchingLine(file.fd.get());
 }
 
