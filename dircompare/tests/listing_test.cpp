@@ -6,7 +6,7 @@
 #include "dircompare/matching.h"
 #include "platform/core/dosstamp.h"
 #include "platform/core/errors.h"
-#include "recordingcanvas.h"
+#include "testsupport/recordingcanvas.h"
 
 #include <gtest/gtest.h>
 
