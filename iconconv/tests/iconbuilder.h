@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "iconconv/iconimage.h"
 #include "testsupport/tempdir.h"
 
 #include <cstdint>
@@ -58,5 +59,15 @@ struct BmpFile {
     bool paddingZero = true;
 };
 BmpFile parseBmp24(const std::string& bytes);
+
+// The message of the EInvalidIcon that `f` raises, or "(no error)".
+inline std::string invalidIconMessage(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const iconconv::EInvalidIcon& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
 
 } // namespace qb::testing

@@ -24,15 +24,6 @@ std::vector<std::uint32_t> greyRamp() {
     return palette;
 }
 
-std::string message(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EInvalidIcon& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
 // Each depth is decoded pixel by pixel from a pattern that differs on every row and column,
 // so a row read upside down, a nibble or bit taken in the wrong order or a row padding
 // miscounted shows. Odd widths leave padding at the end of every row.
@@ -221,7 +212,7 @@ TEST(IconReader, MoreThanOneImageIsRefused) {
     colour.bitCount = 4;
     colour.palette = sixteenColours;
     const std::string two = iconFile({dibBytes(colour), dibBytes(mono)});
-    EXPECT_EQ(message([&] { readIcon(two, nullptr); }), "Image icône incorrecte");
+    EXPECT_EQ(invalidIconMessage([&] { readIcon(two, nullptr); }), "Image icône incorrecte");
 }
 
 std::string validIcon() {
@@ -288,7 +279,7 @@ TEST(IconReader, MalformedFilesAreRefused) {
          iconMessages::unsupported},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(message([&] { readIcon(c.bytes, nullptr); }), c.message) << c.what;
+        EXPECT_EQ(invalidIconMessage([&] { readIcon(c.bytes, nullptr); }), c.message) << c.what;
     }
     EXPECT_NO_THROW(readIcon(good, nullptr));
 }

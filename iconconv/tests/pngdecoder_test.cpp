@@ -22,15 +22,6 @@ std::string pngOf(const QImage& image) {
     return bytes.toStdString();
 }
 
-std::string message(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EInvalidIcon& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
 std::uint32_t crc32(const std::string& bytes) {
     std::uint32_t crc = 0xFFFFFFFFu;
     for (const char c : bytes) {
@@ -89,13 +80,15 @@ TEST(PngIcon, APngImageIsDecodedWithItsAlpha) {
 TEST(PngIcon, UnreadablePngImagesAreRefused) {
     const QtPngDecoder decoder;
     const std::string signature("\x89PNG\r\n\x1a\n", 8);
-    EXPECT_EQ(message([&] { readIcon(iconFile({signature + "not a png at all"}), &decoder); }),
-              iconMessages::badPng);
-    EXPECT_EQ(message([&] { readIcon(iconFile({pngHeaderOnly(16, 16)}), &decoder); }),
+    EXPECT_EQ(
+        invalidIconMessage([&] { readIcon(iconFile({signature + "not a png at all"}), &decoder); }),
+        iconMessages::badPng);
+    EXPECT_EQ(invalidIconMessage([&] { readIcon(iconFile({pngHeaderOnly(16, 16)}), &decoder); }),
               iconMessages::badPng);
     // Refused from its header alone, before anything is allocated for its pixels.
-    EXPECT_EQ(message([&] { readIcon(iconFile({pngHeaderOnly(30000, 30000)}), &decoder); }),
-              iconMessages::unsupported);
+    EXPECT_EQ(
+        invalidIconMessage([&] { readIcon(iconFile({pngHeaderOnly(30000, 30000)}), &decoder); }),
+        iconMessages::unsupported);
 }
 
 } // namespace
