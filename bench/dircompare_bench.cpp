@@ -18,6 +18,8 @@
 #include "dircompare/loading.h"
 #include "dircompare/matching.h"
 #include "dircompare/stringgrid.h"
+#include "platform/core/filebytes.h"
+#include "platform/core/replacingfile.h"
 #include "platform/ui/scripteddialogs.h"
 
 #include <QApplication>
@@ -27,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -65,19 +68,18 @@ fs::path targetDir() {
 }
 
 void writeFile(const fs::path& path, std::size_t size, std::time_t mtime) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) {
-        std::perror(path.c_str());
-        std::exit(1);
-    }
     static const std::string bytes(4096, 'x');
-    if (size > 0 && ::write(fd, bytes.data(), std::min(size, bytes.size())) < 0) {
+    try {
+        qb::ReplacingFile file(path.string(), {0644, false});
+        if (!qb::writeAll(file.fd(), bytes.data(), std::min(size, bytes.size()))) {
+            throw qb::ReplacingFile::Failure(qb::ReplacingFile::Step::Write, errno);
+        }
+        file.setModificationTime({mtime, 0});
+        file.commit();
+    } catch (const qb::ReplacingFile::Failure&) {
         std::perror(path.c_str());
         std::exit(1);
     }
-    const timespec times[2] = {{mtime, 0}, {mtime, 0}};
-    ::futimens(fd, times);
-    ::close(fd);
 }
 
 // Makes both directories unless complete ones are there already.

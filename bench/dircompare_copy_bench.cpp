@@ -1,23 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copying 1,000 files of 1 MB each through the comparison's CopyOneFile (the LZ copy
-// service: a temporary file beside the target, the kernel's copy, the source's time taken
-// over, then the rename) against `cp -t TARGET FILES...` of the same files, measured in the
-// same run. Each iteration times both, in alternating order, each into an emptied target
-// directory with the dirty pages written back first, so neither pays for the other's
-// writes. The reported time is ours; "ratio" is ours / cp.
+// service: an unnamed file beside the target, the kernel's copy, the source's time taken
+// over, then its name) against `cp --preserve=timestamps -t TARGET FILES...` of the same
+// files, measured in the same run. Each iteration times both, in alternating order, with
+// the dirty pages written back first, so neither pays for the other's writes. The
+// reported time is ours; "ratio" is ours / cp.
+//
+// BM_NewTargets copies into an emptied target directory. BM_ReplacedTargets copies over
+// 1,000 existing targets: ours syncs each replaced file and its folder (so that a crash
+// leaves the old or the new file), cp rewrites each target in place without a sync.
 //
 // The source files are made once under $QUILLBOX_BENCH_DIR (default
-// /tmp/quillbox-dircompare-bench) and kept for later runs.
+// /tmp/quillbox-dircompare-bench) and kept for later runs; run it once with the folder on
+// tmpfs (/dev/shm) and once on the disk.
 
 #include "dircompare/fileops.h"
+#include "platform/core/filebytes.h"
 #include "platform/core/lzcopy.h"
+#include "platform/core/replacingfile.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
+#include <cstring>
 #include <filesystem>
 #include <spawn.h>
 #include <string>
@@ -69,20 +77,59 @@ void makeSourceFiles() {
             noise ^= noise << 5;
             byte = static_cast<char>(noise);
         }
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(fileSize)) {
-            std::perror(path.c_str());
+        try {
+            qb::ReplacingFile file(path.string(), {0644, false});
+            if (!qb::writeAll(file.fd(), bytes.data(), bytes.size())) {
+                throw qb::ReplacingFile::Failure(qb::ReplacingFile::Step::Write, errno);
+            }
+            file.commit();
+        } catch (const qb::ReplacingFile::Failure& failure) {
+            std::fprintf(stderr, "%s: %s\n", path.c_str(), std::strerror(failure.error()));
             std::exit(1);
         }
-        ::close(fd);
     }
 }
 
-// An empty target directory, with everything written so far on disk.
-void emptyTarget() {
+std::vector<std::string> sourcePaths() {
+    std::vector<std::string> paths;
+    for (int i = 0; i < fileCount; ++i) {
+        paths.push_back((sourceDir() / fileName(i)).string());
+    }
+    return paths;
+}
+
+void runCp(std::vector<std::string> arguments) {
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "cp", nullptr, nullptr, argv.data(), environ) != 0) {
+        std::perror("posix_spawnp cp");
+        std::exit(1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "cp failed\n");
+        std::exit(1);
+    }
+}
+
+// The target directory, empty or holding an older file of every name, with everything
+// written so far on disk.
+void prepareTarget(bool replacing) {
     std::error_code ignored;
     fs::remove_all(targetDir(), ignored);
     fs::create_directories(targetDir());
+    if (replacing) {
+        std::vector<std::string> arguments = {"cp", "-t", targetDir().string()};
+        for (std::string& path : sourcePaths()) {
+            arguments.push_back(std::move(path));
+        }
+        runCp(std::move(arguments));
+    }
     ::sync();
 }
 
@@ -113,33 +160,17 @@ double copyOurs() {
 }
 
 double copyWithCp() {
-    std::vector<std::string> arguments = {"cp", "-t", targetDir().string()};
-    for (int i = 0; i < fileCount; ++i) {
-        arguments.push_back((sourceDir() / fileName(i)).string());
+    std::vector<std::string> arguments = {"cp", "--preserve=timestamps", "-t",
+                                          targetDir().string()};
+    for (std::string& path : sourcePaths()) {
+        arguments.push_back(std::move(path));
     }
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "cp", nullptr, nullptr, argv.data(), environ) != 0) {
-        std::perror("posix_spawnp cp");
-        std::exit(1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const double elapsed =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "cp failed\n");
-        std::exit(1);
-    }
-    return elapsed;
+    runCp(std::move(arguments));
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_CopyOneFileVsCp(benchmark::State& state) {
+void copyVsCp(benchmark::State& state, bool replacing) {
     makeSourceFiles();
     double ours = 0;
     double cp = 0;
@@ -148,14 +179,14 @@ void BM_CopyOneFileVsCp(benchmark::State& state) {
         double mine = 0;
         double theirs = 0;
         if (oursFirst) {
-            emptyTarget();
+            prepareTarget(replacing);
             mine = copyOurs();
-            emptyTarget();
+            prepareTarget(replacing);
             theirs = copyWithCp();
         } else {
-            emptyTarget();
+            prepareTarget(replacing);
             theirs = copyWithCp();
-            emptyTarget();
+            prepareTarget(replacing);
             mine = copyOurs();
         }
         oursFirst = !oursFirst;
@@ -163,15 +194,25 @@ void BM_CopyOneFileVsCp(benchmark::State& state) {
         cp += theirs;
         state.SetIterationTime(mine);
     }
-    emptyTarget();
+    std::error_code ignored;
+    fs::remove_all(targetDir(), ignored);
     state.counters["cp_ms"] = 1000 * cp / static_cast<double>(state.iterations());
     state.counters["ratio"] = ours / cp;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * fileCount *
                             static_cast<std::int64_t>(fileSize));
 }
 
+void BM_NewTargets(benchmark::State& state) {
+    copyVsCp(state, false);
+}
+
+void BM_ReplacedTargets(benchmark::State& state) {
+    copyVsCp(state, true);
+}
+
 } // namespace
 
-BENCHMARK(BM_CopyOneFileVsCp)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+BENCHMARK(BM_NewTargets)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+BENCHMARK(BM_ReplacedTargets)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
 
 BENCHMARK_MAIN();

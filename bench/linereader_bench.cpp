@@ -4,7 +4,9 @@
 // reader's time as a multiple of the split's. The file is written once, to $TMPDIR or
 // /tmp, and removed at the end; both runs read it from the page cache.
 
+#include "platform/core/filebytes.h"
 #include "platform/core/linereader.h"
+#include "platform/core/readablefile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -104,9 +106,9 @@ void BM_PlainSplit(benchmark::State& state) {
     std::string carry;
     std::size_t lines = 0;
     for (auto _ : state) {
-        const int fd = ::open(file.path().c_str(), O_RDONLY);
+        const qb::ReadableFile in = qb::openForReading(file.path());
         ssize_t n;
-        while ((n = ::read(fd, buffer.data(), buffer.size())) > 0) {
+        while ((n = qb::readAll(in.fd.get(), buffer.data(), buffer.size())) > 0) {
             const char* p = buffer.data();
             const char* end = p + n;
             while (p < end) {
@@ -126,7 +128,6 @@ void BM_PlainSplit(benchmark::State& state) {
                 p = lf + 1;
             }
         }
-        ::close(fd);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
     state.counters["lines"] = static_cast<double>(lines) / static_cast<double>(state.iterations());

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How fast the database layer reads a large table, against reading the same file's bytes.
 #include "bench/benchsupport.h"
+#include "platform/core/filebytes.h"
+#include "platform/core/readablefile.h"
 #include "platform/db/table.h"
 #include "platform/db/tools/mixedtable.h"
 
@@ -28,13 +30,12 @@ void fileRead(benchmark::State& state) {
     std::vector<char> buffer(64 * 1024);
     std::size_t total = 0;
     for (auto _ : state) {
-        const int fd = ::open(path.c_str(), O_RDONLY);
+        const qb::ReadableFile in = qb::openForReading(path);
         total = 0;
-        for (ssize_t got; (got = ::read(fd, buffer.data(), buffer.size())) > 0;) {
+        for (ssize_t got; (got = qb::readAll(in.fd.get(), buffer.data(), buffer.size())) > 0;) {
             benchmark::DoNotOptimize(buffer.data());
             total += static_cast<std::size_t>(got);
         }
-        ::close(fd);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total));
     state.SetItemsProcessed(state.iterations() * state.range(0));

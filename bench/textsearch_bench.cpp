@@ -11,6 +11,7 @@
 // of the letters a to z only, which is what the engine does.
 
 #include "platform/core/filesearch.h"
+#include "platform/core/readablefile.h"
 #include "textsearch/grepsearch.h"
 #include "textsearch/tests/referencegrep.h"
 
@@ -219,10 +220,10 @@ std::size_t lineByLineSearch(const std::string& path, const std::string& express
     const auto entries = qb::findFiles(path, "*", qb::faDirectory);
     for (const auto& entry : entries) {
         if ((entry.attributes & qb::faDirectory) == 0) {
-            const int fd = ::open((path + entry.name).c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd >= 0) {
-                hits += qb::testing::referenceFirstMatchingLine(fd, expression, caseSensitive) != 0;
-                ::close(fd);
+            const qb::ReadableFile file = qb::openForReading(path + entry.name);
+            if (file.opened()) {
+                hits += qb::testing::referenceFirstMatchingLine(file.fd.get(), expression,
+                                                                caseSensitive) != 0;
             }
         }
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dircompare/entries.h"
 
+#include "platform/core/text.h"
+
 #include "platform/core/dosstamp.h"
 
 #include <algorithm>
@@ -138,27 +140,11 @@ Entry makeEntry(std::string name, std::uint64_t size, std::int32_t stamp) {
 }
 
 int compareNames(std::string_view a, std::string_view b) {
-    const auto fold = [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
-    };
-    const std::size_t common = std::min(a.size(), b.size());
-    int byteOrder = 0;
-    for (std::size_t i = 0; i < common; ++i) {
-        const unsigned char fa = fold(a[i]);
-        const unsigned char fb = fold(b[i]);
-        if (fa != fb) {
-            return fa < fb ? -1 : 1;
-        }
-        if (byteOrder == 0 && a[i] != b[i]) {
-            byteOrder =
-                static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
-        }
+    if (const int folded = compareIgnoringAsciiCase(a, b); folded != 0) {
+        return folded;
     }
-    if (a.size() != b.size()) {
-        return a.size() < b.size() ? -1 : 1;
-    }
-    return byteOrder;
+    const int bytes = a.compare(b);
+    return bytes < 0 ? -1 : (bytes > 0 ? 1 : 0);
 }
 
 namespace {

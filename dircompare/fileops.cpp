@@ -4,8 +4,8 @@
 #include "dircompare/comparisongrid.h"
 #include "platform/core/filesearch.h"
 #include "platform/core/lzcopy.h"
+#include "platform/core/renaming.h"
 
-#include <cstdio>
 #include <unistd.h>
 
 namespace qb::dircompare {
@@ -68,21 +68,33 @@ std::vector<std::string> markedFiles(const GridCells& grid) {
     return names;
 }
 
+void reportCopyFailure(const std::string& source, const std::string& target, std::int64_t result,
+                       OperationView& view) {
+    view.error("Ne peut pas copier " + source + " vers " + target + std::string(carriageReturn) +
+               "Erreur n° = " + std::to_string(result));
+}
+
 bool copyOneFile(const LzCopyService& copier, const std::string& source, const std::string& target,
                  OperationView& view) {
     const std::int64_t result = copier.copy(source, target);
     if (result >= 0) {
         return true;
     }
-    view.error("Ne peut pas copier " + source + " vers " + target + std::string(carriageReturn) +
-               "Erreur n° = " + std::to_string(result));
+    reportCopyFailure(source, target, result, view);
     return false;
 }
 
 bool moveOneFile(const LzCopyService& copier, const std::string& source, const std::string& target,
                  OperationView& view) {
-    if (::rename(source.c_str(), target.c_str()) == 0) {
+    switch (renameFile(source, target)) {
+    case RenameResult::Renamed:
         return true;
+    case RenameResult::SameFile:
+        // What a copy of the pair answers: a file is never moved onto itself.
+        reportCopyFailure(source, target, lz::badValue, view);
+        return false;
+    case RenameResult::NotRenamed:
+        break;
     }
     if (isReadOnly(source)) {
         throw EFCantMove(source);

@@ -60,10 +60,12 @@ std::vector<std::string> markedFiles(const GridCells& grid);
 bool copyOneFile(const LzCopyService& copier, const std::string& source, const std::string& target,
                  OperationView& view);
 
-// Renames; across file systems (or onto a name the rename cannot take) copies and deletes
-// the source. False when the copy failed (reported) or the source could not be deleted
-// after it (not reported: both files are kept). Raises EFCantMove when the source turned
-// read-only.
+// Renames; across file systems, onto a name the rename cannot take, or where the source or
+// the target is a symbolic link, copies and deletes the source (a link at the source: the
+// content of the file it names moves, the link is removed). Refuses a source and target
+// that are one file once links are followed, reported as a copy reports it (error -7).
+// False when the copy failed (reported) or the source could not be deleted after it (not
+// reported: both files are kept). Raises EFCantMove when the source turned read-only.
 bool moveOneFile(const LzCopyService& copier, const std::string& source, const std::string& target,
                  OperationView& view);
 

@@ -3,10 +3,10 @@
 
 #include "dircompare/comparisongrid.h"
 #include "platform/core/errors.h"
+#include "platform/core/filebytes.h"
+#include "platform/core/replacingfile.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace qb::dircompare {
 
@@ -27,21 +27,14 @@ std::string sideText(const GridCells& grid, int col, int row) {
     return holdsFile(grid, col, row) ? grid.text(col, row) : std::string(blankColumnWidth, ' ');
 }
 
+// The listing replaces the file of that name as every replaced file is (ReplacingFile); a
+// device named (a terminal, /dev/null) is written as it is.
 class ListingFile {
 public:
-    explicit ListingFile(const std::string& path)
-        : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) {
-        if (fd_ < 0) {
-            throw EInOutError::fromErrno(errno);
-        }
+    explicit ListingFile(const std::string& path) try : file_(path, {0666, true}) {
+    } catch (const ReplacingFile::Failure& failure) {
+        throw EInOutError::fromErrno(failure.error());
     }
-    ~ListingFile() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    ListingFile(const ListingFile&) = delete;
-    ListingFile& operator=(const ListingFile&) = delete;
 
     void writeLine(std::string_view line) {
         buffer_.append(line);
@@ -53,10 +46,10 @@ public:
 
     void close() {
         flush();
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) {
-            throw EInOutError::fromErrno(errno);
+        try {
+            file_.commit();
+        } catch (const ReplacingFile::Failure& failure) {
+            throw EInOutError::fromErrno(failure.error());
         }
     }
 
@@ -64,21 +57,13 @@ private:
     static constexpr std::size_t flushSize = 64 * 1024;
 
     void flush() {
-        std::string_view rest(buffer_);
-        while (!rest.empty()) {
-            const ssize_t put = ::write(fd_, rest.data(), rest.size());
-            if (put < 0 && errno == EINTR) {
-                continue;
-            }
-            if (put <= 0) {
-                throw EInOutError::fromErrno(put < 0 ? errno : ENOSPC);
-            }
-            rest.remove_prefix(static_cast<std::size_t>(put));
+        if (!writeAll(file_.fd(), buffer_.data(), buffer_.size())) {
+            throw EInOutError::fromErrno(errno);
         }
         buffer_.clear();
     }
 
-    int fd_;
+    ReplacingFile file_;
     std::string buffer_;
 };
 

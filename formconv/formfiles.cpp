@@ -5,74 +5,12 @@
 #include "formconv/filestreams.h"
 #include "formconv/texttobinary.h"
 #include "platform/core/errors.h"
+#include "platform/core/readablefile.h"
+#include "platform/core/replacingfile.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <random>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <optional>
 
 namespace qb::formconv {
-
-namespace {
-
-constexpr int kTemporaryNameAttempts = 100;
-
-FileInputStream openSource(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        throw qb::EInOutError::fromErrno(errno);
-    }
-    FileInputStream stream(fd, Ownership::Owned);
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        // A directory opens like a file here but is none; the user is told it cannot be used.
-        throw qb::EInOutError::fromErrno(EACCES);
-    }
-    return stream;
-}
-
-// A new file beside `outputPath`, hidden, made with O_EXCL so that it never meets another.
-// The mode is the one a plain create would give, so the umask still applies.
-std::pair<std::string, int> createTemporaryBeside(const std::string& outputPath) {
-    const std::size_t slash = outputPath.rfind('/');
-    const std::string directory =
-        slash == std::string::npos ? std::string() : outputPath.substr(0, slash + 1);
-    const std::string name = outputPath.substr(slash == std::string::npos ? 0 : slash + 1);
-    std::random_device entropy;
-    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        const std::string candidate =
-            directory + "." + name + "." + std::to_string(entropy()) + ".tmp";
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            return {candidate, fd};
-        }
-        if (errno != EEXIST) {
-            break;
-        }
-    }
-    throw qb::EFCreateError(outputPath);
-}
-
-// Removes the temporary file unless the conversion got as far as renaming it.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    ~TemporaryFile() {
-        if (!path_.empty()) {
-            ::unlink(path_.c_str());
-        }
-    }
-    const std::string& path() const { return path_; }
-    void release() { path_.clear(); }
-
-private:
-    std::string path_;
-};
-
-} // namespace
 
 std::string_view sourceExtension(Direction direction) {
     return direction == Direction::FormToText ? ".DFM" : ".TXT";
@@ -96,12 +34,27 @@ std::string outputPathFor(std::string_view sourcePath, Direction direction) {
     return changeFileExt(sourcePath, outputExtension(direction));
 }
 
+FileInputStream openFormFile(const std::string& path) {
+    ReadableFile file = openForReading(path);
+    if (!file.opened()) {
+        throw qb::EInOutError::fromErrno(file.error);
+    }
+    if (!file.isFile()) {
+        throw qb::EReadError(notAFileMessage(path));
+    }
+    return FileInputStream(std::move(file.fd));
+}
+
 void convertFile(const std::string& sourcePath, const std::string& outputPath,
                  Direction direction) {
-    FileInputStream source = openSource(sourcePath);
-    auto [temporaryPath, fd] = createTemporaryBeside(outputPath);
-    TemporaryFile temporary(std::move(temporaryPath));
-    FileOutputStream output(fd, Ownership::Owned);
+    FileInputStream source = openFormFile(sourcePath);
+    std::optional<ReplacingFile> replacement;
+    try {
+        replacement.emplace(outputPath);
+    } catch (const ReplacingFile::Failure&) {
+        throw qb::EFCreateError(outputPath);
+    }
+    FileOutputStream output(replacement->fd(), Ownership::Borrowed);
 
     if (direction == Direction::FormToText) {
         FormResourceToText(source, output);
@@ -109,18 +62,14 @@ void convertFile(const std::string& sourcePath, const std::string& outputPath,
         FormTextToResource(source, output);
     }
 
-    // A file that is replaced keeps its permissions.
-    struct stat existing {};
-    if (::stat(outputPath.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-        ::fchmod(fd, existing.st_mode & 07777);
-    }
-    if (!output.close()) {
-        throw qb::EWriteError();
-    }
-    if (::rename(temporary.path().c_str(), outputPath.c_str()) != 0) {
+    try {
+        replacement->commit();
+    } catch (const ReplacingFile::Failure& failure) {
+        if (failure.step() == ReplacingFile::Step::Write) {
+            throw qb::EWriteError();
+        }
         throw qb::EFCreateError(outputPath);
     }
-    temporary.release();
 }
 
 } // namespace qb::formconv

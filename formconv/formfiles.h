@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "formconv/filestreams.h"
+
 #include <string>
 #include <string_view>
 
@@ -25,11 +27,17 @@ std::string changeFileExt(std::string_view path, std::string_view extension);
 // output extension ("FORMS/MAIN.DFM" gives "FORMS/MAIN.TXT").
 std::string outputPathFor(std::string_view sourcePath, Direction direction);
 
+// Opens a form file or form text for a conversion: qb::EInOutError when it cannot be opened,
+// qb::EReadError ("%s n'est pas un fichier") for a folder, a FIFO or a device, refused before
+// a byte is read.
+FileInputStream openFormFile(const std::string& path);
+
 // Converts the file at `sourcePath` in `direction` and writes the result to `outputPath`.
-// The result is written to a new file beside the output and takes the output's name only
-// once the conversion has succeeded: a failed conversion leaves an existing output file as it
-// was, and no partial file behind. Throws qb::EInOutError when the source cannot be opened,
-// qb::EFCreateError when the output cannot be made, and the conversion's own errors.
+// The output is replaced as every replaced file is (ReplacingFile): only once the conversion
+// has succeeded, through a link to the file it names, keeping its mode and owner; a failed
+// conversion leaves an existing output file as it was, and no partial file behind. Throws
+// what openFormFile() throws, qb::EFCreateError when the output cannot be made or put in
+// place, qb::EWriteError when it cannot be written, and the conversion's own errors.
 void convertFile(const std::string& sourcePath, const std::string& outputPath, Direction direction);
 
 } // namespace qb::formconv

@@ -2,6 +2,7 @@
 #include "formconv/textscanner.h"
 
 #include "formconv/formerrors.h"
+#include "platform/core/text.h"
 
 #include <bit>
 #include <cstring>
@@ -86,10 +87,6 @@ bool decodeSixteenDigits(const unsigned char* chars, std::uint8_t* bytes) {
     return true;
 }
 
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 } // namespace
 
 TextScanner::TextScanner(InputStream& in) : in_(in) {
@@ -103,7 +100,7 @@ bool TextScanner::isKeyword(std::string_view keyword) const {
         return false;
     }
     for (std::size_t i = 0; i < keyword.size(); ++i) {
-        if (upper(text_[i]) != keyword[i]) {
+        if (qb::asciiUpper(text_[i]) != keyword[i]) {
             return false;
         }
     }

@@ -7,6 +7,7 @@
 #include "formconv/memorystreams.h"
 #include "formconv/objectstream.h"
 #include "formconv/textscanner.h"
+#include "platform/core/text.h"
 
 #include <array>
 #include <cstdint>
@@ -295,7 +296,7 @@ void FormTextToResource(InputStream& in, OutputStream& out) {
     header += static_cast<char>(kResourceTypeRawData & 0xFF);
     header += static_cast<char>(kResourceTypeRawData >> 8);
     for (const char c : std::string_view(stream).substr(kSignature.size() + 1, nameLength)) {
-        header += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        header += qb::asciiUpper(c);
     }
     header += '\0';
     header += static_cast<char>(kResourceMemoryFlags & 0xFF);

@@ -5,10 +5,10 @@
 // last one of the first block.
 
 #include "platform/core/linereader.h"
+#include "workfile.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
@@ -38,11 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     bytes.append(reinterpret_cast<const char*>(data), size);
 
-    const int fd = ::open(workFile().c_str(), O_WRONLY | O_TRUNC);
-    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-        std::abort();
-    }
-    ::close(fd);
+    qb::fuzzing::writeWorkFile(workFile(), bytes.data(), bytes.size());
 
     qb::TextLineReader reader(workFile());
     std::string line;

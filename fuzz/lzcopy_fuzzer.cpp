@@ -8,6 +8,7 @@
 #include "platform/core/copychannel.h"
 #include "platform/core/lzcopy.h"
 #include "platform/core/szddexpand.h"
+#include "testsupport/memoryfile.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,22 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-class MemoryFile {
-public:
-    MemoryFile() : fd_(::memfd_create("qb-lzfuzz", MFD_CLOEXEC)) {
-        if (fd_ < 0) {
-            std::abort();
-        }
-    }
-    ~MemoryFile() { ::close(fd_); }
-    MemoryFile(const MemoryFile&) = delete;
-    MemoryFile& operator=(const MemoryFile&) = delete;
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 std::uint32_t statedLength(const std::string& file) {
     std::uint32_t length = 0;
@@ -59,11 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string file =
         std::string(qb::lzMagic) + std::string(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    MemoryFile source;
-    MemoryFile target;
-    if (::write(source.fd(), file.data(), file.size()) != static_cast<ssize_t>(file.size())) {
-        std::abort();
-    }
+    const qb::testing::MemoryFile source(file);
+    const qb::testing::MemoryFile target;
     qb::lzcopy::CopyChannel channel(source.fd(), target.fd(), file.size(), faults);
     const std::int64_t result = qb::lzcopy::expandLz(channel);
 

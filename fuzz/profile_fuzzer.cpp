@@ -4,11 +4,11 @@
 
 #include "platform/core/errors.h"
 #include "platform/core/profile.h"
+#include "workfile.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
@@ -25,22 +25,11 @@ const std::string& workDirectory() {
     return path;
 }
 
-void writeFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) {
-        std::abort();
-    }
-    if (size > 0 && ::write(fd, data, size) != static_cast<ssize_t>(size)) {
-        std::abort();
-    }
-    ::close(fd);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = workDirectory() + "/fuzz.Ini";
-    writeFile(path, data, size);
+    qb::fuzzing::writeWorkFile(path, data, size);
 
     qb::ProfileFile ini(path);
     const std::string text = ini.readString("Grep", "Repertoire", ".");

@@ -6,6 +6,7 @@
 // for the expression's length (short ones mostly, up to 255 and beyond too), the
 // expression, then the file's bytes.
 
+#include "testsupport/memoryfile.h"
 #include "textsearch/expressionscanner.h"
 #include "textsearch/tests/referencegrep.h"
 
@@ -15,30 +16,6 @@
 #include <string_view>
 #include <sys/mman.h>
 #include <unistd.h>
-
-namespace {
-
-class MemoryFile {
-public:
-    explicit MemoryFile(std::string_view bytes) : fd_(::memfd_create("scan", MFD_CLOEXEC)) {
-        if (fd_ < 0 ||
-            ::write(fd_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-            std::abort();
-        }
-    }
-    ~MemoryFile() { ::close(fd_); }
-    MemoryFile(const MemoryFile&) = delete;
-    MemoryFile& operator=(const MemoryFile&) = delete;
-    int fromStart() const {
-        ::lseek(fd_, 0, SEEK_SET);
-        return fd_;
-    }
-
-private:
-    int fd_;
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) {
@@ -55,12 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::string_view expression = rest.substr(0, length);
-    const MemoryFile file(rest.substr(length));
+    const qb::testing::MemoryFile file(rest.substr(length));
 
     qb::ExpressionScanner scanner(expression, caseSensitive, readSize);
-    const std::int64_t found = scanner.firstMatchingLine(file.fromStart());
+    const std::int64_t found = scanner.firstMatchingLine(file.rewind());
     const std::int64_t expected =
-        qb::testing::referenceFirstMatchingLine(file.fromStart(), expression, caseSensitive);
+        qb::testing::referenceFirstMatchingLine(file.rewind(), expression, caseSensitive);
     if (found != expected) {
         std::abort();
     }

@@ -1,18 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "iconconv/bmpwriter.h"
 
-#include "platform/core/uniquefd.h"
-
 #include "platform/core/errors.h"
-
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
+#include "platform/core/filebytes.h"
+#include "platform/core/replacingfile.h"
 
 namespace qb::iconconv {
 
@@ -29,55 +20,6 @@ void put16(std::string& out, std::uint32_t v) {
 void put32(std::string& out, std::uint32_t v) {
     put16(out, v & 0xFFFFu);
     put16(out, v >> 16);
-}
-
-// Removes the half-written file unless it was put in place.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
-    ~TemporaryFile() {
-        if (!kept_) {
-            ::unlink(path_.c_str());
-        }
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    const std::string& path() const { return path_; }
-    void keep() { kept_ = true; }
-
-private:
-    std::string path_;
-    bool kept_ = false;
-};
-
-// A replaced link keeps pointing at the bitmap: the file it names is the one replaced.
-std::string resolveTarget(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-        return path;
-    }
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (!resolved) {
-        return path;
-    }
-    std::string target(resolved);
-    std::free(resolved);
-    return target;
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 std::size_t utf8Start(const std::string& text, std::size_t from, std::size_t end) {
@@ -146,42 +88,18 @@ std::string bitmapNameFor(const std::string& iconPath) {
 
 void writeBitmapFile(const std::string& path, const RgbImage& image) {
     const std::string bytes = encodeBmp24(image);
-    const std::string target = resolveTarget(path);
-
-    struct stat existing {};
-    const bool replacing = ::stat(target.c_str(), &existing) == 0;
-    if (replacing && !S_ISREG(existing.st_mode)) {
-        throw EFCreateError(path);
-    }
-
-    static std::atomic<unsigned> counter{0};
-    int fd = -1;
-    std::string temporaryPath;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporaryPath =
-            target + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
-        fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) {
-            break;
+    try {
+        ReplacingFile bitmap(path);
+        if (!writeAll(bitmap.fd(), bytes.data(), bytes.size())) {
+            throw EWriteError();
         }
-    }
-    if (fd < 0) {
+        bitmap.commit();
+    } catch (const ReplacingFile::Failure& failure) {
+        if (failure.step() == ReplacingFile::Step::Write) {
+            throw EWriteError();
+        }
         throw EFCreateError(path);
     }
-    UniqueFd file(fd);
-    TemporaryFile temporary(temporaryPath);
-    if (replacing) {
-        // Best effort: a user who may not hand the file over still gets the bitmap.
-        [[maybe_unused]] const int owned = ::fchown(file.get(), existing.st_uid, existing.st_gid);
-        ::fchmod(file.get(), existing.st_mode & 07777);
-    }
-    if (!writeAll(file.get(), bytes) || !file.close()) {
-        throw EWriteError();
-    }
-    if (::rename(temporary.path().c_str(), target.c_str()) != 0) {
-        throw EFCreateError(path);
-    }
-    temporary.keep();
 }
 
 } // namespace qb::iconconv

@@ -2,12 +2,7 @@
 #include "iconconv/iconreader.h"
 
 #include "platform/core/filebytes.h"
-#include "platform/core/uniquefd.h"
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/core/readablefile.h"
 
 #include <cstring>
 
@@ -226,19 +221,18 @@ IconImage readIcon(std::string_view bytes, const PngDecoder* png) {
 }
 
 IconImage readIconFile(const std::string& path, const PngDecoder* png) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
+    const ReadableFile file = openForReading(path);
+    if (!file.opened()) {
         throw EFOpenError(path);
     }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) {
-        throw EInOutError::fromErrno(errno);
+    if (!file.isFile()) {
+        throw EInvalidIcon(notAFileMessage(path));
     }
-    if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > maxFileSize) {
+    if (file.size() > maxFileSize) {
         fail(iconMessages::tooLarge);
     }
     // The bound also holds for a file that grows while it is read.
-    const std::optional<std::string> bytes = readAllBytes(fd.get(), maxFileSize);
+    const std::optional<std::string> bytes = readAllBytes(file.fd.get(), maxFileSize);
     if (!bytes) {
         fail(iconMessages::tooLarge);
     }

@@ -1,25 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/core/uniquefd.h"
+#include "platform/core/replacingfile.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
-// The text file an export or a structure listing writes. It is opened in two steps so that
-// a run can make sure it is not about to empty one of the files of the table it reads (an
-// output named CLIENTS.DB in the table's own folder): open() creates the file or opens it
-// keeping its bytes, and replace() empties it once the run knows it may.
+// The text file an export or a structure listing writes. It replaces the file of that name
+// as every replaced file is (ReplacingFile), once close() is reached: a run that fails leaves
+// the old file as it was. A run first makes sure it is not about to replace one of the
+// files of the table it reads (an output named CLIENTS.DB in the table's own folder). A
+// device named (a terminal, /dev/null) is written as it is.
 namespace qb::tableexport {
 
 class ExportFile {
 public:
-    // Opens `path` for writing, creating it when it is missing. Raises EInOutError: from
-    // the system's error, or "Nom de fichier incorrect" for a name holding the wildcards
-    // "*" or "?" (a mask such as "*.txt" left in the name edit, which names no file).
+    // Prepares the new content for `path`; nothing on disk changes yet. Raises EInOutError:
+    // from the system's error, or "Nom de fichier incorrect" for a name holding the
+    // wildcards "*" or "?" (a mask such as "*.txt" left in the name edit, which names no
+    // file).
     explicit ExportFile(const std::string& path);
-    // Writes what is buffered, ignoring a failure (a run that fails keeps on disk what it
-    // had written), and closes the file.
+    // Without close(): the new content is dropped, the old file stays.
     ~ExportFile();
     ExportFile(const ExportFile&) = delete;
     ExportFile& operator=(const ExportFile&) = delete;
@@ -29,13 +31,14 @@ public:
     // named), also through another name (a link).
     bool belongsToTable(const std::string& tablePath) const;
 
-    // Empties the file: an existing file loses its old contents here.
+    // Kept for the runs' order of steps: the content starts empty, and the old file is only
+    // replaced at close().
     void replace();
 
     // Buffered; raises EInOutError ("Disque plein" ...) as soon as the system refuses bytes.
     void write(std::string_view bytes);
 
-    // Writes what is buffered and closes the file; raises EInOutError on failure.
+    // Writes what is buffered and puts the file in place; raises EInOutError on failure.
     void close();
 
 private:
@@ -43,8 +46,7 @@ private:
     bool isSameFile(const std::string& path) const;
 
     std::string path_;
-    UniqueFd fd_;
-    bool created_ = false; // the file did not exist before this run
+    std::optional<ReplacingFile> file_;
     std::string buffer_;
 };
 

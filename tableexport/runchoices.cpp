@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tableexport/runchoices.h"
+#include "platform/core/text.h"
 
 #include <algorithm>
 
@@ -43,10 +44,7 @@ std::string aliasPath(const std::vector<std::string>& parameters) {
         if (equals != key.size()) {
             continue;
         }
-        const bool matches = std::equal(key.begin(), key.end(), line.begin(), [](char k, char c) {
-            return k == (c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
-        });
-        if (matches) {
+        if (equalsIgnoringAsciiCase(line.substr(0, equals), key)) {
             return line.substr(equals + 1);
         }
     }

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 // A temporary folder of one test, removed with everything in it at the end, and whole-file
 // reads and writes: the fixture every test that touches files starts from.
@@ -39,15 +40,17 @@ public:
     std::string file(std::string_view relative) const { return *this / relative; }
 
     // Writes `bytes` to the relative path, making its folders; returns the full path.
-    std::string write(std::string_view relative, std::string_view bytes) const {
-        const std::string full = *this / relative;
-        std::filesystem::create_directories(std::filesystem::path(full).parent_path());
-        std::ofstream out(full, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            throw std::runtime_error("cannot write " + full);
-        }
-        return full;
+    std::string write(std::string_view relative, std::string_view bytes) const;
+
+    // The whole content of an entry of the folder.
+    std::string read(std::string_view relative) const;
+    bool exists(std::string_view relative) const {
+        return std::filesystem::exists(*this / relative);
+    }
+    // How many entries the folder holds at its top.
+    std::size_t entryCount() const {
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(path_),
+                                                      std::filesystem::directory_iterator()));
     }
 
     std::string mkdir(std::string_view relative) const {
@@ -68,12 +71,35 @@ inline std::string readFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+inline std::string TempDir::read(std::string_view relative) const {
+    return readFile(*this / relative);
+}
+
 inline void writeFile(const std::string& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) {
         throw std::runtime_error("cannot write " + path);
     }
+}
+
+inline std::string TempDir::write(std::string_view relative, std::string_view bytes) const {
+    const std::string full = *this / relative;
+    std::filesystem::create_directories(std::filesystem::path(full).parent_path());
+    writeFile(full, bytes);
+    return full;
+}
+
+// True when the path names an entry of any kind, links followed.
+inline bool fileExists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+// True when the path names an entry, also a link that leads nowhere.
+inline bool entryExists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
 }
 
 } // namespace qb::testing

@@ -2,11 +2,12 @@
 #include "textsearch/expressionscanner.h"
 
 #include "platform/core/errors.h"
+#include "platform/core/filebytes.h"
+#include "platform/core/text.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -27,15 +28,9 @@ bool isCapital(unsigned char c) {
     return c >= 'A' && c <= 'Z';
 }
 
-unsigned char upperAscii(unsigned char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - caseBit) : c;
-}
-
+// Fills `into` up to `size` bytes; fewer only at the end of the file.
 std::size_t readSome(int fd, char* into, std::size_t size) {
-    ssize_t n;
-    do {
-        n = ::read(fd, into, size);
-    } while (n < 0 && errno == EINTR);
+    const ssize_t n = readAll(fd, into, size);
     if (n < 0) {
         throw EInOutError::fromErrno(errno);
     }
@@ -105,17 +100,9 @@ std::ptrdiff_t nextLineEnd(const char* data, std::ptrdiff_t from, std::ptrdiff_t
 
 } // namespace
 
-std::string upperCaseAscii(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper) {
-        c = static_cast<char>(upperAscii(static_cast<unsigned char>(c)));
-    }
-    return upper;
-}
-
 ExpressionScanner::ExpressionScanner(std::string_view expression, bool caseSensitive,
                                      std::size_t blockSize)
-    : expression_(caseSensitive ? std::string(expression) : upperCaseAscii(expression)),
+    : expression_(caseSensitive ? std::string(expression) : toAsciiUpper(expression)),
       foldCase_(!caseSensitive),
       canMatch_(expression.size() <= maxLineLength &&
                 expression.find_first_of(std::string_view("\r\n\x1A", 3)) ==
@@ -131,8 +118,7 @@ bool ExpressionScanner::matchesAt(const char* data) const {
         return std::memcmp(data, expression_.data(), m) == 0;
     }
     for (std::size_t j = 0; j < m; ++j) {
-        if (upperAscii(static_cast<unsigned char>(data[j])) !=
-            static_cast<unsigned char>(expression_[j])) {
+        if (asciiUpper(data[j]) != expression_[j]) {
             return false;
         }
     }
@@ -192,7 +178,7 @@ std::int64_t ExpressionScanner::firstMatchingLine(int fd) {
     const auto capacity = static_cast<std::ptrdiff_t>(buffer_.size());
     if (expression_.empty()) {
         // Every line holds the empty text: the first line is a hit if there is one.
-        const std::size_t n = readSome(fd, buf, buffer_.size());
+        const std::size_t n = readSome(fd, buf, 1);
         return n > 0 && buf[0] != ctrlZ ? 1 : 0;
     }
 

@@ -50,7 +50,4 @@ private:
     std::vector<char> buffer_;
 };
 
-// The letters a to z as capitals; every other byte unchanged.
-std::string upperCaseAscii(std::string_view text);
-
 } // namespace qb

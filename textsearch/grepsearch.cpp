@@ -4,6 +4,7 @@
 #include "platform/core/dosmask.h"
 #include "platform/core/errors.h"
 #include "platform/core/filesearch.h"
+#include "platform/core/readablefile.h"
 #include "textsearch/hitentry.h"
 
 #include <fcntl.h>
@@ -14,25 +15,6 @@
 namespace qb {
 
 namespace {
-
-class OpenFile {
-public:
-    explicit OpenFile(const std::string& path)
-        // Not blocking: a file replaced by a pipe since the listing must not stop the search.
-        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)) {}
-    ~OpenFile() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    bool isOpen() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 bool isHiddenName(std::string_view name) {
     return !name.empty() && name.front() == '.';
@@ -100,12 +82,18 @@ void GrepSearch::GrepDirectory(const std::string& path) {
 
 std::int64_t GrepSearch::GrepFile(const std::string& fileName) {
     observer_.reading(fileName);
-    const OpenFile file(fileName);
-    if (!file.isOpen()) {
+    // Not blocking: a file replaced by a pipe since the listing must not stop the search.
+    const ReadableFile file = openForReading(fileName);
+    if (!file.opened()) {
         observer_.cannotOpen(fileName);
         return 0;
     }
-    return scanner_.firstMatchingLine(file.fd());
+    if (!file.isFile()) {
+        // A pipe or a device put in place of a file since the listing: passed over, as the
+        // listing passes over every special file.
+        return 0;
+    }
+    return scanner_.firstMatchingLine(file.fd.get());
 }
 
 } // namespace qb

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dircompare/fDirSpec.h"
 
+#include "comparisonfolder.h"
 #include "platform/core/errors.h"
 #include "platform/ui/directorylistbox.h"
 #include "platform/ui/scripteddialogs.h"
-#include "tempdir.h"
 #include "testsupport/waitfor.h"
 
 #include <QLabel>
@@ -19,7 +19,7 @@
 namespace qb::dircompare {
 namespace {
 
-using testing::TempDir;
+using testing::ComparisonFolder;
 
 class DirSpecTest : public ::testing::Test {
 protected:
@@ -49,7 +49,7 @@ protected:
 
     void TearDown() override { EXPECT_TRUE(dialogs.messages().empty()) << "no box expected"; }
 
-    TempDir dir;
+    ComparisonFolder dir;
     ScriptedDialogs dialogs;
     TFormDirSpec chooser{dialogs};
 };

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dircompare/fileops.h"
 
+#include "comparisonfolder.h"
 #include "dircompare/comparisongrid.h"
 #include "dircompare/loading.h"
 #include "dircompare/matching.h"
-#include "immutable.h"
 #include "platform/core/lzcopy.h"
 #include "recordingview.h"
-#include "tempdir.h"
+#include "testsupport/immutable.h"
 
 #include <gtest/gtest.h>
 
@@ -19,21 +19,13 @@
 namespace qb::dircompare {
 namespace {
 
-using testing::ImmutableFile;
+using qb::testing::entryExists;
+using qb::testing::ImmutableFile;
+using qb::testing::readFile;
+using testing::ComparisonFolder;
 using testing::localTime;
 using testing::RecordingView;
-using testing::TempDir;
 using Kind = RecordingView::Box::Kind;
-
-bool exists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::time_t mtimeOf(const std::string& path) {
     struct stat st {};
@@ -65,8 +57,8 @@ protected:
         FAIL() << name << " is not listed on the source side";
     }
 
-    TempDir source;
-    TempDir target;
+    ComparisonFolder source;
+    ComparisonFolder target;
     GridCells grid{comparisonColumnCount};
     LzCopyService copier;
     RecordingView view;
@@ -106,8 +98,8 @@ TEST_F(FileOpsTest, TheChecksBeforeTheRunStopItWithTheirMessage) {
             EXPECT_EQ(checks.progressRuns, 0);
         }
     }
-    EXPECT_TRUE(exists(source / "a.pas"));
-    EXPECT_FALSE(exists(target / "a.pas"));
+    EXPECT_TRUE(entryExists(source / "a.pas"));
+    EXPECT_FALSE(entryExists(target / "a.pas"));
 }
 
 TEST_F(FileOpsTest, CancelOnTheConfirmationLeavesTheFilesAlone) {
@@ -123,8 +115,8 @@ TEST_F(FileOpsTest, CancelOnTheConfirmationLeavesTheFilesAlone) {
     EXPECT_EQ(view.boxes[0].text, "Déplace 2 vérifie la séléction de \r" + source.path() +
                                       "/\r vers \r" + target.path() + "/");
     EXPECT_EQ(view.progressRuns, 0);
-    EXPECT_TRUE(exists(source / "a.pas"));
-    EXPECT_FALSE(exists(target / "a.pas"));
+    EXPECT_TRUE(entryExists(source / "a.pas"));
+    EXPECT_FALSE(entryExists(target / "a.pas"));
 }
 
 TEST_F(FileOpsTest, CopyTakesTheMarkedFilesAndSkipsAReadOnlyTarget) {
@@ -151,12 +143,12 @@ TEST_F(FileOpsTest, CopyTakesTheMarkedFilesAndSkipsAReadOnlyTarget) {
     EXPECT_EQ(view.progressMax, 3);
     EXPECT_EQ(view.lastProgress, 3);
     EXPECT_FALSE(view.progressShown);
-    EXPECT_EQ(contents(target / "one.pas"), std::string(10, 'x'));
-    EXPECT_EQ(contents(target / "three.pas"), std::string(30, 'x'));
+    EXPECT_EQ(readFile(target / "one.pas"), std::string(10, 'x'));
+    EXPECT_EQ(readFile(target / "three.pas"), std::string(30, 'x'));
     EXPECT_EQ(mtimeOf(target / "three.pas"), day) << "the copy keeps the source's time";
-    EXPECT_EQ(contents(lockedTarget), "xx");
-    EXPECT_FALSE(exists(target / "unmarked.pas"));
-    EXPECT_TRUE(exists(source / "one.pas")) << "a copy keeps its source";
+    EXPECT_EQ(readFile(lockedTarget), "xx");
+    EXPECT_FALSE(entryExists(target / "unmarked.pas"));
+    EXPECT_TRUE(entryExists(source / "one.pas")) << "a copy keeps its source";
 }
 
 TEST_F(FileOpsTest, AFailedCopyIsReportedAndEndsTheWalk) {
@@ -176,9 +168,9 @@ TEST_F(FileOpsTest, AFailedCopyIsReportedAndEndsTheWalk) {
                                       (target / "a.pas") + "\rErreur n° = -3");
     EXPECT_EQ(view.lastProgress, 0);
     EXPECT_EQ(view.progressRuns, 1);
-    EXPECT_EQ(contents(existing), "xxxxx") << "the failed copy left the target as it was";
-    EXPECT_FALSE(exists(target / "b.pas")) << "the walk ended at the failure";
-    EXPECT_FALSE(exists(target / "c.pas"));
+    EXPECT_EQ(readFile(existing), "xxxxx") << "the failed copy left the target as it was";
+    EXPECT_FALSE(entryExists(target / "b.pas")) << "the walk ended at the failure";
+    EXPECT_FALSE(entryExists(target / "c.pas"));
 }
 
 TEST_F(FileOpsTest, AFileIsNeverCopiedOntoItselfUnderAnotherSpelling) {
@@ -192,7 +184,41 @@ TEST_F(FileOpsTest, AFileIsNeverCopiedOntoItselfUnderAnotherSpelling) {
     ASSERT_EQ(view.boxes.size(), 2u);
     EXPECT_EQ(view.boxes[1].text, "Ne peut pas copier " + (source / "a.pas") + " vers " + alias +
                                       "/a.pas\rErreur n° = -7");
-    EXPECT_EQ(contents(source / "a.pas"), std::string(100, 'x'));
+    EXPECT_EQ(readFile(source / "a.pas"), std::string(100, 'x'));
+}
+
+TEST_F(FileOpsTest, MoveOfALinkMovesWhatTheWindowShowsAndNeverAFileOntoItself) {
+    const std::string real = target.file("a.pas", 10, day);
+    const std::string toTarget = source / "a.pas";
+    ASSERT_EQ(::symlink(real.c_str(), toTarget.c_str()), 0);
+    const std::string hardLink = source / "b.pas";
+    ASSERT_EQ(::link(real.c_str(), hardLink.c_str()), 0);
+    // A link to the target file, and a second name of it: one file, refused as a copy is.
+    for (const std::string& name : {toTarget, hardLink}) {
+        view.boxes.clear();
+        EXPECT_FALSE(moveOneFile(copier, name, real, view));
+        ASSERT_EQ(view.boxes.size(), 1u);
+        EXPECT_EQ(view.boxes[0].text,
+                  "Ne peut pas copier " + name + " vers " + real + "\rErreur n° = -7");
+        EXPECT_TRUE(entryExists(name));
+    }
+    EXPECT_EQ(readFile(real), std::string(10, 'x'));
+
+    // A relative link to another file: the file's content moves, the link goes, the file it
+    // named stays where it was.
+    const std::string named = source.file("named.pas", 20, day);
+    const std::string link = source / "c.pas";
+    ASSERT_EQ(::symlink("named.pas", link.c_str()), 0);
+    view.boxes.clear();
+    EXPECT_TRUE(moveOneFile(copier, link, target / "c.pas", view));
+    EXPECT_TRUE(view.boxes.empty());
+    struct stat moved {};
+    ASSERT_EQ(::lstat((target / "c.pas").c_str(), &moved), 0);
+    EXPECT_TRUE(S_ISREG(moved.st_mode));
+    EXPECT_EQ(readFile(target / "c.pas"), std::string(20, 'x'));
+    EXPECT_EQ(mtimeOf(target / "c.pas"), day);
+    EXPECT_FALSE(entryExists(link));
+    EXPECT_EQ(readFile(named), std::string(20, 'x'));
 }
 
 TEST_F(FileOpsTest, MoveRenamesReplacingAnExistingTargetAndSkipsAReadOnlySource) {
@@ -210,10 +236,10 @@ TEST_F(FileOpsTest, MoveRenamesReplacingAnExistingTargetAndSkipsAReadOnlySource)
                                 "Ne peut pas copier ou déplacer un fichier en lecture-seule " +
                                     (source / "locked.pas") + " vers " + (target / "locked.pas"),
                             }));
-    EXPECT_FALSE(exists(source / "a.pas"));
-    EXPECT_EQ(contents(target / "a.pas"), std::string(10, 'x'));
-    EXPECT_TRUE(exists(locked));
-    EXPECT_FALSE(exists(target / "locked.pas"));
+    EXPECT_FALSE(entryExists(source / "a.pas"));
+    EXPECT_EQ(readFile(target / "a.pas"), std::string(10, 'x'));
+    EXPECT_TRUE(entryExists(locked));
+    EXPECT_FALSE(entryExists(target / "locked.pas"));
     EXPECT_EQ(view.lastProgress, 2);
 }
 
@@ -255,8 +281,8 @@ TEST_F(FileOpsTest, AMoveOntoAnotherFileSystemCopiesThenDeletes) {
     EXPECT_TRUE(
         copyMove(Operation::Move, sourceCaption(), other.path() + "/*.*", grid, copier, view));
     EXPECT_EQ(view.boxes.size(), 1u);
-    EXPECT_FALSE(exists(source / "far.pas"));
-    EXPECT_EQ(contents(other.path() + "/far.pas"), std::string(4000, 'x'));
+    EXPECT_FALSE(entryExists(source / "far.pas"));
+    EXPECT_EQ(readFile(other.path() + "/far.pas"), std::string(4000, 'x'));
     EXPECT_EQ(mtimeOf(other.path() + "/far.pas"), day);
 
     // A source that cannot be renamed away and is read-only cannot be moved at all.
@@ -268,8 +294,8 @@ TEST_F(FileOpsTest, AMoveOntoAnotherFileSystemCopiesThenDeletes) {
     } catch (const EFCantMove& e) {
         EXPECT_STREQ(e.what(), ("Ne peut pas déplacer " + locked).c_str());
     }
-    EXPECT_TRUE(exists(locked));
-    EXPECT_FALSE(exists(other.path() + "/locked.pas"));
+    EXPECT_TRUE(entryExists(locked));
+    EXPECT_FALSE(entryExists(other.path() + "/locked.pas"));
 }
 
 TEST_F(FileOpsTest, AMoveWhoseCopyFailsIsReportedAndKeepsTheSource) {
@@ -288,9 +314,9 @@ TEST_F(FileOpsTest, AMoveWhoseCopyFailsIsReportedAndKeepsTheSource) {
     ASSERT_EQ(view.boxes.size(), 2u);
     EXPECT_EQ(view.boxes[1].text, "Ne peut pas copier " + (source / "a.pas") + " vers " +
                                       other.path() + "/a.pas\rErreur n° = -4");
-    EXPECT_TRUE(exists(source / "a.pas"));
-    EXPECT_TRUE(exists(source / "b.pas"));
-    EXPECT_FALSE(exists(other.path() + "/a.pas"));
+    EXPECT_TRUE(entryExists(source / "a.pas"));
+    EXPECT_TRUE(entryExists(source / "b.pas"));
+    EXPECT_FALSE(entryExists(other.path() + "/a.pas"));
 }
 
 TEST_F(FileOpsTest, AMoveThatCannotDeleteItsSourceKeepsBothSilentlyAndEndsTheWalk) {
@@ -310,10 +336,10 @@ TEST_F(FileOpsTest, AMoveThatCannotDeleteItsSourceKeepsBothSilentlyAndEndsTheWal
     EXPECT_TRUE(
         copyMove(Operation::Move, sourceCaption(), other.path() + "/*.*", grid, copier, view));
     EXPECT_EQ(view.boxes.size(), 1u) << "no message of its own";
-    EXPECT_TRUE(exists(source / "a.pas"));
-    EXPECT_EQ(contents(other.path() + "/a.pas"), std::string(10, 'x'));
-    EXPECT_TRUE(exists(source / "b.pas")) << "the walk ended";
-    EXPECT_FALSE(exists(other.path() + "/b.pas"));
+    EXPECT_TRUE(entryExists(source / "a.pas"));
+    EXPECT_EQ(readFile(other.path() + "/a.pas"), std::string(10, 'x'));
+    EXPECT_TRUE(entryExists(source / "b.pas")) << "the walk ended";
+    EXPECT_FALSE(entryExists(other.path() + "/b.pas"));
 }
 
 TEST_F(FileOpsTest, DeleteReportsEachFileItCannotRemoveAndGoesOn) {
@@ -340,10 +366,10 @@ TEST_F(FileOpsTest, DeleteReportsEachFileItCannotRemoveAndGoesOn) {
     EXPECT_EQ(view.texts(), expected);
     EXPECT_EQ(view.boxes[1].kind, Kind::Information);
     EXPECT_EQ(view.lastProgress, 4);
-    EXPECT_FALSE(exists(source / "a.pas"));
-    EXPECT_FALSE(exists(source / "z.pas"));
-    EXPECT_TRUE(exists(locked));
-    EXPECT_TRUE(exists(source / "kept.pas"));
+    EXPECT_FALSE(entryExists(source / "a.pas"));
+    EXPECT_FALSE(entryExists(source / "z.pas"));
+    EXPECT_TRUE(entryExists(locked));
+    EXPECT_TRUE(entryExists(source / "kept.pas"));
 }
 
 TEST_F(FileOpsTest, DeleteWithoutMarksOrConfirmationDoesNothing) {
@@ -357,7 +383,7 @@ TEST_F(FileOpsTest, DeleteWithoutMarksOrConfirmationDoesNothing) {
     cancelled.confirmations.push_back(false);
     EXPECT_FALSE(deleteSelected(sourceCaption(), grid, cancelled));
     EXPECT_EQ(cancelled.boxes.size(), 1u);
-    EXPECT_TRUE(exists(source / "a.pas"));
+    EXPECT_TRUE(entryExists(source / "a.pas"));
 }
 
 TEST(SideDirectory, CutsTheCaptionAfterItsLastSlash) {

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dircompare/listing.h"
 
+#include "comparisonfolder.h"
 #include "dircompare/comparisongrid.h"
 #include "dircompare/matching.h"
 #include "platform/core/dosstamp.h"
 #include "platform/core/errors.h"
-#include "recordingcanvas.h"
-#include "tempdir.h"
+#include "testsupport/recordingcanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +15,13 @@
 namespace qb::dircompare {
 namespace {
 
+using qb::testing::readFile;
+using testing::ComparisonFolder;
 using testing::RecordingCanvas;
-using testing::TempDir;
 
 const std::int32_t older = packDosStamp({1995, 3, 7, 14, 4, 0});
 const std::int32_t newer = packDosStamp({1995, 3, 7, 14, 5, 0});
 const std::string blankColumn(44, ' ');
-
-std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class ListingTest : public ::testing::Test {
 protected:
@@ -91,15 +87,15 @@ TEST(ListingLines, AnEmptyGridGivesTheHeaderAnEmptyLineAndTwoBlankColumns) {
 }
 
 TEST(ListingFile, EndsEveryLineWithCrLfAndReplacesTheFile) {
-    TempDir dir;
+    ComparisonFolder dir;
     const std::string path = dir / "listing.txt";
     std::ofstream(path) << std::string(1000, 'z');
     writeListingFile(path, {"first\tline", "", "last"});
-    EXPECT_EQ(contents(path), "first\tline\r\n\r\nlast\r\n");
+    EXPECT_EQ(readFile(path), "first\tline\r\n\r\nlast\r\n");
 }
 
 TEST(ListingFile, FailuresAreInputOutputErrors) {
-    TempDir dir;
+    ComparisonFolder dir;
     struct Case {
         std::string path;
         int code;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dircompare/loading.h"
 
+#include "comparisonfolder.h"
 #include "platform/core/dosstamp.h"
-#include "tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 namespace qb::dircompare {
 namespace {
 
+using testing::ComparisonFolder;
 using testing::localTime;
-using testing::TempDir;
 
 std::vector<std::string> namesOf(const EntryList& list) {
     std::vector<std::string> names;
@@ -24,7 +24,7 @@ std::vector<std::string> namesOf(const EntryList& list) {
 }
 
 TEST(LoadDirectory, ListsPlainFilesOnlyWithTheirLinesAndStamps) {
-    TempDir dir;
+    ComparisonFolder dir;
     const std::time_t when = localTime(1995, 3, 7, 14, 5, 31);
     dir.file("README.TXT", 1234, when);
     dir.file("readme.txt", 0, when);
@@ -48,7 +48,7 @@ TEST(LoadDirectory, ListsPlainFilesOnlyWithTheirLinesAndStamps) {
 }
 
 TEST(LoadDirectory, TakesOnlyWhatTheMaskMatches) {
-    TempDir dir;
+    ComparisonFolder dir;
     const std::time_t when = localTime(2001, 1, 1, 0, 0);
     dir.file("unit1.pas", 1, when);
     dir.file("UNIT2.PAS", 1, when);
@@ -65,8 +65,8 @@ TEST(LoadDirectory, TakesOnlyWhatTheMaskMatches) {
 }
 
 TEST(LoadDirectory, AddsToWhatTheListHolds) {
-    TempDir a;
-    TempDir b;
+    ComparisonFolder a;
+    ComparisonFolder b;
     const std::time_t when = localTime(2001, 1, 1, 0, 0);
     a.file("one", 1, when);
     b.file("two", 1, when);
@@ -79,7 +79,7 @@ TEST(LoadDirectory, AddsToWhatTheListHolds) {
 }
 
 TEST(LoadDirectory, ANothingDirectoryGivesAnEmptyListWithoutError) {
-    TempDir dir;
+    ComparisonFolder dir;
     dir.directory("only/sub");
     dir.file(".profile", 1, 0);
     EntryList list;
@@ -114,7 +114,7 @@ TEST(SidePattern, SplitsAtTheLastSlashAndJoinsWithOne) {
 }
 
 TEST(NearestExistingDirectory, ClimbsToTheClosestParentThatExists) {
-    TempDir dir;
+    ComparisonFolder dir;
     dir.directory("kept");
     EXPECT_EQ(nearestExistingDirectory(dir / "kept"), dir / "kept");
     EXPECT_EQ(nearestExistingDirectory(dir / "kept/gone/deeper/"), dir / "kept");

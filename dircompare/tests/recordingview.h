@@ -9,9 +9,9 @@
 
 // An operation view that records the boxes a run shows and the gauge's course, and answers
 // the confirmation from a script (OK when the script is empty).
-namespace qb::dircompare::testing {
+namespace qb::testing {
 
-class RecordingView final : public OperationView {
+class RecordingView final : public dircompare::OperationView {
 public:
     struct Box {
         enum class Kind { Information, Error, Confirmation };
@@ -65,4 +65,4 @@ public:
     }
 };
 
-} // namespace qb::dircompare::testing
+} // namespace qb::testing

@@ -9,9 +9,9 @@
 
 // A directory chooser that answers from a script: each show takes the next answer (OK with
 // a directory and a mask, or Cancel) and records what it was preset with.
-namespace qb::dircompare::testing {
+namespace qb::testing {
 
-class ScriptedChooser final : public DirectoryChooser {
+class ScriptedChooser final : public dircompare::DirectoryChooser {
 public:
     struct Answer {
         bool ok;
@@ -52,4 +52,4 @@ public:
     }
 };
 
-} // namespace qb::dircompare::testing
+} // namespace qb::testing

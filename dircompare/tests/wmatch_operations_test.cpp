@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "comparisonfolder.h"
 #include "dircompare/captionpanel.h"
 #include "dircompare/comparisongrid.h"
 #include "dircompare/fWMatch.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/scripteddialogs.h"
 #include "scriptedchooser.h"
-#include "tempdir.h"
 
 #include <QAction>
 #include <QPrinter>
@@ -29,19 +29,11 @@
 namespace qb::dircompare {
 namespace {
 
+using qb::testing::entryExists;
+using qb::testing::readFile;
+using testing::ComparisonFolder;
 using testing::localTime;
 using testing::ScriptedChooser;
-using testing::TempDir;
-
-bool exists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 QString q(const std::string& text) {
     return QString::fromStdString(text);
@@ -72,8 +64,8 @@ protected:
     }
     std::vector<DialogCall> messages() const { return dialogs.messages(); }
 
-    TempDir source;
-    TempDir target;
+    ComparisonFolder source;
+    ComparisonFolder target;
     ScriptedDialogs dialogs;
     ScriptedChooser chooser;
     LzCopyService copier;
@@ -106,8 +98,8 @@ TEST_F(WMatchOperationsTest, CopyBringsTheMarkedFilesOverAndTheReloadShowsThemAl
     EXPECT_EQ(confirmation.text, q("Copie 3 vérifie la séléction de \r" + source.path() +
                                    "/\r vers \r" + target.path() + "/"));
 
-    EXPECT_EQ(contents(target / "a.pas"), std::string(1234, 'x'));
-    EXPECT_TRUE(contents(target / "SETUP.EXE_") == original) << "an LZ file arrives expanded";
+    EXPECT_EQ(readFile(target / "a.pas"), std::string(1234, 'x'));
+    EXPECT_TRUE(readFile(target / "SETUP.EXE_") == original) << "an LZ file arrives expanded";
     // Reloaded: every pair alike, the marks gone, the gauge put away.
     ASSERT_EQ(grid().rowCount(), 3);
     for (int row = 0; row < 3; ++row) {
@@ -149,9 +141,9 @@ TEST_F(WMatchOperationsTest, FailuresShowTheirBoxesAndTheRunEndsWithAReload) {
     EXPECT_EQ(messages()[2].buttons, MsgButtons(MsgButton::OK));
     EXPECT_EQ(messages()[2].text, q("Ne peut pas copier " + (source / "c.pas") + " vers " +
                                     (target / "c.pas") + "\rErreur n° = -3"));
-    EXPECT_TRUE(exists(target / "a.pas"));
-    EXPECT_FALSE(exists(target / "c.pas"));
-    EXPECT_FALSE(exists(target / "d.pas")) << "not attempted after the failure";
+    EXPECT_TRUE(entryExists(target / "a.pas"));
+    EXPECT_FALSE(entryExists(target / "c.pas"));
+    EXPECT_FALSE(entryExists(target / "d.pas")) << "not attempted after the failure";
     EXPECT_EQ(markedRows(), 0) << "both sides were reloaded";
     EXPECT_FALSE(window.Gauge1->isVisible());
 }
@@ -170,8 +162,8 @@ TEST_F(WMatchOperationsTest, CancelOnTheConfirmationLeavesFilesGridAndMarks) {
     ASSERT_EQ(messages().size(), 3u);
     EXPECT_EQ(messages()[2].text, q("Efface 2 vérifie la séléction de \r" + source.path() + "/"));
     EXPECT_EQ(markedRows(), 2);
-    EXPECT_TRUE(exists(source / "a.pas"));
-    EXPECT_FALSE(exists(target / "a.pas"));
+    EXPECT_TRUE(entryExists(source / "a.pas"));
+    EXPECT_FALSE(entryExists(target / "a.pas"));
 }
 
 TEST_F(WMatchOperationsTest, MoveAndDeleteFromTheButtons) {
@@ -184,8 +176,8 @@ TEST_F(WMatchOperationsTest, MoveAndDeleteFromTheButtons) {
     window.StringGrid1DblClick(); // a.pas
     dialogs.answerMessage(MsgButton::OK);
     QTest::mouseClick(window.SpeedMoveBtn, Qt::LeftButton);
-    EXPECT_FALSE(exists(source / "a.pas"));
-    EXPECT_EQ(contents(target / "a.pas"), std::string(10, 'x')) << "the target was replaced";
+    EXPECT_FALSE(entryExists(source / "a.pas"));
+    EXPECT_EQ(readFile(target / "a.pas"), std::string(10, 'x')) << "the target was replaced";
 
     // After the reload: b.pas and c.pas on the left, a.pas on the right only.
     ASSERT_EQ(grid().rowCount(), 3);
@@ -193,8 +185,8 @@ TEST_F(WMatchOperationsTest, MoveAndDeleteFromTheButtons) {
     window.StringGrid1DblClick(); // c.pas
     dialogs.answerMessage(MsgButton::OK);
     QTest::mouseClick(window.SpeedDeleteBtn, Qt::LeftButton);
-    EXPECT_FALSE(exists(source / "c.pas"));
-    EXPECT_TRUE(exists(source / "b.pas"));
+    EXPECT_FALSE(entryExists(source / "c.pas"));
+    EXPECT_TRUE(entryExists(source / "b.pas"));
     EXPECT_EQ(window.SourceFiles->caption(), QStringLiteral("1 Fichier(s)"));
     EXPECT_EQ(messages().size(), 2u);
 }
@@ -217,7 +209,7 @@ TEST_F(WMatchOperationsTest, AMoveWhoseSourceTurnedReadOnlyEndsInTheErrorBox) {
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].kind, MsgKind::Error);
     EXPECT_EQ(messages()[0].text, q("Ne peut pas déplacer " + locked));
-    EXPECT_TRUE(exists(locked));
+    EXPECT_TRUE(entryExists(locked));
 }
 
 TEST_F(WMatchOperationsTest, SwapMirrorsTheSidesAndASecondSwapRestoresThem) {
@@ -272,7 +264,7 @@ TEST_F(WMatchOperationsTest, PrintToFileWritesTheListingAndAsksBeforeReplacing) 
     dialogs.answerPrint(true, true);
     dialogs.answerFile(q(path));
     window.PrintListing1->trigger();
-    EXPECT_EQ(contents(path), expected);
+    EXPECT_EQ(readFile(path), expected);
     ASSERT_EQ(dialogs.calls.size(), 2u);
     EXPECT_EQ(dialogs.calls[0].type, DialogCall::Type::Print);
     EXPECT_EQ(dialogs.calls[1].type, DialogCall::Type::SaveFile);
@@ -288,13 +280,13 @@ TEST_F(WMatchOperationsTest, PrintToFileWritesTheListingAndAsksBeforeReplacing) 
     EXPECT_EQ(messages()[0].kind, MsgKind::Confirmation);
     EXPECT_EQ(messages()[0].buttons, MsgButton::OK | MsgButton::Cancel);
     EXPECT_EQ(messages()[0].text, q("Ecraser " + path + "?"));
-    EXPECT_EQ(contents(path), "keep me");
+    EXPECT_EQ(readFile(path), "keep me");
 
     dialogs.answerPrint(true, true);
     dialogs.answerFile(q(path));
     dialogs.answerMessage(MsgButton::OK);
     window.PrintListing1Click();
-    EXPECT_EQ(contents(path), expected);
+    EXPECT_EQ(readFile(path), expected);
 
     // Cancel in the print dialog or the save dialog writes nothing.
     dialogs.clear();
@@ -323,7 +315,7 @@ TEST_F(WMatchOperationsTest, ThePrinterListingEndsUpInAPdfWithItsText) {
     dialogs.answerPrint(true, false);
     window.PrintListing1->trigger();
     ASSERT_TRUE(messages().empty()) << messages()[0].text.toStdString();
-    ASSERT_TRUE(exists(pdf));
+    ASSERT_TRUE(entryExists(pdf));
 
     QProcess extract;
     extract.start(pdftotext, {QStringLiteral("-layout"), q(pdf), QStringLiteral("-")});

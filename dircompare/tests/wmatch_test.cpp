@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dircompare/fWMatch.h"
 
+#include "comparisonfolder.h"
 #include "dircompare/captionpanel.h"
 #include "dircompare/comparisongrid.h"
 #include "dircompare/stringgrid.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/gauge.h"
 #include "platform/ui/scripteddialogs.h"
 #include "scriptedchooser.h"
-#include "tempdir.h"
 #include "testsupport/waitfor.h"
 
 #include <QAction>
@@ -23,9 +23,9 @@
 namespace qb::dircompare {
 namespace {
 
+using testing::ComparisonFolder;
 using testing::localTime;
 using testing::ScriptedChooser;
-using testing::TempDir;
 
 const std::int32_t older = packDosStamp({1995, 3, 7, 14, 4, 0});
 const std::int32_t newer = packDosStamp({1995, 3, 7, 14, 5, 0});
@@ -91,8 +91,8 @@ TEST_F(WMatchTest, MenuAndButtonsReadAsTheToolboxHasThem) {
 }
 
 TEST_F(WMatchTest, ChoosesTwoRealDirectoriesAndPairsThemInEachMode) {
-    TempDir source;
-    TempDir target;
+    ComparisonFolder source;
+    ComparisonFolder target;
     source.file("Unit1.pas", 1234, localTime(1995, 3, 7, 14, 5, 30));
     source.file("same.txt", 0, localTime(2001, 11, 23, 0, 30));
     source.file("only_src.dat", 5, localTime(2000, 1, 1, 12, 0));
@@ -192,7 +192,7 @@ TEST_F(WMatchTest, CancelAndAnEmptySideLeaveEverythingAsItWas) {
 }
 
 TEST_F(WMatchTest, ASideWhoseDirectoryHasGoneReopensOnItsParent) {
-    TempDir dir;
+    ComparisonFolder dir;
     const std::string gone = dir.directory("gone");
     chooser.answerOk(QString::fromStdString(gone), QStringLiteral("*.PAS"));
     window.SourceDirectoryBtnClick();
@@ -225,7 +225,7 @@ TEST_F(WMatchTest, ShowingAgainKeepsTheGridButStartsEmptyLists) {
     EXPECT_EQ(window.TargetPanel->caption(), QStringLiteral("/other/*.*"));
 
     // A new source is now paired with an empty target list.
-    TempDir source;
+    ComparisonFolder source;
     source.file("a.pas", 1, localTime(1995, 3, 7, 14, 4));
     chooser.answerOk(QString::fromStdString(source.path()), QStringLiteral("*.*"));
     window.SourceDirectoryBtnClick();

@@ -68,11 +68,7 @@ void copyThrough(InputStream& in, OutputStream& out) {
 }
 
 void catFile(const std::string& path, OutputStream& out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        throw qb::EInOutError::fromErrno(errno);
-    }
-    FileInputStream in(fd, Ownership::Owned);
+    FileInputStream in = openFormFile(path);
     switch (sniff(in)) {
     case Kind::Resource:
         FormResourceToText(in, out);

@@ -15,12 +15,12 @@
 namespace qb::formconv {
 namespace {
 
-using testkit::binaryToText;
-using testkit::crlf;
-using testkit::formFile;
-using testkit::Outcome;
-using testkit::resourceToText;
-using testkit::StreamBuilder;
+using qb::testing::binaryToText;
+using qb::testing::crlf;
+using qb::testing::formFile;
+using qb::testing::Outcome;
+using qb::testing::resourceToText;
+using qb::testing::StreamBuilder;
 
 const std::string kInvalidFormat = "Format de flux incorrect";
 const std::string kReadError = "Erreur de lecture du flux";

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formbuilder.h"
-#include "tempdir.h"
+#include "testsupport/tempdir.h"
 
 #include "formconv/cli/dfmcommand.h"
 #include "formconv/memorystreams.h"
@@ -14,10 +14,10 @@
 namespace qb::formconv {
 namespace {
 
-using testkit::crlf;
-using testkit::formFile;
-using testkit::StreamBuilder;
-using testkit::TempDir;
+using qb::testing::crlf;
+using qb::testing::formFile;
+using qb::testing::StreamBuilder;
+using qb::testing::TempDir;
 
 struct CommandRun {
     int exitCode = 0;
@@ -64,6 +64,24 @@ TEST(DfmCommand, ConvertsEveryFileAndReportsEachFailure) {
     EXPECT_EQ(dir.read("TWO.TXT"), text("two"));
     EXPECT_FALSE(dir.exists("BAD.TXT"));
     EXPECT_EQ(result.out, "");
+}
+
+TEST(DfmCommand, AFolderOrAFifoIsNoFormFile) {
+    TempDir dir;
+    dir.write("SUB.DFM/keep", "");
+    ASSERT_EQ(::mkfifo(dir.file("PIPE.TXT").c_str(), 0600), 0);
+    for (const char* mode : {"--to-text", "--to-binary", "--cat"}) {
+        const CommandRun result = run({mode, dir.file("SUB.DFM"), dir.file("PIPE.TXT")});
+        EXPECT_EQ(result.exitCode, 1) << mode;
+        // Each failure line starts with the file's name, as every other failure's does.
+        const std::string folder = dir.file("SUB.DFM");
+        const std::string fifo = dir.file("PIPE.TXT");
+        EXPECT_EQ(result.errors, folder + ": " + folder + " n'est pas un fichier\n" + fifo + ": " +
+                                     fifo + " n'est pas un fichier\n")
+            << mode;
+    }
+    EXPECT_FALSE(dir.exists("SUB.TXT"));
+    EXPECT_FALSE(dir.exists("PIPE.DFM"));
 }
 
 TEST(DfmCommand, ConvertsTextsToFormFilesAndSucceedsWhenAllDo) {

@@ -181,7 +181,7 @@ std::uint16_t randomExponent(std::mt19937_64& random) {
 }
 
 TEST(ExtendedToText, AgreesWithTheCLibraryOnRandomValues) {
-    const std::uint64_t seed = testkit::testSeed();
+    const std::uint64_t seed = qb::testing::testSeed();
     std::mt19937_64 random(seed);
     for (int i = 0; i < 3000; ++i) {
         Extended80 value{randomSignificand(random), randomExponent(random)};
@@ -199,7 +199,7 @@ TEST(ExtendedToText, AgreesWithTheCLibraryOnRandomValues) {
 }
 
 TEST(TextToExtended, AgreesWithTheCLibraryOnRandomText) {
-    const std::uint64_t seed = testkit::testSeed();
+    const std::uint64_t seed = qb::testing::testSeed();
     std::mt19937_64 random(seed);
     for (int i = 0; i < 3000; ++i) {
         std::string text = random() % 2 ? "-" : "";
@@ -242,7 +242,7 @@ TEST(TextToExtended, FindsTheRoundingEdgesOfTheRange) {
 #endif
 
 TEST(ExtendedText, FifteenDigitTextReadsBackToItself) {
-    const std::uint64_t seed = testkit::testSeed();
+    const std::uint64_t seed = qb::testing::testSeed();
     std::mt19937_64 random(seed);
     for (int i = 0; i < 2000; ++i) {
         const int field = static_cast<int>(random() % 0x7FFF);

@@ -10,7 +10,19 @@
 #include <cstdlib>
 #include <random>
 
-namespace qb::formconv::testkit {
+namespace qb::testing {
+
+using formconv::encodeExtended;
+using formconv::Extended80;
+using formconv::extendedToText;
+using formconv::FormBinaryToText;
+using formconv::FormResourceToText;
+using formconv::FormTextToBinary;
+using formconv::FormTextToResource;
+using formconv::kExtendedSize;
+using formconv::MemoryInputStream;
+using formconv::MemoryOutputStream;
+using formconv::textToExtended;
 
 StreamBuilder& StreamBuilder::signature() {
     return raw("TPF0");
@@ -159,4 +171,4 @@ Outcome textToResource(std::string_view text) {
     return run(text, FormTextToResource);
 }
 
-} // namespace qb::formconv::testkit
+} // namespace qb::testing

@@ -9,7 +9,7 @@
 #include <string_view>
 
 // Object streams and form files written byte by byte from their layout, for the tests.
-namespace qb::formconv::testkit {
+namespace qb::testing {
 
 class StreamBuilder {
 public:
@@ -26,7 +26,7 @@ public:
     StreamBuilder& int8(std::int8_t value);
     StreamBuilder& int16(std::int16_t value);
     StreamBuilder& int32(std::int32_t value);
-    StreamBuilder& extended(const Extended80& value);
+    StreamBuilder& extended(const formconv::Extended80& value);
     StreamBuilder& string(std::string_view bytes);
     StreamBuilder& ident(std::string_view name);
     StreamBuilder& boolean(bool value);
@@ -65,4 +65,4 @@ Outcome binaryToText(std::string_view bytes);
 Outcome textToBinary(std::string_view text);
 Outcome textToResource(std::string_view text);
 
-} // namespace qb::formconv::testkit
+} // namespace qb::testing

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formbuilder.h"
-#include "tempdir.h"
+#include "testsupport/tempdir.h"
 
 #include "formconv/binarytotext.h"
 #include "formconv/filestreams.h"
 #include "formconv/formfiles.h"
 #include "formconv/texttobinary.h"
 #include "platform/core/errors.h"
+#include "platform/core/replacingfile.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,10 @@
 namespace qb::formconv {
 namespace {
 
-using testkit::crlf;
-using testkit::formFile;
-using testkit::StreamBuilder;
-using testkit::TempDir;
+using qb::testing::crlf;
+using qb::testing::formFile;
+using qb::testing::StreamBuilder;
+using qb::testing::TempDir;
 
 std::string sampleStream() {
     StreamBuilder b;
@@ -99,10 +100,24 @@ TEST(ConvertFile, AReplacedOutputKeepsItsPermissions) {
     EXPECT_EQ(dir.read("MAIN.TXT"), kSampleText);
 }
 
+TEST(ConvertFile, AnOutputThatIsALinkReplacesTheFileItNames) {
+    TempDir dir;
+    dir.write("MAIN.TXT", kSampleText);
+    dir.write("real.DFM", "old form");
+    ASSERT_EQ(::symlink("real.DFM", dir.file("MAIN.DFM").c_str()), 0);
+    convertFile(dir.file("MAIN.TXT"), dir.file("MAIN.DFM"), Direction::TextToForm);
+    struct stat info {};
+    ASSERT_EQ(::lstat(dir.file("MAIN.DFM").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(dir.read("real.DFM"), formFile("TFORMMAIN", sampleStream()));
+    EXPECT_EQ(dir.entryCount(), 3u);
+}
+
 TEST(ConvertFile, NamesWhatCouldNotBeOpenedOrCreated) {
     TempDir dir;
     dir.write("MAIN.DFM", formFile("TFORMMAIN", sampleStream()));
     std::filesystem::create_directory(dir.file("SUB.DFM"));
+    ASSERT_EQ(::mkfifo(dir.file("PIPE.DFM").c_str(), 0600), 0);
     struct Case {
         std::string source;
         std::string output;
@@ -111,7 +126,9 @@ TEST(ConvertFile, NamesWhatCouldNotBeOpenedOrCreated) {
     const Case cases[] = {
         {dir.file("GONE.DFM"), dir.file("GONE.TXT"), "Fichier non trouvé"},
         {dir.file("NODIR/X.DFM"), dir.file("NODIR/X.TXT"), "Fichier non trouvé"},
-        {dir.file("SUB.DFM"), dir.file("SUB.TXT"), "Accès au fichier refusé"},
+        {dir.file("SUB.DFM"), dir.file("SUB.TXT"), dir.file("SUB.DFM") + " n'est pas un fichier"},
+        {dir.file("PIPE.DFM"), dir.file("PIPE.TXT"),
+         dir.file("PIPE.DFM") + " n'est pas un fichier"},
         {dir.file("MAIN.DFM"), dir.file("NODIR/MAIN.TXT"),
          "Ne peut créer le fichier " + dir.file("NODIR/MAIN.TXT")},
         {dir.file("MAIN.DFM"), dir.file("SUB.DFM"),
@@ -125,7 +142,7 @@ TEST(ConvertFile, NamesWhatCouldNotBeOpenedOrCreated) {
             EXPECT_EQ(error.what(), c.message);
         }
     }
-    EXPECT_EQ(dir.entryCount(), 2u);
+    EXPECT_EQ(dir.entryCount(), 3u);
 }
 
 TEST(FileStreams, CarryBothConversionsWithLengthsFilledInOnDisk) {
@@ -140,19 +157,22 @@ TEST(FileStreams, CarryBothConversionsWithLengthsFilledInOnDisk) {
     dir.write("IN.TXT", text);
     {
         FileInputStream in = FileInputStream::open(dir.file("IN.TXT"));
-        FileOutputStream out = FileOutputStream::create(dir.file("OUT.BIN"));
+        ReplacingFile file(dir.file("OUT.BIN"));
+        FileOutputStream out(file.fd(), Ownership::Borrowed);
         FormTextToBinary(in, out);
-        EXPECT_TRUE(out.close());
+        file.commit();
     }
-    EXPECT_EQ(dir.read("OUT.BIN"), testkit::textToBinary(text).output);
+    EXPECT_EQ(dir.read("OUT.BIN"), qb::testing::textToBinary(text).output);
     {
         FileInputStream in = FileInputStream::open(dir.file("OUT.BIN"));
-        FileOutputStream out = FileOutputStream::create(dir.file("BACK.TXT"));
+        ReplacingFile file(dir.file("BACK.TXT"));
+        FileOutputStream out(file.fd(), Ownership::Borrowed);
         FormBinaryToText(in, out);
+        file.commit();
     }
-    EXPECT_EQ(dir.read("BACK.TXT"), testkit::binaryToText(dir.read("OUT.BIN")).output);
+    EXPECT_EQ(dir.read("BACK.TXT"), qb::testing::binaryToText(dir.read("OUT.BIN")).output);
     EXPECT_THROW(FileInputStream::open(dir.file("NONE")), qb::EFOpenError);
-    EXPECT_THROW(FileOutputStream::create(dir.file("NODIR/X")), qb::EFCreateError);
+    EXPECT_THROW(ReplacingFile(dir.file("NODIR/X")), ReplacingFile::Failure);
 }
 
 } // namespace

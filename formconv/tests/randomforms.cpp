@@ -3,11 +3,20 @@
 
 #include "formconv/extended.h"
 #include "formconv/objectstream.h"
+#include "platform/core/text.h"
 
 #include <array>
 #include <cstring>
 
-namespace qb::formconv::testkit {
+namespace qb::testing {
+
+using formconv::encodeExtended;
+using formconv::Extended80;
+using formconv::kExtendedSize;
+using formconv::kMaxNameLength;
+using formconv::kSignature;
+using formconv::textToExtended;
+using formconv::ValueTag;
 
 namespace {
 
@@ -27,13 +36,7 @@ void putTag(std::string& out, ValueTag tag) {
 }
 
 bool isKeyword(std::string_view name) {
-    std::string upper(name);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return upper == "END" || upper == "OBJECT";
+    return equalsIgnoringAsciiCase(name, "END") || equalsIgnoringAsciiCase(name, "OBJECT");
 }
 
 constexpr std::array<std::int64_t, 16> kIntegerEdges = {
@@ -244,4 +247,4 @@ void RandomForms::extended(std::string& out) {
     out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-} // namespace qb::formconv::testkit
+} // namespace qb::testing

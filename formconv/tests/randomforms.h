@@ -8,7 +8,7 @@
 // Random object streams for the round-trip tests and the fuzzers' seeds: every tag, nested
 // objects and lists, names up to their limits, strings of every byte, binary data around the
 // 32-byte line and far beyond, integers at each width's edges.
-namespace qb::formconv::testkit {
+namespace qb::testing {
 
 enum class StreamKind {
     // Streams that come back byte for byte from their text: integers in their narrowest
@@ -44,4 +44,4 @@ private:
     StreamKind kind_;
 };
 
-} // namespace qb::formconv::testkit
+} // namespace qb::testing

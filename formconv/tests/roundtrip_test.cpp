@@ -17,12 +17,12 @@
 namespace qb::formconv {
 namespace {
 
-using testkit::binaryToText;
-using testkit::formFile;
-using testkit::Outcome;
-using testkit::RandomForms;
-using testkit::StreamKind;
-using testkit::textToBinary;
+using qb::testing::binaryToText;
+using qb::testing::formFile;
+using qb::testing::Outcome;
+using qb::testing::RandomForms;
+using qb::testing::StreamKind;
+using qb::testing::textToBinary;
 
 int caseCount() {
     if (const char* count = std::getenv("FORMCONV_CASES")) {
@@ -32,7 +32,7 @@ int caseCount() {
 }
 
 TEST(RoundTrip, ACanonicalStreamComesBackByteForByte) {
-    const std::uint64_t seed = testkit::testSeed();
+    const std::uint64_t seed = qb::testing::testSeed();
     RandomForms forms(seed, StreamKind::Canonical);
     const int count = caseCount();
     for (int i = 0; i < count; ++i) {
@@ -49,7 +49,7 @@ TEST(RoundTrip, ACanonicalStreamComesBackByteForByte) {
 }
 
 TEST(RoundTrip, TextFromTheWriterReadsBackToTheSameText) {
-    const std::uint64_t seed = testkit::testSeed();
+    const std::uint64_t seed = qb::testing::testSeed();
     RandomForms forms(seed, StreamKind::Free);
     const int count = caseCount();
     for (int i = 0; i < count; ++i) {
@@ -66,7 +66,7 @@ TEST(RoundTrip, TextFromTheWriterReadsBackToTheSameText) {
 }
 
 TEST(RoundTrip, NestingUpToTheLimitComesBack) {
-    const std::uint64_t seed = testkit::testSeed();
+    const std::uint64_t seed = qb::testing::testSeed();
     RandomForms forms(seed, StreamKind::Canonical);
     for (const auto& [objects, lists] : {std::pair{kMaxNesting, 0}, std::pair{1, kMaxNesting - 1},
                                          std::pair{kMaxNesting / 2, kMaxNesting / 2}}) {

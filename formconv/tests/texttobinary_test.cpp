@@ -16,12 +16,12 @@
 namespace qb::formconv {
 namespace {
 
-using testkit::crlf;
-using testkit::formFile;
-using testkit::Outcome;
-using testkit::StreamBuilder;
-using testkit::textToBinary;
-using testkit::textToResource;
+using qb::testing::crlf;
+using qb::testing::formFile;
+using qb::testing::Outcome;
+using qb::testing::StreamBuilder;
+using qb::testing::textToBinary;
+using qb::testing::textToResource;
 
 // The bytes written for `value` as the one property P of an object of class A.
 std::string valueBytes(std::string_view value) {
@@ -301,7 +301,7 @@ TEST(FormTextToBinary, StreamsLongBinaryValuesAndFillsInTheirLength) {
 }
 
 TEST(FormTextToBinary, DecodesHexDigitsOfEitherCaseAndRefusesEverythingElse) {
-    const std::uint64_t seed = testkit::testSeed();
+    const std::uint64_t seed = qb::testing::testSeed();
     std::mt19937_64 random(seed);
     for (int i = 0; i < 300; ++i) {
         std::string bytes;

@@ -3,6 +3,7 @@
 
 #include "platform/core/errors.h"
 #include "platform/core/filesearch.h"
+#include "platform/core/text.h"
 
 #include <exception>
 #include <sys/stat.h>
@@ -10,19 +11,6 @@
 namespace qb::formconv::wizard {
 
 namespace {
-
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The extension of the file name, full stop included; empty when the name has none.
 std::string_view extensionOf(std::string_view path) {

@@ -13,7 +13,7 @@
 namespace {
 
 using namespace qb::iconconv;
-using namespace qb::iconconv::testing;
+using namespace qb::testing;
 namespace fs = std::filesystem;
 
 RgbImage pattern(int width, int height) {

@@ -19,7 +19,7 @@
 
 namespace {
 
-using namespace qb::iconconv::testing;
+using namespace qb::testing;
 namespace fs = std::filesystem;
 
 const std::vector<std::uint32_t> sixteenColours = {

@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "iconbuilder.h"
 
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
-namespace qb::iconconv::testing {
+namespace qb::testing {
 
 void putU16(std::string& out, std::uint32_t v) {
     out += static_cast<char>(v & 0xFF);
@@ -194,17 +192,4 @@ BmpFile parseBmp24(const std::string& b) {
     return f;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw std::runtime_error("cannot read " + path);
-    }
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-} // namespace qb::iconconv::testing
+} // namespace qb::testing

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "iconconv/iconimage.h"
+#include "testsupport/tempdir.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -8,7 +11,7 @@
 
 // Icon files built byte by byte for the tests, so that every field a reader looks at is
 // the one the test wrote.
-namespace qb::iconconv::testing {
+namespace qb::testing {
 
 struct DibImage {
     int width = 32;
@@ -57,7 +60,14 @@ struct BmpFile {
 };
 BmpFile parseBmp24(const std::string& bytes);
 
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& bytes);
+// The message of the EInvalidIcon that `f` raises, or "(no error)".
+inline std::string invalidIconMessage(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const iconconv::EInvalidIcon& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
 
-} // namespace qb::iconconv::testing
+} // namespace qb::testing

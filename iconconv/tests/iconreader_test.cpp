@@ -10,7 +10,7 @@
 namespace {
 
 using namespace qb::iconconv;
-using namespace qb::iconconv::testing;
+using namespace qb::testing;
 
 const std::vector<std::uint32_t> sixteenColours = {
     0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
@@ -22,15 +22,6 @@ std::vector<std::uint32_t> greyRamp() {
         palette.push_back(i << 16 | (255 - i) << 8 | (i * 7 & 0xFF));
     }
     return palette;
-}
-
-std::string message(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EInvalidIcon& e) {
-        return e.what();
-    }
-    return "(no error)";
 }
 
 // Each depth is decoded pixel by pixel from a pattern that differs on every row and column,
@@ -221,7 +212,7 @@ TEST(IconReader, MoreThanOneImageIsRefused) {
     colour.bitCount = 4;
     colour.palette = sixteenColours;
     const std::string two = iconFile({dibBytes(colour), dibBytes(mono)});
-    EXPECT_EQ(message([&] { readIcon(two, nullptr); }), "Image icône incorrecte");
+    EXPECT_EQ(invalidIconMessage([&] { readIcon(two, nullptr); }), "Image icône incorrecte");
 }
 
 std::string validIcon() {
@@ -288,7 +279,7 @@ TEST(IconReader, MalformedFilesAreRefused) {
          iconMessages::unsupported},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(message([&] { readIcon(c.bytes, nullptr); }), c.message) << c.what;
+        EXPECT_EQ(invalidIconMessage([&] { readIcon(c.bytes, nullptr); }), c.message) << c.what;
     }
     EXPECT_NO_THROW(readIcon(good, nullptr));
 }

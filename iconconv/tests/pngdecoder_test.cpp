@@ -12,7 +12,7 @@
 namespace {
 
 using namespace qb::iconconv;
-using namespace qb::iconconv::testing;
+using namespace qb::testing;
 
 std::string pngOf(const QImage& image) {
     QByteArray bytes;
@@ -20,15 +20,6 @@ std::string pngOf(const QImage& image) {
     buffer.open(QIODevice::WriteOnly);
     EXPECT_TRUE(image.save(&buffer, "PNG"));
     return bytes.toStdString();
-}
-
-std::string message(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EInvalidIcon& e) {
-        return e.what();
-    }
-    return "(no error)";
 }
 
 std::uint32_t crc32(const std::string& bytes) {
@@ -89,13 +80,15 @@ TEST(PngIcon, APngImageIsDecodedWithItsAlpha) {
 TEST(PngIcon, UnreadablePngImagesAreRefused) {
     const QtPngDecoder decoder;
     const std::string signature("\x89PNG\r\n\x1a\n", 8);
-    EXPECT_EQ(message([&] { readIcon(iconFile({signature + "not a png at all"}), &decoder); }),
-              iconMessages::badPng);
-    EXPECT_EQ(message([&] { readIcon(iconFile({pngHeaderOnly(16, 16)}), &decoder); }),
+    EXPECT_EQ(
+        invalidIconMessage([&] { readIcon(iconFile({signature + "not a png at all"}), &decoder); }),
+        iconMessages::badPng);
+    EXPECT_EQ(invalidIconMessage([&] { readIcon(iconFile({pngHeaderOnly(16, 16)}), &decoder); }),
               iconMessages::badPng);
     // Refused from its header alone, before anything is allocated for its pixels.
-    EXPECT_EQ(message([&] { readIcon(iconFile({pngHeaderOnly(30000, 30000)}), &decoder); }),
-              iconMessages::unsupported);
+    EXPECT_EQ(
+        invalidIconMessage([&] { readIcon(iconFile({pngHeaderOnly(30000, 30000)}), &decoder); }),
+        iconMessages::unsupported);
 }
 
 } // namespace

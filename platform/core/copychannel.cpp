@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/core/copychannel.h"
 
+#include "platform/core/filebytes.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <limits>
 #include <new>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qb::lzcopy {
@@ -34,44 +38,43 @@ CopyChannel::CopyChannel(int source, int target, std::uint64_t sourceSize, const
 CopyChannel::~CopyChannel() = default;
 
 ssize_t CopyChannel::readAt(std::uint64_t offset, void* buffer, std::size_t size) {
-    // Only a byte the file holds can be the faulty one.
+    // The copy takes the bytes the source held when it began: what it grew by since is
+    // left out, and a source that ends earlier (it shrank) fails the read.
     const std::uint64_t held = offset < sourceSize_ ? sourceSize_ - offset : 0;
-    if (covers(faults_.readFailsAt, offset,
-               static_cast<std::size_t>(std::min<std::uint64_t>(size, held)))) {
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(size, held));
+    if (covers(faults_.readFailsAt, offset, wanted)) {
         errno = EIO;
         return -1;
     }
-    for (;;) {
-        const ssize_t got = ::pread(source_, buffer, size, static_cast<off_t>(offset));
-        if (got >= 0 || errno != EINTR) {
-            return got;
-        }
+    if (wanted == 0) {
+        return 0;
     }
+    const std::uint64_t present = std::min<std::uint64_t>(wanted, endBefore(offset));
+    const ssize_t got = readAllAt(source_, buffer, static_cast<std::size_t>(present), offset);
+    if (got >= 0 && static_cast<std::uint64_t>(got) < wanted) {
+        errno = EIO;
+        return -1;
+    }
+    return got;
+}
+
+std::uint64_t CopyChannel::endBefore(std::uint64_t offset) const {
+    if (!faults_.sourceEndsAt) {
+        return unlimited;
+    }
+    return *faults_.sourceEndsAt > offset ? *faults_.sourceEndsAt - offset : 0;
 }
 
 bool CopyChannel::append(const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const char*>(data);
     std::size_t allowed = size;
     const bool faulty = covers(faults_.writeFailsAt, written_, size);
     if (faulty) {
         allowed = static_cast<std::size_t>(*faults_.writeFailsAt - written_);
     }
-    while (allowed > 0) {
-        const ssize_t put = ::pwrite(target_, bytes, allowed, static_cast<off_t>(written_));
-        if (put < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        if (put == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        bytes += put;
-        allowed -= static_cast<std::size_t>(put);
-        written_ += static_cast<std::uint64_t>(put);
+    if (!writeAllAt(target_, data, allowed, written_)) {
+        return false;
     }
+    written_ += allowed;
     if (faulty) {
         errno = ENOSPC;
         return false;
@@ -87,7 +90,7 @@ std::uint64_t CopyChannel::roomBeforeFault(std::uint64_t position) const {
     if (faults_.writeFailsAt && *faults_.writeFailsAt >= written_) {
         room = std::min(room, *faults_.writeFailsAt - written_);
     }
-    return room;
+    return std::min(room, endBefore(position));
 }
 
 int CopyChannel::bufferedStep(std::uint64_t limit) {
@@ -114,10 +117,34 @@ int CopyChannel::bufferedStep(std::uint64_t limit) {
     return 1;
 }
 
+std::uint64_t CopyChannel::nextData(std::uint64_t& dataEnd) const {
+    dataEnd = sourceSize_;
+    const off_t data = ::lseek(source_, static_cast<off_t>(written_), SEEK_DATA);
+    if (data < 0) {
+        // Only holes up to the end; or a file system that cannot tell, read as all data.
+        return errno == ENXIO ? sourceSize_ : written_;
+    }
+    const off_t hole = ::lseek(source_, data, SEEK_HOLE);
+    if (hole >= 0) {
+        dataEnd = std::min(sourceSize_, static_cast<std::uint64_t>(hole));
+    }
+    return std::min(sourceSize_, static_cast<std::uint64_t>(data));
+}
+
 std::int64_t CopyChannel::copyAll() {
+    // Read ahead as far as the system allows: the whole source is read once, in order.
+    ::posix_fadvise(source_, 0, 0, POSIX_FADV_SEQUENTIAL);
     bool useKernel = true;
-    for (;;) {
-        const std::uint64_t limit = roomBeforeFault(written_);
+    std::uint64_t dataEnd = 0;
+    while (written_ < sourceSize_) {
+        if (written_ >= dataEnd) {
+            // A hole of the source stays one in the target: it is passed over, not written.
+            written_ = nextData(dataEnd);
+            if (written_ >= sourceSize_) {
+                break;
+            }
+        }
+        const std::uint64_t limit = std::min(roomBeforeFault(written_), dataEnd - written_);
         if (useKernel && limit > 0) {
             auto in = static_cast<off_t>(written_);
             auto out = static_cast<off_t>(written_);
@@ -127,23 +154,14 @@ std::int64_t CopyChannel::copyAll() {
                 written_ += static_cast<std::uint64_t>(copied);
                 continue;
             }
-            if (copied == 0) {
-                if (written_ >= sourceSize_) {
-                    return static_cast<std::int64_t>(written_);
-                }
-                // Some file systems answer 0 for a file they cannot copy this way; plain
-                // reads then go on to the end.
-                useKernel = false;
+            if (copied < 0 && errno == EINTR) {
                 continue;
             }
-            if (errno == EINTR) {
-                continue;
-            }
-            if (isWriteSideError(errno)) {
+            if (copied < 0 && isWriteSideError(errno)) {
                 return lz::writeError;
             }
-            // Another file system pair, or an error whose side only a plain read and write
-            // can tell.
+            // Another file system pair, a file system that cannot copy this way, a source
+            // that shrank, or an error whose side only a plain read and write can tell.
             useKernel = false;
             continue;
         }
@@ -152,9 +170,27 @@ std::int64_t CopyChannel::copyAll() {
             return step;
         }
         if (step == 0) {
-            return static_cast<std::int64_t>(written_);
+            return lz::readError;
         }
     }
+    // The size the source had, also where it ends in a hole; a source that shrank meanwhile
+    // (its end fell in a hole) is no copy of it.
+    struct stat now {};
+    if (::fstat(source_, &now) != 0 || static_cast<std::uint64_t>(now.st_size) < sourceSize_ ||
+        endBefore(0) < sourceSize_) {
+        return lz::readError;
+    }
+    // The target has the source's size already, unless the source ends in a hole: only
+    // then is its size set (a truncation is a change of the file's attributes of its own).
+    struct stat made {};
+    if (::fstat(target_, &made) != 0) {
+        return lz::writeError;
+    }
+    if (static_cast<std::uint64_t>(made.st_size) != sourceSize_ &&
+        ::ftruncate(target_, static_cast<off_t>(sourceSize_)) != 0) {
+        return lz::writeError;
+    }
+    return static_cast<std::int64_t>(written_);
 }
 
 } // namespace qb::lzcopy

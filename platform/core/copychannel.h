@@ -24,8 +24,9 @@ public:
     std::uint64_t sourceSize() const { return sourceSize_; }
     std::uint64_t written() const { return written_; }
 
-    // Reads up to `size` bytes of the source at `offset`: the bytes read, 0 at the end of
-    // the file, or -1 when the read fails (also the read that would take the faulty byte).
+    // Reads up to `size` bytes of the source at `offset`, never past the size it had when
+    // the copy began: the bytes read, 0 at that end, or -1 when the read fails (also the read
+    // that would take the faulty byte, and one that meets the end of a source that shrank).
     ssize_t readAt(std::uint64_t offset, void* buffer, std::size_t size);
 
     // Appends all `size` bytes to the target; false when a write fails (the bytes before a
@@ -33,13 +34,18 @@ public:
     bool append(const void* data, std::size_t size);
 
     // Copies the whole source unchanged after what was written so far, with the kernel's
-    // copy where it can; the bytes written, or lz::readError, lz::writeError or
-    // lz::outOfMemory.
+    // copy where it can, its holes kept as holes; the size copied, or lz::readError (also
+    // for a source that shrank), lz::writeError or lz::outOfMemory.
     std::int64_t copyAll();
 
 private:
     // Bytes from `position` up to the nearer faulty byte, or a very large number.
     std::uint64_t roomBeforeFault(std::uint64_t position) const;
+    // Bytes from `offset` up to where the fault seam ends the source early.
+    std::uint64_t endBefore(std::uint64_t offset) const;
+    // Where the next bytes of data of the source start at or after what was written, and
+    // (in `dataEnd`) where they end; the source's size when only a hole is left.
+    std::uint64_t nextData(std::uint64_t& dataEnd) const;
     // One read and one write through the buffer; 1 when bytes moved, 0 at the end of the
     // source, or a negative lz number.
     int bufferedStep(std::uint64_t limit);

@@ -2,6 +2,7 @@
 #include "datetime.h"
 
 #include "platform/core/errors.h"
+#include "platform/core/text.h"
 
 #include <optional>
 
@@ -12,10 +13,6 @@ namespace {
 // Deepest nesting of formats inside formats ("c" holds the short date format, which could
 // itself name "c"): enough for every real format, and a bound for a looping one.
 constexpr int maxFormatDepth = 2;
-
-char asciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // Days since 1970-01-01 of a proleptic Gregorian date.
 long long daysFromCivil(int year, int month, int day) {

@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dosmask.h"
+#include "platform/core/text.h"
 
 namespace qb {
 
 namespace {
-
-char asciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // One character of a UTF-8 name: a lead byte and its continuation bytes, so that "?"
 // stands for "é" as it does for "e". A stray continuation byte counts as a character.
@@ -56,16 +53,6 @@ bool matchesWildcards(std::string_view name, std::string_view mask) {
 // A leading "." marks a hidden name, not an extension.
 bool hasExtension(std::string_view name) {
     return name.size() > 1 && name.find('.', 1) != std::string_view::npos;
-}
-
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
-        s.remove_suffix(1);
-    }
-    return s;
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "linereader.h"
 
 #include "platform/core/errors.h"
+#include "platform/core/filebytes.h"
+#include "platform/core/readablefile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -114,27 +116,24 @@ void mapStops(const char* data, std::size_t size, std::uint64_t* words) {
 } // namespace
 
 TextLineReader::TextLineReader(const std::string& path) : buffer_(blockSize), stops_(stopWords) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) {
-        throw EInOutError::fromErrno(errno);
+    ReadableFile file = openForReading(path);
+    if (!file.opened()) {
+        throw EInOutError::fromErrno(file.error);
     }
-    ownsFd_ = true;
+    if (!file.isFile()) {
+        throw EInOutError(EINVAL, notAFileMessage(path));
+    }
+    owned_ = std::move(file.fd);
+    fd_ = owned_.get();
 }
 
 TextLineReader::TextLineReader(BorrowFd fd) : fd_(fd.fd), buffer_(blockSize), stops_(stopWords) {
 }
 
-TextLineReader::~TextLineReader() {
-    if (ownsFd_ && fd_ >= 0) {
-        ::close(fd_);
-    }
-}
+TextLineReader::~TextLineReader() = default;
 
 bool TextLineReader::fill() {
-    ssize_t n;
-    do {
-        n = ::read(fd_, buffer_.data(), buffer_.size());
-    } while (n < 0 && errno == EINTR);
+    const ssize_t n = readAll(fd_, buffer_.data(), buffer_.size());
     if (n < 0) {
         throw EInOutError::fromErrno(errno);
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/core/uniquefd.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -39,8 +41,8 @@ private:
     bool fill();
     std::size_t nextStop(std::size_t pos) const;
 
+    UniqueFd owned_;
     int fd_ = -1;
-    bool ownsFd_ = false;
     bool atEnd_ = false;
     bool pendingCr_ = false; // the last block ended in CR: an LF that follows belongs to it
     std::vector<char> buffer_;

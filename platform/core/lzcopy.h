@@ -11,10 +11,11 @@
 // with the kernel's fast copy. The result is the number of bytes written, or one of the
 // negative error numbers the toolbox's users know from the failure message.
 //
-// No copy ever loses data: the bytes go to a temporary file beside the target, which
-// replaces the target only once complete. A failed copy leaves an existing target as it
-// was and leaves no stray file; a file is never copied onto itself, however the two paths
-// are spelled. The copy takes over the source's modification time, so that a copied file
+// No copy ever loses data: the target is written as every replaced file is (ReplacingFile):
+// a failed or killed copy leaves an existing target as it was and no stray file; a file is
+// never copied onto itself, however the two paths are spelled. The copy takes the bytes the
+// source held when it began (one that shrinks meanwhile is a read error, what it grows by is
+// left out), keeps its holes, and takes over its modification time, so that a copied file
 // counts as alike with its source.
 namespace qb {
 
@@ -37,18 +38,20 @@ bool isLzCompressed(std::string_view head);
 
 // Where a copy is made to fail, so that every failure path can be tried on a real file
 // system, also by root: the read that would take the source byte at `readFailsAt`, and the
-// write that would put the target byte at `writeFailsAt`, fail. Bytes before them are
-// read and written as usual.
+// write that would put the target byte at `writeFailsAt`, fail; the source reads as if it
+// ended at `sourceEndsAt` (as one truncated while it is copied). Bytes before them are read
+// and written as usual.
 struct CopyFaults {
     std::optional<std::uint64_t> readFailsAt;
     std::optional<std::uint64_t> writeFailsAt;
+    std::optional<std::uint64_t> sourceEndsAt = std::nullopt;
 };
 
 class LzCopyService {
 public:
     // Copies `source` to `target` (a path of the file to create or replace). A symbolic
     // link at `target` keeps its place: the file it names is replaced. A new target gets
-    // the source's permissions (less the umask), a replaced one keeps its own.
+    // the source's permissions (less the umask), a replaced one keeps its own and its owner.
     std::int64_t copy(const std::string& source, const std::string& target) const;
 
     const CopyFaults& faults() const { return faults_; }

@@ -1,20 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "profile.h"
 
-#include "platform/core/uniquefd.h"
-
 #include "platform/core/errors.h"
+#include "platform/core/filebytes.h"
+#include "platform/core/readablefile.h"
+#include "platform/core/replacingfile.h"
+#include "platform/core/text.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <optional>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -28,32 +25,6 @@ constexpr std::size_t maxKeptLine = 64 * 1024;
 constexpr std::size_t ioBlock = 64 * 1024;
 
 struct ReadFailure {};
-
-char asciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
 
 // One line of the file with where it stands, so that a write can copy everything else
 // byte for byte. `text` is the line without its end (CR LF or LF), at most maxKeptLine
@@ -117,10 +88,7 @@ private:
         if (eof_) {
             return false;
         }
-        ssize_t n;
-        do {
-            n = ::read(fd_, buffer_.data(), buffer_.size());
-        } while (n < 0 && errno == EINTR);
+        const ssize_t n = readAll(fd_, buffer_.data(), buffer_.size());
         if (n < 0) {
             throw ReadFailure{};
         }
@@ -190,14 +158,15 @@ std::string cleanValue(std::string_view value) {
 // section or the key is missing or the file cannot be read.
 std::optional<std::string> lookUp(const std::string& path, std::string_view section,
                                   std::string_view key) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) {
+    // A settings file that is no file (a FIFO, a folder) reads as a missing one.
+    const ReadableFile file = openForReading(path);
+    if (!file.isFile()) {
         return std::nullopt;
     }
     section = trimBlanks(section);
     key = trimBlanks(key);
     try {
-        LineScanner scanner(fd.get());
+        LineScanner scanner(file.fd.get());
         ScannedLine line;
         bool inSection = false;
         while (scanner.next(line)) {
@@ -206,8 +175,9 @@ std::optional<std::string> lookUp(const std::string& path, std::string_view sect
                 if (inSection) {
                     return std::nullopt; // only the first section of the name counts
                 }
-                inSection = sameName(parsed.name, section);
-            } else if (inSection && parsed.kind == LineKind::Key && sameName(parsed.name, key)) {
+                inSection = equalsIgnoringAsciiCase(parsed.name, section);
+            } else if (inSection && parsed.kind == LineKind::Key &&
+                       equalsIgnoringAsciiCase(parsed.name, key)) {
                 return cleanValue(parsed.value);
             }
         }
@@ -304,7 +274,7 @@ WritePlan planWrite(int fd, std::string_view section, std::string_view key,
                 if (inSection) {
                     break;
                 }
-                if (!sectionFound && sameName(parsed.name, section)) {
+                if (!sectionFound && equalsIgnoringAsciiCase(parsed.name, section)) {
                     inSection = sectionFound = true;
                     insertAt = line.end;
                     insertAfterUnterminated = !line.terminated;
@@ -312,7 +282,7 @@ WritePlan planWrite(int fd, std::string_view section, std::string_view key,
                 continue;
             }
             if (inSection && parsed.kind == LineKind::Key) {
-                if (sameName(parsed.name, key)) {
+                if (equalsIgnoringAsciiCase(parsed.name, key)) {
                     // The key keeps its place and the spelling it was written with.
                     plan.replaceFrom = line.offset;
                     plan.replaceTo = line.end;
@@ -348,17 +318,9 @@ WritePlan planWrite(int fd, std::string_view section, std::string_view key,
 
 struct WriteFailure {};
 
-void writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw WriteFailure{};
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
+void writeOut(int fd, const char* data, std::size_t size) {
+    if (!writeAll(fd, data, size)) {
+        throw WriteFailure{};
     }
 }
 
@@ -368,10 +330,7 @@ void copyBytes(int in, int out, std::optional<std::uint64_t> count, std::vector<
     while (left > 0) {
         const std::size_t want =
             static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.size()));
-        ssize_t n;
-        do {
-            n = ::read(in, buffer.data(), want);
-        } while (n < 0 && errno == EINTR);
+        const ssize_t n = readAll(in, buffer.data(), want);
         if (n < 0) {
             throw WriteFailure{};
         }
@@ -381,7 +340,7 @@ void copyBytes(int in, int out, std::optional<std::uint64_t> count, std::vector<
             }
             return;
         }
-        writeAll(out, buffer.data(), static_cast<std::size_t>(n));
+        writeOut(out, buffer.data(), static_cast<std::size_t>(n));
         left -= static_cast<std::uint64_t>(n);
     }
 }
@@ -392,69 +351,8 @@ void skipBytes(int in, std::uint64_t count) {
     }
 }
 
-// The new file under a name of its own beside the old one; removed unless committed.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const std::string& target) {
-        const auto slash = target.rfind('/');
-        const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-        const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-        static std::atomic<unsigned> counter = 0;
-        for (int attempt = 0; attempt < 100 && !fd_.valid(); ++attempt) {
-            path_ = directory + "." + base + "." + std::to_string(::getpid()) + "." +
-                    std::to_string(++counter) + ".tmp";
-            // 0666 lets the umask decide, as for any file the user creates.
-            fd_.reset(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-            if (!fd_.valid() && errno != EEXIST) {
-                break;
-            }
-        }
-        if (!fd_.valid()) {
-            path_.clear();
-            throw WriteFailure{};
-        }
-    }
-    ~TemporaryFile() {
-        fd_.close();
-        if (!path_.empty()) {
-            ::unlink(path_.c_str());
-        }
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    int fd() const { return fd_.get(); }
-
-    void commit(const std::string& target) {
-        if (::fsync(fd_.get()) != 0 || !fd_.close() ||
-            ::rename(path_.c_str(), target.c_str()) != 0) {
-            throw WriteFailure{};
-        }
-        path_.clear();
-    }
-
-private:
-    UniqueFd fd_;
-    std::string path_;
-};
-
 bool hasLineBreak(std::string_view s) {
     return s.find_first_of("\r\n") != std::string_view::npos;
-}
-
-// The file a write replaces: the target of a symbolic link, so that the link stays.
-std::optional<std::string> writeTarget(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char* resolved = ::realpath(path.c_str(), nullptr);
-        if (resolved == nullptr) {
-            return std::nullopt;
-        }
-        std::string target = resolved;
-        std::free(resolved);
-        return target;
-    }
-    return path;
 }
 
 } // namespace
@@ -495,46 +393,29 @@ void ProfileFile::writeString(std::string_view section, std::string_view key,
         throw EIniFileError(path_);
     }
     try {
-        const auto target = writeTarget(path_);
-        if (!target) {
+        // The old file is read from the one the new content replaces: the file a link names.
+        ReplacingFile replacement(path_);
+        const ReadableFile old = openForReading(replacement.landingPath());
+        if (old.opened() ? !old.isFile() : replacement.existing().has_value()) {
             throw WriteFailure{};
         }
-        UniqueFd old(::open(target->c_str(), O_RDONLY | O_CLOEXEC));
-        struct stat oldStat {};
-        if (old.valid()) {
-            if (::fstat(old.get(), &oldStat) != 0 || !S_ISREG(oldStat.st_mode)) {
-                throw WriteFailure{};
-            }
-        } else if (errno != ENOENT) {
-            throw WriteFailure{};
-        }
-
-        const WritePlan plan = planWrite(old.get(), section, key, value);
-
-        TemporaryFile temporary(*target);
-        if (old.valid()) {
-            // The rewritten file keeps the old one's permissions and, where allowed, owner.
-            if (::fchmod(temporary.fd(), oldStat.st_mode & 07777) != 0) {
-                throw WriteFailure{};
-            }
-            // A writer that may not give the file away makes it its own, as any save would.
-            if (::fchown(temporary.fd(), oldStat.st_uid, oldStat.st_gid) != 0 && errno != EPERM) {
-                throw WriteFailure{};
-            }
-        }
+        const int oldFd = old.opened() ? old.fd.get() : -1;
+        const WritePlan plan = planWrite(oldFd, section, key, value);
         std::vector<char> buffer(ioBlock);
-        if (old.valid()) {
-            if (::lseek(old.get(), 0, SEEK_SET) != 0) {
+        if (oldFd >= 0) {
+            if (::lseek(oldFd, 0, SEEK_SET) != 0) {
                 throw WriteFailure{};
             }
-            copyBytes(old.get(), temporary.fd(), plan.replaceFrom, buffer);
+            copyBytes(oldFd, replacement.fd(), plan.replaceFrom, buffer);
         }
-        writeAll(temporary.fd(), plan.text.data(), plan.text.size());
-        if (old.valid()) {
-            skipBytes(old.get(), plan.replaceTo - plan.replaceFrom);
-            copyBytes(old.get(), temporary.fd(), std::nullopt, buffer);
+        writeOut(replacement.fd(), plan.text.data(), plan.text.size());
+        if (oldFd >= 0) {
+            skipBytes(oldFd, plan.replaceTo - plan.replaceFrom);
+            copyBytes(oldFd, replacement.fd(), std::nullopt, buffer);
         }
-        temporary.commit(*target);
+        replacement.commit();
+    } catch (const ReplacingFile::Failure&) {
+        throw EIniFileError(path_);
     } catch (const WriteFailure&) {
         throw EIniFileError(path_);
     } catch (const ReadFailure&) {

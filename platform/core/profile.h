@@ -16,9 +16,10 @@
 // Only the first section of a name and the first key of a name in it count, for reads and
 // writes alike. A new key goes just after the last key line of its section (before the
 // comments and blank lines that close it); a new section is preceded by a blank line unless
-// the file is empty or already ends with one. A write goes through a new file in the same
-// directory renamed over the old one, which keeps its permissions; a symbolic link is
-// followed and stays a link.
+// the file is empty or already ends with one. A write replaces the file as every replaced
+// file is (ReplacingFile: a link stays a link, the file keeps its mode and owner, a crash
+// leaves the old or the new file). A path that names no regular file (a FIFO, a folder)
+// reads as a missing file and refuses writes.
 namespace qb {
 
 class ProfileFile {

@@ -1,59 +1,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/db/aliases.h"
 
+#include "platform/core/filebytes.h"
+#include "platform/core/readablefile.h"
+#include "platform/core/text.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/samples.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
-#include <strings.h>
-#include <unistd.h>
 
 namespace qb {
 
 namespace {
 
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // The whole file; false when it does not exist. Any other failure is the user's to see.
 bool readWholeFile(const std::string& path, std::string& contents) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) {
+    const ReadableFile file = openForReading(path);
+    if (!file.opened()) {
+        if (file.error == ENOENT || file.error == ENOTDIR) {
             return false;
         }
         throw dbErrors::aliasesUnreadable(path);
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            throw dbErrors::aliasesUnreadable(path);
-        }
-        if (got == 0) {
-            return true;
-        }
-        contents.append(buffer, static_cast<std::size_t>(got));
+    if (!file.isFile()) {
+        throw dbErrors::notAFile(path);
     }
+    try {
+        std::optional<std::string> bytes = readAllBytes(file.fd.get());
+        contents = std::move(*bytes);
+    } catch (const EInOutError&) {
+        throw dbErrors::aliasesUnreadable(path);
+    }
+    return true;
 }
 
 std::string expandHome(std::string_view path) {
@@ -68,7 +48,7 @@ std::string expandHome(std::string_view path) {
 std::string_view parameter(const std::vector<std::pair<std::string, std::string>>& parameters,
                            std::string_view key) {
     for (const auto& [name, value] : parameters) {
-        if (sameName(name, key)) {
+        if (equalsIgnoringAsciiCase(name, key)) {
             return value;
         }
     }
@@ -77,7 +57,7 @@ std::string_view parameter(const std::vector<std::pair<std::string, std::string>
 
 bool isStandard(const std::vector<std::pair<std::string, std::string>>& parameters) {
     const std::string_view type = parameter(parameters, "TYPE");
-    return type.empty() || sameName(type, "STANDARD");
+    return type.empty() || equalsIgnoringAsciiCase(type, "STANDARD");
 }
 
 } // namespace
@@ -103,7 +83,7 @@ Session Session::fromEnvironment() {
 
 const Session::Alias* Session::find(const std::vector<Alias>& aliases, std::string_view name) {
     for (const Alias& alias : aliases) {
-        if (sameName(alias.name, name)) {
+        if (equalsIgnoringAsciiCase(alias.name, name)) {
             return &alias;
         }
     }
@@ -127,13 +107,13 @@ std::vector<Session::Alias> Session::readAliases() const {
             if (!line.empty() && line.back() == '\r') {
                 line.remove_suffix(1);
             }
-            line = trimmed(line);
+            line = trimBlanks(line);
             if (line.empty() || line.front() == ';') {
                 continue;
             }
             if (line.front() == '[') {
                 const auto close = line.find(']');
-                const std::string_view name = trimmed(
+                const std::string_view name = trimBlanks(
                     line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
                 section = noSection;
                 if (!name.empty() && !find(aliases, name)) {
@@ -147,12 +127,13 @@ std::vector<Session::Alias> Session::readAliases() const {
                 continue;
             }
             auto& parameters = aliases[section].parameters;
-            const std::string_view key = trimmed(line.substr(0, equals));
-            const bool known = std::any_of(parameters.begin(), parameters.end(),
-                                           [&](const auto& p) { return sameName(p.first, key); });
+            const std::string_view key = trimBlanks(line.substr(0, equals));
+            const bool known =
+                std::any_of(parameters.begin(), parameters.end(),
+                            [&](const auto& p) { return equalsIgnoringAsciiCase(p.first, key); });
             if (!key.empty() && !known) {
                 parameters.emplace_back(std::string(key),
-                                        std::string(trimmed(line.substr(equals + 1))));
+                                        std::string(trimBlanks(line.substr(equals + 1))));
             }
         }
     }
@@ -169,7 +150,7 @@ std::vector<std::string> Session::getAliasNames() const {
         names.push_back(alias.name);
     }
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const int folded = ::strcasecmp(a.c_str(), b.c_str());
+        const int folded = compareIgnoringAsciiCase(a, b);
         return folded != 0 ? folded < 0 : a < b;
     });
     return names;
@@ -187,7 +168,7 @@ std::vector<std::string> Session::getAliasParams(std::string_view aliasName) con
         return lines;
     }
     for (const auto& [key, value] : alias->parameters) {
-        if (!sameName(key, "TYPE")) {
+        if (!equalsIgnoringAsciiCase(key, "TYPE")) {
             lines.push_back(key + "=" + value);
         }
     }

@@ -1,38 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/db/bytesource.h"
 
+#include "platform/core/filebytes.h"
 #include "platform/db/dberrors.h"
 
-#include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 namespace qb {
 
-FileByteSource::FileByteSource(int fd, std::uint64_t size, std::string tableLabel)
-    : fd_(fd), size_(size), tableLabel_(std::move(tableLabel)) {
-}
-
-FileByteSource::~FileByteSource() {
-    ::close(fd_);
+FileByteSource::FileByteSource(UniqueFd fd, std::uint64_t size, std::string tableLabel)
+    : fd_(std::move(fd)), size_(size), tableLabel_(std::move(tableLabel)) {
 }
 
 void FileByteSource::read(std::uint64_t offset, void* target, std::size_t length) const {
     if (offset > size_ || length > size_ - offset) {
         throw dbErrors::readFailed(tableLabel_);
     }
-    auto* out = static_cast<char*>(target);
-    while (length > 0) {
-        const ssize_t got = ::pread(fd_, out, length, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            throw dbErrors::readFailed(tableLabel_);
-        }
-        out += got;
-        offset += static_cast<std::uint64_t>(got);
-        length -= static_cast<std::size_t>(got);
+    const ssize_t got = readAllAt(fd_.get(), target, length, offset);
+    if (got < 0 || static_cast<std::size_t>(got) != length) {
+        throw dbErrors::readFailed(tableLabel_);
     }
 }
 

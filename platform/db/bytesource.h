@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/core/uniquefd.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,17 +25,14 @@ public:
 // An open file, read with pread; the descriptor is closed with the object.
 class FileByteSource final : public ByteSource {
 public:
-    // Takes ownership of `fd`. `tableLabel` names the table in error messages.
-    FileByteSource(int fd, std::uint64_t size, std::string tableLabel);
-    ~FileByteSource() override;
-    FileByteSource(const FileByteSource&) = delete;
-    FileByteSource& operator=(const FileByteSource&) = delete;
+    // `tableLabel` names the table in error messages.
+    FileByteSource(UniqueFd fd, std::uint64_t size, std::string tableLabel);
 
     std::uint64_t size() const override { return size_; }
     void read(std::uint64_t offset, void* target, std::size_t length) const override;
 
 private:
-    int fd_;
+    UniqueFd fd_;
     std::uint64_t size_;
     std::string tableLabel_;
 };

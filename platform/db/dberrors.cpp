@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/db/dberrors.h"
 
+#include "platform/core/readablefile.h"
+
 #include <string>
 
 namespace qb::dbErrors {
@@ -30,6 +32,10 @@ EDatabaseError cannotOpenTable(std::string_view table, int errnoValue) {
 
 EDatabaseError notATable(std::string_view table) {
     return make(messages::notATable, {table});
+}
+
+EDatabaseError notAFile(std::string_view path) {
+    return EDatabaseError(notAFileMessage(path));
 }
 
 EDatabaseError damaged(std::string_view table, std::string_view detail) {

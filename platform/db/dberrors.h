@@ -33,6 +33,9 @@ EDatabaseError missingTableName();
 EDatabaseError tableNotFound(std::string_view table);
 EDatabaseError cannotOpenTable(std::string_view table, int errnoValue);
 EDatabaseError notATable(std::string_view table);
+// "%s n'est pas un fichier": a table, a companion or an aliases file that is a folder, a
+// FIFO or a device.
+EDatabaseError notAFile(std::string_view path);
 EDatabaseError damaged(std::string_view table, std::string_view detail);
 EDatabaseError encrypted(std::string_view table);
 EDatabaseError readFailed(std::string_view table);

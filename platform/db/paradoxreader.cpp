@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/db/paradoxreader.h"
 
+#include "platform/core/readablefile.h"
+#include "platform/core/text.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/paradoxblob.h"
 #include "platform/db/paradoxval.h"
@@ -8,7 +10,6 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,8 +38,7 @@ std::string findCompanion(const std::string& path, std::string_view extension) {
     std::string found;
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string candidate = entry->d_name;
-        if (candidate.size() != wanted.size() ||
-            ::strcasecmp(candidate.c_str(), wanted.c_str()) != 0) {
+        if (!equalsIgnoringAsciiCase(candidate, wanted)) {
             continue;
         }
         if (found.empty() || candidate.compare(0, stem.size(), stem) == 0) {
@@ -51,55 +51,40 @@ std::string findCompanion(const std::string& path, std::string_view extension) {
     return slash == std::string::npos ? found : directory + found;
 }
 
-// Opens a regular file for reading; -1 when it cannot be (a companion then counts as
-// missing).
-int openRegular(const std::string& path, std::uint64_t& size, int& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return -1;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = EISDIR;
-        ::close(fd);
-        return -1;
-    }
-    size = static_cast<std::uint64_t>(info.st_size);
-    return fd;
-}
-
+// A companion that is missing counts as missing; one that is no file (a FIFO put in its
+// place) is refused before a byte is read, as the table itself would be.
 std::unique_ptr<ByteSource> openCompanion(const std::string& path, std::string_view extension,
                                           const std::string& label) {
     const std::string companion = findCompanion(path, extension);
     if (companion.empty()) {
         return nullptr;
     }
-    std::uint64_t size = 0;
-    int error = 0;
-    const int fd = openRegular(companion, size, error);
-    if (fd < 0) {
+    ReadableFile file = openForReading(companion);
+    if (!file.opened()) {
         return nullptr;
     }
-    return std::make_unique<FileByteSource>(fd, size, label);
+    if (!file.isFile()) {
+        throw dbErrors::notAFile(companion);
+    }
+    const std::uint64_t size = file.size();
+    return std::make_unique<FileByteSource>(std::move(file.fd), size, label);
 }
 
 } // namespace
 
 std::unique_ptr<ParadoxReader> ParadoxReader::open(const std::string& path) {
-    std::uint64_t size = 0;
-    int error = 0;
-    const int fd = openRegular(path, size, error);
-    if (fd < 0) {
-        if (error == ENOENT || error == ENOTDIR) {
+    ReadableFile file = openForReading(path);
+    if (!file.opened()) {
+        if (file.error == ENOENT || file.error == ENOTDIR) {
             throw dbErrors::tableNotFound(path);
         }
-        if (error == EISDIR) {
-            throw dbErrors::notATable(path);
-        }
-        throw dbErrors::cannotOpenTable(path, error);
+        throw dbErrors::cannotOpenTable(path, file.error);
     }
-    auto db = std::make_unique<FileByteSource>(fd, size, path);
+    if (!file.isFile()) {
+        throw dbErrors::notAFile(path);
+    }
+    const std::uint64_t size = file.size();
+    auto db = std::make_unique<FileByteSource>(std::move(file.fd), size, path);
     return std::make_unique<ParadoxReader>(std::move(db), openCompanion(path, ".mb", path),
                                            openCompanion(path, ".val", path), path);
 }

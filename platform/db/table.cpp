@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/db/table.h"
 
+#include "platform/core/text.h"
 #include "platform/db/aliases.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/paradoxdisplay.h"
 #include "platform/db/paradoxreader.h"
 
-#include <strings.h>
 #include <sys/stat.h>
 
 namespace qb {
@@ -151,8 +151,7 @@ TField& TTable::field(int index) const {
 TField* TTable::findField(std::string_view name) const {
     for (const auto& field : fields_) {
         const std::string& candidate = field->fieldName();
-        if (candidate.size() == name.size() &&
-            ::strncasecmp(candidate.data(), name.data(), name.size()) == 0) {
+        if (equalsIgnoringAsciiCase(candidate, name)) {
             return field.get();
         }
     }

@@ -2,7 +2,7 @@
 #include "platform/modules/linuxmodules.h"
 
 #include "platform/core/filebytes.h"
-#include "platform/core/uniquefd.h"
+#include "platform/core/readablefile.h"
 
 #include "platform/core/errors.h"
 #include "platform/modules/procmodules.h"
@@ -20,14 +20,17 @@ namespace {
 
 // The list is a virtual file whose size is not known beforehand: read until the end.
 std::optional<std::string> readWholeFile(const std::string& path) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        if (errno == ENOENT) {
+    const ReadableFile file = openForReading(path);
+    if (!file.opened()) {
+        if (file.error == ENOENT) {
             return std::nullopt;
         }
-        throw EInOutError::fromErrno(errno);
+        throw EInOutError::fromErrno(file.error);
     }
-    return readAllBytes(fd.get());
+    if (!file.isFile()) {
+        throw EInOutError(EINVAL, notAFileMessage(path));
+    }
+    return readAllBytes(file.fd.get());
 }
 
 } // namespace

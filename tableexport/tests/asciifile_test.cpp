@@ -17,8 +17,8 @@ namespace {
 
 using T = ParadoxType;
 using V = ParadoxValue;
-using test::crlfLines;
-using test::readFile;
+using qb::testing::crlfLines;
+using qb::testing::readFile;
 
 // A table in a temporary folder, read through a data source by a writer aimed at out.txt.
 class Export : public ::testing::Test {
@@ -31,14 +31,14 @@ protected:
 
     void makeTable(const std::vector<ParadoxColumn>& columns,
                    const std::vector<std::vector<ParadoxValue>>& rows) {
-        test::writeTable(dir_.file("T.DB"), columns, rows);
+        qb::testing::writeTable(dir_.file("T.DB"), columns, rows);
         table_.setTableName(dir_.file("T.DB"));
     }
 
     // The example table: NOM (String 6), AGE (Integer), NOTE (Memo); Dupont, 42, a memo.
     void makeExampleTable() {
         makeTable({{"NOM", T::Alpha, 6}, {"AGE", T::Long}, {"NOTE", T::Memo, 5}},
-                  {{test::ansiText("Dupont"), V::integer(42), V::text("any memo text")}});
+                  {{qb::testing::ansiText("Dupont"), V::integer(42), V::text("any memo text")}});
     }
 
     std::string outPath() const { return dir_.file("out.txt"); }
@@ -47,7 +47,7 @@ protected:
         return readFile(outPath());
     }
 
-    test::TempDir dir_;
+    qb::testing::TempDir dir_;
     FormatSettings settings_ = FormatSettings::french();
     TTable table_;
     TDataSource source_;
@@ -101,7 +101,7 @@ protected:
              {"BY", T::Bytes, 4},
              {"M", T::Memo, 5},
              {"GR", T::Graphic, 0}},
-            {{test::ansiText("a;b\"c"), V::integer(-12), V::integer(123456), V::number(1.5),
+            {{qb::testing::ansiText("a;b\"c"), V::integer(-12), V::integer(123456), V::number(1.5),
               V::number(-2.25), V::decimal("7.10"), V::logical(true), V::date(1996, 12, 25),
               V::time(8, 30, 5), V::timestamp(1996, 12, 25, 8, 30, 5), V::text("\x01\x02"),
               V::text("memo"), V::text("picture")},
@@ -149,14 +149,15 @@ TEST_F(EveryGroup, FitsEveryValueToItsDefaultColumn) {
 }
 
 TEST_F(Export, CutsLongValuesAndLabelsAndAppliesEachAlignment) {
-    makeTable({{"LONGNAME", T::Alpha, 3},
-               {"C", T::Alpha, 8},
-               {"R", T::Alpha, 2},
-               {"Z", T::Short},
-               {"N", T::Number},
-               {"TS", T::Timestamp}},
-              {{test::ansiText("abc"), test::ansiText("mid"), test::ansiText("r"), V::integer(5),
-                V::number(3.14159265358979), V::timestamp(1996, 12, 25, 8, 30, 5)}});
+    makeTable(
+        {{"LONGNAME", T::Alpha, 3},
+         {"C", T::Alpha, 8},
+         {"R", T::Alpha, 2},
+         {"Z", T::Short},
+         {"N", T::Number},
+         {"TS", T::Timestamp}},
+        {{qb::testing::ansiText("abc"), qb::testing::ansiText("mid"), qb::testing::ansiText("r"),
+          V::integer(5), V::number(3.14159265358979), V::timestamp(1996, 12, 25, 8, 30, 5)}});
     table_.open();
     table_.field(1).setAlignment(taCenter);       // 5 blanks: 2 before, 3 after
     table_.field(2).setAlignment(taRightJustify); // a text field set to the right
@@ -168,7 +169,7 @@ TEST_F(Export, CutsLongValuesAndLabelsAndAppliesEachAlignment) {
 
 TEST_F(Export, CountsCharactersNotBytesInColumns) {
     makeTable({{"NOM", T::Alpha, 5}, {"VILLE", T::Alpha, 3}},
-              {{test::ansiText("Été"), test::ansiText("Nîmes")}});
+              {{qb::testing::ansiText("Été"), qb::testing::ansiText("Nîmes")}});
     writer_.setFileType(TFileType::Fixed);
     writer_.setHeaders(false);
     EXPECT_EQ(exported(), "Été  Nîm\r\n");
@@ -185,8 +186,8 @@ TEST_F(Export, EmptyTableGivesTheHeaderLineOrNothing) {
 
 TEST_F(Export, InvisibleFieldsGiveNeitherItemNorSeparator) {
     makeTable({{"A", T::Alpha, 2}, {"B", T::Long}, {"C", T::Alpha, 2}},
-              {{test::ansiText("x"), V::integer(1), test::ansiText("y")},
-               {test::ansiText("z"), V::integer(2), test::ansiText("w")}});
+              {{qb::testing::ansiText("x"), V::integer(1), qb::testing::ansiText("y")},
+               {qb::testing::ansiText("z"), V::integer(2), qb::testing::ansiText("w")}});
     table_.open();
     table_.field(1).setVisible(false);
     EXPECT_EQ(exported(), crlfLines({"A,C", "\"x\",\"y\"", "\"z\",\"w\""}));
@@ -199,7 +200,7 @@ TEST_F(Export, InvisibleFieldsGiveNeitherItemNorSeparator) {
 }
 
 TEST_F(Export, WritesASetLabelInPlaceOfTheFieldName) {
-    makeTable({{"NOM", T::Alpha, 6}}, {{test::ansiText("Dupont")}});
+    makeTable({{"NOM", T::Alpha, 6}}, {{qb::testing::ansiText("Dupont")}});
     table_.open();
     table_.field(0).setDisplayLabel("Nom du client");
     EXPECT_EQ(exported(), "Nom du client\r\n\"Dupont\"\r\n");
@@ -212,7 +213,7 @@ class Conversion : public Export {
 protected:
     void SetUp() override {
         makeTable({{"PR\xC9NOM", T::Alpha, 5}, {"N", T::Short}},
-                  {{test::ansiText("Été"), V::integer(7)}, {V::text("caf\x82"), V::null()}});
+                  {{qb::testing::ansiText("Été"), V::integer(7)}, {V::text("caf\x82"), V::null()}});
         writer_.setSeparator("§");
     }
 };
@@ -239,7 +240,7 @@ TEST_F(Conversion, NoConversionKeepsTheTextsAsShown) {
 
 TEST_F(Export, ASecondRunReplacesTheFirstFile) {
     makeExampleTable();
-    test::writeFile(outPath(), std::string(5000, 'x'));
+    qb::testing::writeFile(outPath(), std::string(5000, 'x'));
     const std::string first = exported();
     EXPECT_EQ(first, "NOM,AGE,NOTE\r\n\"Dupont\",42,\"Invalid Field\"\r\n");
     EXPECT_EQ(exported(), first);
@@ -250,7 +251,7 @@ TEST_F(Export, WritesLargeTablesWhole) {
     std::vector<std::vector<ParadoxValue>> rows;
     std::string expected = "N,T\r\n";
     for (int i = 0; i < 20000; ++i) {
-        rows.push_back({V::integer(i), test::ansiText("ligne é")});
+        rows.push_back({V::integer(i), qb::testing::ansiText("ligne é")});
         expected += std::to_string(i) + ",\"ligne é\"\r\n";
     }
     makeTable({{"N", T::Long}, {"T", T::Alpha, 10}}, rows);
@@ -260,14 +261,14 @@ TEST_F(Export, WritesLargeTablesWhole) {
 // Failures: the error of the layer that failed, and nothing touched that should not be.
 
 TEST_F(Export, ATableThatCannotBeOpenedLeavesTheOutputFileAsItWas) {
-    test::writeFile(outPath(), "keep");
+    qb::testing::writeFile(outPath(), "keep");
     try {
         writer_.Export(); // no table name
         FAIL() << "no error";
     } catch (const EDatabaseError& error) {
         EXPECT_STREQ(error.what(), "Propriété TableName manquante");
     }
-    test::writeFile(dir_.file("NOTATABLE.DB"), std::string(3000, 'z'));
+    qb::testing::writeFile(dir_.file("NOTATABLE.DB"), std::string(3000, 'z'));
     table_.setTableName(dir_.file("NOTATABLE.DB"));
     EXPECT_THROW(writer_.Export(), EDatabaseError);
     EXPECT_EQ(readFile(outPath()), "keep");
@@ -287,7 +288,7 @@ TEST_F(Export, AnOutputFileThatCannotBeCreatedRaisesAnInputOutputError) {
         EXPECT_EQ(error.code(), invalidNameCode);
         EXPECT_EQ(error.what(), "Nom de fichier incorrect : " + dir_.file("*.txt"));
     }
-    EXPECT_FALSE(test::fileExists(dir_.file("*.txt")));
+    EXPECT_FALSE(qb::testing::fileExists(dir_.file("*.txt")));
 }
 
 TEST_F(Export, AFullDiskStopsTheRun) {
@@ -303,8 +304,9 @@ TEST_F(Export, AFullDiskStopsTheRun) {
 }
 
 TEST_F(Export, RefusesToReplaceTheFilesOfTheTableItReads) {
-    test::writeTable(dir_.file("CLIENTS.DB"), {{"NOM", T::Alpha, 6}, {"NOTE", T::Memo, 1}},
-                     {{test::ansiText("Dupont"), V::text("a memo longer than its leader")}});
+    qb::testing::writeTable(
+        dir_.file("CLIENTS.DB"), {{"NOM", T::Alpha, 6}, {"NOTE", T::Memo, 1}},
+        {{qb::testing::ansiText("Dupont"), V::text("a memo longer than its leader")}});
     table_.setTableName(dir_.file("CLIENTS.DB"));
     const std::string table = readFile(dir_.file("CLIENTS.DB"));
     const std::string memos = readFile(dir_.file("CLIENTS.MB"));
@@ -330,7 +332,7 @@ TEST_F(Export, RefusesToReplaceTheFilesOfTheTableItReads) {
 
 TEST_F(Export, RefusesARunItCannotStartBeforeTouchingAnything) {
     makeExampleTable();
-    test::writeFile(outPath(), "keep");
+    qb::testing::writeFile(outPath(), "keep");
     struct Case {
         const char* what;
         std::function<void(TAsciiFile&)> set;

@@ -28,8 +28,8 @@ namespace {
 
 using T = ParadoxType;
 using V = ParadoxValue;
-using test::crlfLines;
-using test::readFile;
+using qb::testing::crlfLines;
+using qb::testing::readFile;
 
 QStringList itemTexts(const QListWidget& list) {
     QStringList texts;
@@ -55,17 +55,18 @@ protected:
         for (const char* folder : {"alpha", "zeta", "samples", "out"}) {
             std::filesystem::create_directory(dir_.file(folder));
         }
-        test::writeTable(dir_.file("alpha/CLIENTS.DB"),
-                         {{"NOM", T::Alpha, 8}, {"AGE", T::Long}, {"NOTE", T::Memo, 5}},
-                         {{test::ansiText("Dupont"), V::integer(42), V::text("memo")},
-                          {test::ansiText("Lefèvre"), V::null(), V::null()}});
-        test::writeTable(dir_.file("alpha/lower.db"), {{"N", T::Short}}, {});
-        test::writeFile(dir_.file("alpha/notes.txt"), "not a table");
-        test::writeTable(dir_.file("zeta/ARTICLES.DB"), {{"REF", T::Alpha, 8}}, {});
-        test::writeFile(aliasesFile(), "[ZETA]\nPATH=" + dir_.file("zeta") +
-                                           "\n[alpha]\nTYPE=STANDARD\nPATH=" + dir_.file("alpha") +
-                                           "\n[Beta]\nPATH=" + dir_.file("missing") +
-                                           "\n[SERVEUR]\nTYPE=INTRBASE\nSERVER NAME=srv:/db\n");
+        qb::testing::writeTable(dir_.file("alpha/CLIENTS.DB"),
+                                {{"NOM", T::Alpha, 8}, {"AGE", T::Long}, {"NOTE", T::Memo, 5}},
+                                {{qb::testing::ansiText("Dupont"), V::integer(42), V::text("memo")},
+                                 {qb::testing::ansiText("Lefèvre"), V::null(), V::null()}});
+        qb::testing::writeTable(dir_.file("alpha/lower.db"), {{"N", T::Short}}, {});
+        qb::testing::writeFile(dir_.file("alpha/notes.txt"), "not a table");
+        qb::testing::writeTable(dir_.file("zeta/ARTICLES.DB"), {{"REF", T::Alpha, 8}}, {});
+        qb::testing::writeFile(aliasesFile(),
+                               "[ZETA]\nPATH=" + dir_.file("zeta") +
+                                   "\n[alpha]\nTYPE=STANDARD\nPATH=" + dir_.file("alpha") +
+                                   "\n[Beta]\nPATH=" + dir_.file("missing") +
+                                   "\n[SERVEUR]\nTYPE=INTRBASE\nSERVER NAME=srv:/db\n");
         window_ =
             std::make_unique<TFormExport>(dialogs_, Session(aliasesFile(), dir_.file("samples")));
         window_->Table.setFormatSettings(&settings_);
@@ -92,7 +93,7 @@ protected:
 
     std::vector<DialogCall> messages() const { return dialogs_.messages(); }
 
-    test::TempDir dir_;
+    qb::testing::TempDir dir_;
     std::filesystem::path startDirectory_;
     FormatSettings settings_ = FormatSettings::french();
     ScriptedDialogs dialogs_;
@@ -126,7 +127,7 @@ TEST_F(ExportWindow, ReadsTheAliasesOnceAtTheFirstActivation) {
     EXPECT_EQ(window_->FileListBoxIn->directory(), QString::fromStdString(dir_.file("alpha")));
     EXPECT_EQ(itemTexts(*window_->FileListBoxIn), QStringList({"CLIENTS.DB", "lower.db"}));
 
-    test::writeFile(aliasesFile(), "[AAA]\nPATH=" + dir_.file("zeta") + "\n");
+    qb::testing::writeFile(aliasesFile(), "[AAA]\nPATH=" + dir_.file("zeta") + "\n");
     window_->FormActivate();
     window_->show();
     ASSERT_TRUE(qb::testing::waitUntil([&] { return window_->isVisible(); }));
@@ -137,7 +138,7 @@ TEST_F(ExportWindow, ReadsTheAliasesOnceAtTheFirstActivation) {
 }
 
 TEST(ExportWindowActivation, FillsTheAliasesWhenFirstActivated) {
-    test::TempDir dir;
+    qb::testing::TempDir dir;
     const std::filesystem::path start = std::filesystem::current_path();
     ScriptedDialogs dialogs;
     {
@@ -226,11 +227,11 @@ TEST_F(ExportWindow, ExportsTheChosenTableWithTheOtherSeparator) {
     EXPECT_EQ(messages()[0].kind, MsgKind::Error);
     EXPECT_EQ(messages()[0].text,
               "Nom de fichier incorrect : " + QString::fromStdString(dir_.file("out/*.txt")));
-    EXPECT_FALSE(test::fileExists(dir_.file("out/*.txt")));
+    EXPECT_FALSE(qb::testing::fileExists(dir_.file("out/*.txt")));
 }
 
 TEST_F(ExportWindow, AClickedOutputFileIsReplacedAsAFixedWidthFile) {
-    test::writeFile(dir_.file("out/old.txt"), std::string(300, 'x'));
+    qb::testing::writeFile(dir_.file("out/old.txt"), std::string(300, 'x'));
     window_->FileListBoxOut->Update();
     selectTable("CLIENTS.DB");
     window_->show();
@@ -277,7 +278,7 @@ TEST_F(ExportWindow, AFailedRunKeepsTheWindowAsItWas) {
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].kind, MsgKind::Error);
     EXPECT_EQ(messages()[0].text, "Propriété TableName manquante");
-    EXPECT_FALSE(test::fileExists(dir_.file("out/clients.txt")));
+    EXPECT_FALSE(qb::testing::fileExists(dir_.file("out/clients.txt")));
     EXPECT_EQ(window_->EditFileOut->text(), "clients.txt"); // the list was not read again
 }
 
@@ -293,13 +294,13 @@ TEST_F(ExportWindow, RefusesAnEmptyOtherSeparator) {
     EXPECT_EQ(messages()[0].text,
               "Tapez le caractère séparateur dans la zone « Autre séparateur ».");
     EXPECT_EQ(window_->focusWidget(), window_->EditSep);
-    EXPECT_FALSE(test::fileExists(dir_.file("out/clients.txt")));
+    EXPECT_FALSE(qb::testing::fileExists(dir_.file("out/clients.txt")));
 
     // A fixed-width file needs no separator.
     window_->RadioGroupType->setItemIndex(TFormExport::fileTypeFixed);
     run();
     EXPECT_EQ(messages().size(), 1u);
-    EXPECT_TRUE(test::fileExists(dir_.file("out/clients.txt")));
+    EXPECT_TRUE(qb::testing::fileExists(dir_.file("out/clients.txt")));
 }
 
 TEST_F(ExportWindow, FermerClosesWithOk) {
@@ -311,7 +312,7 @@ TEST_F(ExportWindow, FermerClosesWithOk) {
 }
 
 TEST(ExportWindowAliases, AnUnreadableAliasesFileIsReportedAndNothingIsExported) {
-    test::TempDir dir;
+    qb::testing::TempDir dir;
     const std::filesystem::path start = std::filesystem::current_path();
     std::filesystem::create_directory(dir.file("aliases.ini")); // a folder cannot be read
     ScriptedDialogs dialogs;
@@ -320,8 +321,8 @@ TEST(ExportWindowAliases, AnUnreadableAliasesFileIsReportedAndNothingIsExported)
         window.show();
         window.activateWindow();
         ASSERT_TRUE(qb::testing::waitUntil([&] { return !dialogs.messages().empty(); }));
-        EXPECT_EQ(dialogs.messages()[0].text, "Ne peut lire le fichier des alias " +
-                                                  QString::fromStdString(dir.file("aliases.ini")));
+        EXPECT_EQ(dialogs.messages()[0].text,
+                  QString::fromStdString(dir.file("aliases.ini")) + " n'est pas un fichier");
         EXPECT_EQ(window.AliasComboBox->count(), 0);
 
         window.DirectoryListBoxOut->setDirectory(QString::fromStdString(dir.path()));
@@ -332,7 +333,7 @@ TEST(ExportWindowAliases, AnUnreadableAliasesFileIsReportedAndNothingIsExported)
         EXPECT_EQ(dialogs.messages()[1].text,
                   "Aucun alias n'est défini : ajoutez-en un dans le fichier des alias " +
                       QString::fromStdString(dir.file("aliases.ini")) + ".");
-        EXPECT_FALSE(test::fileExists(dir.file("out.txt")));
+        EXPECT_FALSE(qb::testing::fileExists(dir.file("out.txt")));
     }
     std::filesystem::current_path(start);
 }

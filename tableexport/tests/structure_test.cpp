@@ -12,8 +12,8 @@ namespace {
 
 using T = ParadoxType;
 using V = ParadoxValue;
-using test::crlfLines;
-using test::readFile;
+using qb::testing::crlfLines;
+using qb::testing::readFile;
 
 const std::string headerLine = " Num                          Name      Type Size   Req.";
 
@@ -22,14 +22,14 @@ protected:
     Structure() : source_(&table_) {}
 
     void makeTable(const std::vector<ParadoxColumn>& columns) {
-        test::writeTable(dir_.file("T.DB"), columns, {});
+        qb::testing::writeTable(dir_.file("T.DB"), columns, {});
         table_.setTableName(dir_.file("T.DB"));
     }
 
     std::string outPath() const { return dir_.file("structure.txt"); }
     int list() { return ExportStructure(outPath(), source_); }
 
-    test::TempDir dir_;
+    qb::testing::TempDir dir_;
     TTable table_;
     TDataSource source_;
 };
@@ -65,7 +65,7 @@ TEST_F(Structure, PrintsSizesByTypeAndLetsLongNamesPushTheLine) {
 }
 
 TEST_F(Structure, ListsARealTableByItsKnownStructure) {
-    table_.setTableName(test::realTable("steinm_pxlib__TypSammlung", "TypSammlung.DB"));
+    table_.setTableName(qb::testing::realTable("steinm_pxlib__TypSammlung", "TypSammlung.DB"));
     ASSERT_EQ(list(), structureWritten);
     EXPECT_EQ(readFile(outPath()),
               crlfLines({headerLine, "", "   1                         Alpha    String   30",
@@ -99,7 +99,7 @@ TEST_F(Structure, ReturnsItsCodeForEachFailure) {
     table_.open();
     EXPECT_EQ(ExportStructure(dir_.file("missing/s.txt"), source_), structureCannotCreate);
     EXPECT_TRUE(table_.active());
-    EXPECT_FALSE(test::fileExists(dir_.file("*.txt")));
+    EXPECT_FALSE(qb::testing::fileExists(dir_.file("*.txt")));
 
     // The table cannot be opened: the header and the empty line only.
     for (const std::string& table : {std::string(), dir_.file("NONE.DB")}) {
@@ -114,7 +114,7 @@ TEST_F(Structure, ReturnsItsCodeForEachFailure) {
 
 TEST_F(Structure, ClosesTheTableAndReplacesThePreviousListing) {
     makeTable({{"NOM", T::Alpha, 20}});
-    test::writeFile(outPath(), std::string(1000, 'x'));
+    qb::testing::writeFile(outPath(), std::string(1000, 'x'));
     table_.open();
     ASSERT_EQ(list(), structureWritten);
     EXPECT_FALSE(table_.active());

@@ -3,6 +3,7 @@
 
 #include "platform/core/errors.h"
 #include "referencegrep.h"
+#include "testsupport/memoryfile.h"
 
 #include <gtest/gtest.h>
 
@@ -17,28 +18,7 @@ namespace {
 
 using namespace std::string_literals;
 using qb::ExpressionScanner;
-
-// A descriptor on an in-memory file holding the bytes, read from its start.
-class MemoryFile {
-public:
-    explicit MemoryFile(std::string_view bytes) : fd_(::memfd_create("grep-test", MFD_CLOEXEC)) {
-        if (fd_ < 0 ||
-            ::write(fd_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-            throw std::runtime_error("memfd");
-        }
-        rewind();
-    }
-    ~MemoryFile() { ::close(fd_); }
-    MemoryFile(const MemoryFile&) = delete;
-    MemoryFile& operator=(const MemoryFile&) = delete;
-    int rewind() const {
-        ::lseek(fd_, 0, SEEK_SET);
-        return fd_;
-    }
-
-private:
-    int fd_;
-};
+using qb::testing::MemoryFile;
 
 std::int64_t scan(std::string_view bytes, std::string_view expression, bool caseSensitive,
                   std::size_t blockSize = ExpressionScanner::defaultBlockSize) {

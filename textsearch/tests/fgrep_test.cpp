@@ -186,13 +186,14 @@ TEST_F(FormGrep, AReadErrorEndsTheSearchInTheErrorBox) {
     const auto order = listingOrder(src);
     duringSearch([&] {
         fs::remove(src + "/" + order[1]);
-        fs::create_directory(src + "/" + order[1]); // opens, but cannot be read
+        // Opens, and fails its first read: a process's memory read where nothing is mapped.
+        fs::create_symlink("/proc/self/mem", src + "/" + order[1]);
     });
     searchIn(src);
     const auto messages = dialogs.messages();
     ASSERT_EQ(messages.size(), 1U);
     EXPECT_EQ(messages[0].kind, MsgKind::Error);
-    EXPECT_EQ(messages[0].text, q(qb::EInOutError::fromErrno(EISDIR).what()));
+    EXPECT_EQ(messages[0].text, q(qb::EInOutError::fromErrno(EIO).what()));
     EXPECT_EQ(entries(), QStringList{q("Ligne 1 - " + src + "/" + order[0])});
     EXPECT_EQ(form->StatusText->text(), q(src + "/" + order[1]));
     EXPECT_FALSE(form->isSearching());

@@ -5,8 +5,10 @@
 #include "testsupport/tempdir.h"
 #include "textsearch/hitentry.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -178,6 +180,32 @@ TEST_F(GrepWalk, AFileThatCannotBeOpenedIsReportedAndTheSearchGoesOn) {
     EXPECT_EQ(search.GrepFile(root + "/nothing.txt"), 0);
 }
 
+TEST_F(GrepWalk, APipePutInPlaceOfAFileSinceTheListingIsPassedOver) {
+    tmp.write("src/a.txt", "hit");
+    tmp.write("src/b.txt", "hit");
+    tmp.write("src/c.txt", "hit");
+    Recorder recorder;
+    const auto order = listingOrder(root);
+    const std::string pipe = root + "/" + order[1];
+    int files = 0;
+    int writer = -1;
+    recorder.beforeFile = [&] {
+        if (++files == 2) {
+            // With a writer holding it open, a read would wait for its bytes.
+            fs::remove(pipe);
+            ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+            writer = ::open(pipe.c_str(), O_RDWR | O_CLOEXEC);
+            ASSERT_GE(writer, 0);
+        }
+    };
+    qb::GrepSearch search(parameters(root), recorder);
+    EXPECT_EQ(search.run(), 2U);
+    ::close(writer);
+    EXPECT_EQ(recorder.hits, (std::vector<std::string>{"Ligne 1 - " + root + "/" + order[0],
+                                                       "Ligne 1 - " + root + "/" + order[2]}));
+    EXPECT_TRUE(recorder.notOpened.empty());
+}
+
 TEST_F(GrepWalk, AReadErrorEndsTheSearchAndKeepsTheHitsSoFar) {
     tmp.write("src/a.txt", "hit");
     tmp.write("src/b.txt", "hit");
@@ -186,9 +214,10 @@ TEST_F(GrepWalk, AReadErrorEndsTheSearchAndKeepsTheHitsSoFar) {
     int files = 0;
     recorder.beforeFile = [&] {
         if (++files == 2) {
-            // Opening a directory works; reading it fails.
+            // A file that opens and fails its first read: the kernel's view of a process's
+            // memory, read where nothing is mapped.
             fs::remove(root + "/" + order[1]);
-            fs::create_directory(root + "/" + order[1]);
+            fs::create_symlink("/proc/self/mem", root + "/" + order[1]);
         }
     };
     qb::GrepSearch search(parameters(root), recorder);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/core/linereader.h"
+#include "platform/core/text.h"
 #include "textsearch/expressionscanner.h"
 
 #include <cstdint>
@@ -15,12 +16,12 @@ namespace qb::testing {
 
 inline std::int64_t referenceFirstMatchingLine(int fd, std::string_view expression,
                                                bool caseSensitive) {
-    const std::string wanted = caseSensitive ? std::string(expression) : upperCaseAscii(expression);
+    const std::string wanted = caseSensitive ? std::string(expression) : toAsciiUpper(expression);
     TextLineReader reader(TextLineReader::BorrowFd{fd});
     std::string line;
     while (reader.readLine(line)) {
         if (!caseSensitive) {
-            line = upperCaseAscii(line);
+            line = toAsciiUpper(line);
         }
         if (line.find(wanted) != std::string::npos) {
             return static_cast<std::int64_t>(reader.lineNumber());

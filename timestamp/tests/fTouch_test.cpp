@@ -10,7 +10,7 @@
 #include "testsupport/waitfor.h"
 #include "timestamp/fTouch.h"
 #include "timestamp/tests/settings.h"
-#include "timestamp/tests/tempdir.h"
+#include "timestamp/tests/touchfolder.h"
 
 #include <QGuiApplication>
 #include <QListWidget>
@@ -27,8 +27,8 @@
 
 namespace {
 
-using qb::timestamp::testing::TempDir;
-using qb::timestamp::testing::timesOf;
+using qb::testing::timesOf;
+using qb::testing::TouchFolder;
 
 QStringList entriesOf(const QListWidget* list) {
     QStringList names;
@@ -101,7 +101,7 @@ protected:
     }
 
     void expectUnstamped(const char* name) {
-        EXPECT_EQ(timesOf(dir / name).modified, TempDir::oldStamp) << name;
+        EXPECT_EQ(timesOf(dir / name).modified, TouchFolder::oldStamp) << name;
     }
 
     void expectIdle() {
@@ -109,8 +109,8 @@ protected:
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     }
 
-    TempDir dir;
-    qb::FormatSettings settings = qb::timestamp::testing::frenchSettings();
+    TouchFolder dir;
+    qb::FormatSettings settings = qb::testing::frenchSettings();
     qb::ScriptedDialogs dialogs;
     std::unique_ptr<TFormTouch> form;
     int pumpCalls = 0;
@@ -246,7 +246,7 @@ TEST_F(TouchWindow, AFailureOnTheLastEntryLeavesNothingToStart) {
 }
 
 TEST_F(TouchWindow, ARunFollowsAnotherLocalesDateAndTimeSettings) {
-    settings = qb::timestamp::testing::finnishSettings(); // "d.m.yyyy", "." in times
+    settings = qb::testing::finnishSettings(); // "d.m.yyyy", "." in times
     open({"KIT.EXE"});
     form->HourSpinEdit->setText(QStringLiteral("2"));
     form->MinuteSpinEdit->setText(QStringLiteral("10"));

@@ -4,7 +4,7 @@
 #include "platform/core/formatsettings.h"
 
 // Fixed international settings, so that no test depends on the machine's locale.
-namespace qb::timestamp::testing {
+namespace qb::testing {
 
 // The French settings: "dd/mm/yyyy", "/" and ":".
 inline FormatSettings frenchSettings() {
@@ -43,11 +43,11 @@ inline FormatSettings finnishSettings() {
 }
 
 // An ISO date, year first, with "-".
-inline FormatSettings isoSettings() {
+inline FormatSettings isoDateSettings() {
     FormatSettings s = FormatSettings::french();
     s.shortDateFormat = "yyyy/mm/dd";
     s.dateSeparator = '-';
     return s;
 }
 
-} // namespace qb::timestamp::testing
+} // namespace qb::testing

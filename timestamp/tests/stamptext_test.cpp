@@ -3,7 +3,7 @@
 #include "timestamp/stamptext.h"
 #include "timestamp/targetpath.h"
 #include "timestamp/tests/settings.h"
-#include "timestamp/tests/tempdir.h"
+#include "timestamp/tests/touchfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ using testing::americanSettings;
 using testing::finnishSettings;
 using testing::frenchSettings;
 using testing::germanSettings;
-using testing::isoSettings;
+using testing::isoDateSettings;
 
 const DateTime may3rd2024{2024, 5, 3, 14, 27, 9};
 
@@ -34,7 +34,7 @@ TEST(StampText, FollowsTheShortDateAndTimeSeparatorAndReadsBack) {
         {"german", germanSettings(), 2, 10, 5, "03.05.2024 2:10:5"},
         {"american", americanSettings(), 23, 59, 0, "5/3/2024 23:59:0"},
         {"finnish", finnishSettings(), 7, 8, 9, "3.5.2024 7.8.9"},
-        {"iso", isoSettings(), 0, 0, 0, "2024-05-03 0:0:0"},
+        {"iso", isoDateSettings(), 0, 0, 0, "2024-05-03 0:0:0"},
     };
     for (const StampCase& c : cases) {
         SCOPED_TRACE(c.locale);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/core/errors.h"
 #include "timestamp/tests/settings.h"
-#include "timestamp/tests/tempdir.h"
+#include "timestamp/tests/touchfolder.h"
 #include "timestamp/touchfile.h"
 
 #include <gtest/gtest.h>
@@ -16,25 +16,25 @@ namespace {
 
 using qb::testing::readFile;
 using testing::localTime;
-using testing::TempDir;
 using testing::timesOf;
+using testing::TouchFolder;
 
 const FormatSettings french = testing::frenchSettings();
 
 TEST(TouchFile, SetsTheModificationTimeAndLeavesAccessTimeAndContents) {
-    TempDir dir;
+    TouchFolder dir;
     const std::string path = dir.file("MAIN.PAS", "program Main;\r\n");
     TouchFile(path, "03/05/2024 23:0:0", french);
 
     const auto times = timesOf(path);
     EXPECT_EQ(times.modified, localTime(2024, 5, 3, 23, 0, 0));
     EXPECT_EQ(times.modifiedNanoseconds, 0);
-    EXPECT_EQ(times.accessed, TempDir::oldStamp);
+    EXPECT_EQ(times.accessed, TouchFolder::oldStamp);
     EXPECT_EQ(readFile(path), "program Main;\r\n");
 }
 
 TEST(TouchFile, StoresOddSecondsAsTheEvenSecondBelow) {
-    TempDir dir;
+    TouchFolder dir;
     const std::string path = dir.file("UNIT1.PAS");
     TouchFile(path, "03/05/2024 2:1:59", french);
     EXPECT_EQ(timesOf(path).modified, localTime(2024, 5, 3, 2, 1, 58));
@@ -43,14 +43,14 @@ TEST(TouchFile, StoresOddSecondsAsTheEvenSecondBelow) {
 }
 
 TEST(TouchFile, ReadsTheStampWithTheSettingsGiven) {
-    TempDir dir;
+    TouchFolder dir;
     const std::string path = dir.file("KIT");
     TouchFile(path, "5/3/2024 7:30:0", testing::americanSettings());
     EXPECT_EQ(timesOf(path).modified, localTime(2024, 5, 3, 7, 30, 0));
 }
 
 TEST(TouchFile, StampsAReadOnlyFile) {
-    TempDir dir;
+    TouchFolder dir;
     const std::string path = dir.file("LOCKED.EXE");
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     TouchFile(path, "03/05/2024 23:0:0", french);
@@ -58,25 +58,25 @@ TEST(TouchFile, StampsAReadOnlyFile) {
 }
 
 TEST(TouchFile, PassesOverWhatCannotBeOpenedAsAFile) {
-    TempDir dir;
+    TouchFolder dir;
     EXPECT_NO_THROW(TouchFile(dir / "GONE.PAS", "03/05/2024 23:0:0", french));
 
     const std::string folder = dir / "SUBDIR";
     std::filesystem::create_directory(folder);
-    testing::setTimes(folder, TempDir::oldStamp);
+    testing::setTimes(folder, TouchFolder::oldStamp);
     EXPECT_NO_THROW(TouchFile(folder, "03/05/2024 23:0:0", french));
-    EXPECT_EQ(timesOf(folder).modified, TempDir::oldStamp);
+    EXPECT_EQ(timesOf(folder).modified, TouchFolder::oldStamp);
 
     // A pipe put in a listed file's place must neither hang the run nor be stamped.
     const std::string pipe = dir / "PIPE";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
-    testing::setTimes(pipe, TempDir::oldStamp);
+    testing::setTimes(pipe, TouchFolder::oldStamp);
     EXPECT_NO_THROW(TouchFile(pipe, "03/05/2024 23:0:0", french));
-    EXPECT_EQ(timesOf(pipe).modified, TempDir::oldStamp);
+    EXPECT_EQ(timesOf(pipe).modified, TouchFolder::oldStamp);
 }
 
 TEST(TouchFile, ABadStampFailsEvenWhenTheFileCannotBeOpened) {
-    TempDir dir;
+    TouchFolder dir;
     const std::string present = dir.file("MAIN.PAS");
     for (const std::string& path : {present, dir / "GONE.PAS"}) {
         try {
@@ -86,7 +86,7 @@ TEST(TouchFile, ABadStampFailsEvenWhenTheFileCannotBeOpened) {
             EXPECT_STREQ(e.what(), "'03/05/2024 24:0:0' n'est pas une date et heure correcte");
         }
     }
-    EXPECT_EQ(timesOf(present).modified, TempDir::oldStamp);
+    EXPECT_EQ(timesOf(present).modified, TouchFolder::oldStamp);
 }
 
 int openDescriptors() {
@@ -99,7 +99,7 @@ int openDescriptors() {
 }
 
 TEST(TouchFile, ClosesTheFileOnEveryPath) {
-    TempDir dir;
+    TouchFolder dir;
     const std::string path = dir.file("MAIN.PAS");
     std::filesystem::create_directory(dir / "SUBDIR");
     const int before = openDescriptors();
@@ -117,7 +117,7 @@ TEST(TouchFile, ReportsAFileThatRefusesTheNewTime) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root to act as another user";
     }
-    TempDir dir;
+    TouchFolder dir;
     const std::string path = dir.file("SHARED.DLL");
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
@@ -145,7 +145,7 @@ TEST(TouchFile, ReportsAFileThatRefusesTheNewTime) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0)
         << "1 no user switch, 2 no error, 3 other message, 4 other error";
-    EXPECT_EQ(timesOf(path).modified, TempDir::oldStamp);
+    EXPECT_EQ(timesOf(path).modified, TouchFolder::oldStamp);
 }
 
 } // namespace

@@ -28,7 +28,7 @@ using qb::TRadioGroup;
 
 namespace {
 
-using namespace qb::formconv::wizard::testing;
+using namespace qb::testing;
 using qb::formconv::Direction;
 namespace fs = std::filesystem;
 
@@ -73,7 +73,7 @@ enum Item { First = 0, Second = 1 };
 class Wizard : public ::testing::Test {
 protected:
     void SetUp() override {
-        QDir::setCurrent(QString::fromStdString(dir_.path().string()));
+        QDir::setCurrent(QString::fromStdString(dir_.path()));
         window_ = std::make_unique<WatchedWizard>(dialogs_, nullptr);
         window_->show();
     }
@@ -168,7 +168,7 @@ TEST_F(Wizard, OpensOnTheFirstPageReadyToConvertFormsToText) {
     EXPECT_EQ(w().pbPrevious->text(), QStringLiteral("<<"));
     EXPECT_EQ(w().pbNext->text(), QStringLiteral(">>"));
     EXPECT_EQ(w().pbExit->text(), QStringLiteral("&Fermer"));
-    EXPECT_EQ(w().DirectoryListBox1->directory(), QString::fromStdString(dir_.path().string()));
+    EXPECT_EQ(w().DirectoryListBox1->directory(), QString::fromStdString(dir_.path()));
 }
 
 TEST_F(Wizard, EachPageEnablesItsButtonsAndTheWindowKeepsItsStateBetweenOpenings) {
@@ -344,10 +344,10 @@ TEST_F(Wizard, ADirectoryWithoutMatchingFilesOrThatIsGoneConvertsNone) {
     convert();
     EXPECT_EQ(result(), QStringLiteral("0 fichier(s) convertis correctement"));
 
-    const fs::path gone = dir_.path() / "gone";
+    const fs::path gone = fs::path(dir_.path()) / "gone";
     fs::create_directory(gone);
     w().DirectoryListBox1->setDirectory(QString::fromStdString(gone.string()));
-    QDir::setCurrent(QString::fromStdString(dir_.path().string()));
+    QDir::setCurrent(QString::fromStdString(dir_.path()));
     fs::remove(gone);
     setUp(Second, Second);
     convert();

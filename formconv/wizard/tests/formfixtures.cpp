@@ -7,7 +7,7 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace qb::formconv::wizard::testing {
+namespace qb::testing {
 
 namespace {
 
@@ -69,30 +69,4 @@ std::string damagedForm() {
     return resourceFile("TFORM1", stream.substr(0, stream.size() - 12));
 }
 
-void writeFile(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        throw std::runtime_error("cannot write " + path.string());
-    }
-}
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "wizard-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp failed");
-    }
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-} // namespace qb::formconv::wizard::testing
+} // namespace qb::testing

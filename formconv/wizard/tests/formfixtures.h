@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <filesystem>
+#include "testsupport/tempdir.h"
+
 #include <string>
 #include <string_view>
 
-// Form files for the wizard's tests, written byte by byte from the form file layout, and a
-// directory of the test's own.
-namespace qb::formconv::wizard::testing {
+// Form files for the wizard's tests, written byte by byte from the form file layout.
+namespace qb::testing {
 
 // A small form: "object Form1: TForm1" with a caption, a number and an owned button.
 std::string sampleForm();
@@ -16,22 +16,4 @@ std::string sampleText();
 // A form file cut short inside its object stream: the conversion rejects it.
 std::string damagedForm();
 
-void writeFile(const std::filesystem::path& path, std::string_view bytes);
-std::string readFile(const std::filesystem::path& path);
-
-// Made empty under the system's temporary folder, removed with its content at the end.
-class TempDir {
-public:
-    TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir();
-
-    const std::filesystem::path& path() const { return path_; }
-    std::string file(std::string_view name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
-
-} // namespace qb::formconv::wizard::testing
+} // namespace qb::testing

@@ -96,11 +96,11 @@ TEST(SourceFiles, TakesTheOrdinaryFilesTheMaskMatchesInAnyCase) {
     ASSERT_EQ(::mkfifo(dir.file("PIPE.DFM").c_str(), 0600), 0);
     ::symlink("nowhere", dir.file("DANGLING.DFM").c_str());
 
-    std::vector<std::string> found = sourceFilesIn(dir.path().string(), "*.DFM");
+    std::vector<std::string> found = sourceFilesIn(dir.path(), "*.DFM");
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found,
               (std::vector<std::string>{dir.file("A.DFM"), dir.file("C.Dfm"), dir.file("b.dfm")}));
-    EXPECT_EQ(sourceFilesIn(dir.path().string(), "*.TXT"),
+    EXPECT_EQ(sourceFilesIn(dir.path(), "*.TXT"),
               (std::vector<std::string>{dir.file("D.TXT")}));
     EXPECT_TRUE(sourceFilesIn(dir.file("MISSING"), "*.DFM").empty());
     EXPECT_TRUE(sourceFilesIn(dir.file("A.DFM"), "*.DFM").empty());

@@ -225,7 +225,7 @@ TEST(DateTime, ConvertsToDosFieldsAndStdTm) {
     EXPECT_EQ(tm.tm_yday, 63); // 31 + 28 + 5 - 1
     EXPECT_EQ(qb::fromTm(tm), value);
 
-    qb::test::TimeZoneGuard utc("UTC0");
+    qb::testing::TimeZoneGuard utc("UTC0");
     std::tm epoch = qb::toTm({1980, 1, 1, 0, 0, 0});
     EXPECT_EQ(std::mktime(&epoch), 315532800);
 }

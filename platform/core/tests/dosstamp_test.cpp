@@ -83,7 +83,7 @@ TEST(DosStamp, FileTimesAreLocalTimeClampedNeverWrapped) {
         {"CET-1", 315532800, qb::packDosStamp({1980, 1, 1, 1, 0, 0})},
     };
     for (const auto& c : cases) {
-        qb::test::TimeZoneGuard zone(c.zone);
+        qb::testing::TimeZoneGuard zone(c.zone);
         EXPECT_EQ(qb::dosStampFromTime(c.t), c.stamp) << c.zone << " " << c.t;
     }
 }
@@ -98,12 +98,12 @@ TEST(DosStamp, StampsGoToTimeAndBackInLocalTime) {
         latestStamp,
     };
     for (const char* zoneName : {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3"}) {
-        qb::test::TimeZoneGuard zone(zoneName);
+        qb::testing::TimeZoneGuard zone(zoneName);
         for (const auto stamp : stamps) {
             EXPECT_EQ(qb::dosStampFromTime(qb::timeFromDosStamp(stamp)), stamp) << zoneName;
         }
     }
-    qb::test::TimeZoneGuard utc("UTC0");
+    qb::testing::TimeZoneGuard utc("UTC0");
     EXPECT_EQ(qb::timeFromDosStamp(earliestStamp), 315532800);
     EXPECT_EQ(qb::timeFromDosStamp(latestStamp), 4354819198);
 }

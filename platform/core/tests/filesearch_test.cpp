@@ -20,10 +20,10 @@ using namespace qb;
 class FileSearchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::writeBytes(dir.file("a.txt"), "hello");
-        test::writeBytes(dir.file("ro.txt"), "");
+        qb::testing::writeFile(dir.file("a.txt"), "hello");
+        qb::testing::writeFile(dir.file("ro.txt"), "");
         ASSERT_EQ(chmod(dir.file("ro.txt").c_str(), 0444), 0);
-        test::writeBytes(dir.file(".hidden"), "x");
+        qb::testing::writeFile(dir.file(".hidden"), "x");
         ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
         ASSERT_EQ(mkdir(dir.file(".git").c_str(), 0755), 0);
         ASSERT_EQ(symlink("a.txt", dir.file("link.txt").c_str()), 0);
@@ -52,8 +52,8 @@ protected:
         return out;
     }
 
-    test::TimeZoneGuard utc{"UTC0"};
-    test::TempDir dir;
+    qb::testing::TimeZoneGuard utc{"UTC0"};
+    qb::testing::TempDir dir;
 };
 
 using Names = std::vector<std::string>;

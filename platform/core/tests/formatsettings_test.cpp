@@ -21,33 +21,7 @@ namespace {
 
 using qb::FormatSettings;
 
-// Sets environment variables for the length of a test and puts the old values back.
-class EnvironmentGuard {
-public:
-    void set(const char* name, const char* value) {
-        if (!saved_.contains(name)) {
-            const char* old = std::getenv(name);
-            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~EnvironmentGuard() {
-        for (const auto& [name, value] : saved_) {
-            if (value) {
-                setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                unsetenv(name.c_str());
-            }
-        }
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> saved_;
-};
+using qb::testing::EnvironmentGuard;
 
 void useLocale(EnvironmentGuard& env, const char* name) {
     env.set("LC_ALL", name);
@@ -128,7 +102,7 @@ protected:
             std::system("command -v localedef >/dev/null 2>&1") != 0) {
             return;
         }
-        dir_ = new qb::test::TempDir;
+        dir_ = new qb::testing::TempDir;
         for (const char* definition :
              {"fr_FR UTF-8 fr_FR.UTF-8", "fr_FR ISO-8859-1 fr_FR.ISO-8859-1",
               "de_DE UTF-8 de_DE.UTF-8", "en_US UTF-8 en_US.UTF-8"}) {
@@ -159,7 +133,7 @@ protected:
     }
 
     EnvironmentGuard env;
-    static inline qb::test::TempDir* dir_ = nullptr;
+    static inline qb::testing::TempDir* dir_ = nullptr;
     static inline bool ready_ = false;
 };
 

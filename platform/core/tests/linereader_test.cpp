@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -74,8 +76,8 @@ TEST(TextLineReader, SplitsLinesLikeDosTextFiles) {
         {"Ctrl-Z in the cut part", l255 + "zz\x1Azz\nnext", {l255}},
     };
     for (const auto& c : cases) {
-        qb::test::TempDir dir;
-        qb::test::writeBytes(dir.file("t.txt"), c.bytes);
+        qb::testing::TempDir dir;
+        qb::testing::writeFile(dir.file("t.txt"), c.bytes);
         EXPECT_EQ(readFile(dir.file("t.txt")), c.lines) << c.what;
     }
 }
@@ -101,8 +103,8 @@ TEST(TextLineReader, LineEndsAndCutsAcrossBlockBoundaries) {
         {"long line over the boundary", head + "tail\r\nnext", {std::string(255, 'a'), "next"}},
     };
     for (const auto& c : cases) {
-        qb::test::TempDir dir;
-        qb::test::writeBytes(dir.file("t.txt"), c.bytes);
+        qb::testing::TempDir dir;
+        qb::testing::writeFile(dir.file("t.txt"), c.bytes);
         ASSERT_GT(c.bytes.size(), block) << c.what;
         const Lines lines = readFile(dir.file("t.txt"));
         EXPECT_EQ(lines.size(), c.lines.size()) << c.what;
@@ -129,8 +131,8 @@ TEST(TextLineReader, FilesOfManyBlocksEndingAnywhere) {
             bytes += end;
             expected.push_back(line.substr(0, 255));
         }
-        qb::test::TempDir dir;
-        qb::test::writeBytes(dir.file("t.txt"), bytes);
+        qb::testing::TempDir dir;
+        qb::testing::writeFile(dir.file("t.txt"), bytes);
         ASSERT_EQ(bytes.size(), size);
         const Lines lines = readFile(dir.file("t.txt"));
         ASSERT_EQ(lines.size(), expected.size()) << "size " << size;
@@ -141,8 +143,8 @@ TEST(TextLineReader, FilesOfManyBlocksEndingAnywhere) {
 }
 
 TEST(TextLineReader, BorrowedDescriptorStaysOpen) {
-    qb::test::TempDir dir;
-    qb::test::writeBytes(dir.file("t.txt"), "a\r\nb");
+    qb::testing::TempDir dir;
+    qb::testing::writeFile(dir.file("t.txt"), "a\r\nb");
     const int fd = ::open(dir.file("t.txt").c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     {
@@ -154,17 +156,23 @@ TEST(TextLineReader, BorrowedDescriptorStaysOpen) {
 }
 
 TEST(TextLineReader, FailuresRaiseInOutErrors) {
-    qb::test::TempDir dir;
+    qb::testing::TempDir dir;
     try {
         TextLineReader reader(dir.file("missing.txt"));
         ADD_FAILURE() << "opened a missing file";
     } catch (const qb::EInOutError& e) {
         EXPECT_EQ(e.code(), 2);
     }
-    // A directory opens but cannot be read as text.
-    TextLineReader reader(dir.path());
-    std::string line;
-    EXPECT_THROW(reader.readLine(line), qb::EInOutError);
+    // A directory or a FIFO is refused before a byte is read (a FIFO would block).
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    for (const std::string& path : {dir.path(), dir.file("fifo")}) {
+        try {
+            TextLineReader reader(path);
+            ADD_FAILURE() << "opened " << path;
+        } catch (const qb::EInOutError& e) {
+            EXPECT_EQ(std::string(e.what()), path + " n'est pas un fichier");
+        }
+    }
 }
 
 } // namespace

@@ -2,29 +2,29 @@
 #include "platform/core/lzcopy.h"
 
 #include "testsupport.h"
+#include "testsupport/lzcompress.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
-#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace qb {
 namespace {
 
-using test::readBytes;
-using test::TempDir;
-using test::writeBytes;
+using qb::testing::readFile;
+using qb::testing::TempDir;
+using qb::testing::writeFile;
 
 // Bytes that are neither all alike nor random, so that the LZ form is much shorter than
 // the file while every byte value occurs.
@@ -44,20 +44,11 @@ std::string sampleBytes(std::size_t size) {
     return bytes;
 }
 
-// The LZ form of `path`, made by mscompress beside it (it names it with a trailing "_").
+// The LZ form of `path`, made by mscompress beside it.
 std::string lzCompress(const std::string& path) {
-    const char* argv[] = {"mscompress", path.c_str(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "mscompress", nullptr, nullptr, const_cast<char* const*>(argv),
-                     environ) != 0) {
-        ADD_FAILURE() << "mscompress could not be started";
-        return {};
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "mscompress failed";
-    const std::string compressed = path + "_";
-    EXPECT_TRUE(isLzCompressed(readBytes(compressed))) << "not in the LZ format";
+    const std::string compressed = qb::testing::lzCompress(path);
+    EXPECT_FALSE(compressed.empty()) << "mscompress failed";
+    EXPECT_TRUE(isLzCompressed(readFile(compressed))) << "not in the LZ format";
     return compressed;
 }
 
@@ -107,15 +98,15 @@ TEST_F(LzCopyTest, PlainFilesArriveExactlyWithTheSourcesTime) {
         const std::string source = sourceDir + "/file.bin";
         const std::string target = targetDir + "/file.bin";
         const std::string bytes = sampleBytes(size);
-        writeBytes(source, bytes);
+        writeFile(source, bytes);
         setModificationTime(source, 800'000'000, 123'456'789);
 
         EXPECT_EQ(copier.copy(source, target), static_cast<std::int64_t>(size));
-        EXPECT_TRUE(readBytes(target) == bytes);
+        EXPECT_TRUE(readFile(target) == bytes);
         const timespec stamp = modificationTime(target);
         EXPECT_EQ(stamp.tv_sec, 800'000'000);
         EXPECT_EQ(stamp.tv_nsec, 123'456'789);
-        EXPECT_TRUE(readBytes(source) == bytes);
+        EXPECT_TRUE(readFile(source) == bytes);
         ASSERT_EQ(::unlink(target.c_str()), 0);
     }
 }
@@ -123,22 +114,22 @@ TEST_F(LzCopyTest, PlainFilesArriveExactlyWithTheSourcesTime) {
 TEST_F(LzCopyTest, AnLzFileArrivesExpanded) {
     const std::string original = sampleBytes(100'000);
     const std::string plain = sourceDir + "/UNIT1.PAS";
-    writeBytes(plain, original);
+    writeFile(plain, original);
     const std::string compressed = lzCompress(plain);
-    const std::string packedBytes = readBytes(compressed);
+    const std::string packedBytes = readFile(compressed);
     ASSERT_LT(packedBytes.size(), original.size());
     setModificationTime(compressed, 700'000'000, 0);
 
     const std::string target = targetDir + "/UNIT1.PA_";
     EXPECT_EQ(copier.copy(compressed, target), 100'000);
-    EXPECT_TRUE(readBytes(target) == original);
+    EXPECT_TRUE(readFile(target) == original);
     EXPECT_EQ(modificationTime(target).tv_sec, 700'000'000);
-    EXPECT_TRUE(readBytes(compressed) == packedBytes) << "the source is left as it was";
+    EXPECT_TRUE(readFile(compressed) == packedBytes) << "the source is left as it was";
 }
 
 TEST_F(LzCopyTest, NewTargetsTakeTheSourcesPermissionsReplacedOnesKeepTheirs) {
     const std::string source = sourceDir + "/run.sh";
-    writeBytes(source, "echo new\n");
+    writeFile(source, "echo new\n");
     ASSERT_EQ(::chmod(source.c_str(), 0750), 0);
     const mode_t mask = ::umask(022);
     const std::string fresh = targetDir + "/run.sh";
@@ -146,14 +137,14 @@ TEST_F(LzCopyTest, NewTargetsTakeTheSourcesPermissionsReplacedOnesKeepTheirs) {
     EXPECT_EQ(permissions(fresh), 0750u);
 
     const std::string kept = targetDir + "/kept.sh";
-    writeBytes(kept, "echo old\n");
+    writeFile(kept, "echo old\n");
     ASSERT_EQ(::chmod(kept.c_str(), 0604), 0);
     const bool root = ::geteuid() == 0;
     if (root) {
         ASSERT_EQ(::chown(kept.c_str(), 1234, 5678), 0);
     }
     EXPECT_EQ(copier.copy(source, kept), 9);
-    EXPECT_EQ(readBytes(kept), "echo new\n");
+    EXPECT_EQ(readFile(kept), "echo new\n");
     EXPECT_EQ(permissions(kept), 0604u);
     if (root) {
         struct stat st {};
@@ -166,9 +157,9 @@ TEST_F(LzCopyTest, NewTargetsTakeTheSourcesPermissionsReplacedOnesKeepTheirs) {
 
 TEST_F(LzCopyTest, ALinkAtTheTargetKeepsItsPlaceAndTheFileItNamesIsReplaced) {
     const std::string source = sourceDir + "/a.txt";
-    writeBytes(source, "fresh");
+    writeFile(source, "fresh");
     const std::string named = dir.file("elsewhere.txt");
-    writeBytes(named, "stale");
+    writeFile(named, "stale");
     const std::string link = targetDir + "/a.txt";
     ASSERT_EQ(::symlink(named.c_str(), link.c_str()), 0);
 
@@ -176,7 +167,7 @@ TEST_F(LzCopyTest, ALinkAtTheTargetKeepsItsPlaceAndTheFileItNamesIsReplaced) {
     struct stat st {};
     ASSERT_EQ(::lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_EQ(readBytes(named), "fresh");
+    EXPECT_EQ(readFile(named), "fresh");
 }
 
 // An LZ file of a chosen method letter and stated length, with `data` as its LZSS stream.
@@ -198,8 +189,8 @@ TEST_F(LzCopyTest, EveryFailureGivesItsNumberAndLosesNothing) {
     const std::string plainBytes = sampleBytes(300'000);
     const std::string lzSourceDir = dir.file("lz");
     ASSERT_EQ(::mkdir(lzSourceDir.c_str(), 0755), 0);
-    writeBytes(lzSourceDir + "/BIG.DAT", plainBytes);
-    const std::string packed = readBytes(lzCompress(lzSourceDir + "/BIG.DAT"));
+    writeFile(lzSourceDir + "/BIG.DAT", plainBytes);
+    const std::string packed = readFile(lzCompress(lzSourceDir + "/BIG.DAT"));
     ASSERT_GT(packed.size(), 1000u);
 
     struct Paths {
@@ -215,7 +206,7 @@ TEST_F(LzCopyTest, EveryFailureGivesItsNumberAndLosesNothing) {
     const std::string precious = targetDir + "/precious.dat";
     const auto plainSource = [&](const std::string& bytes) {
         const std::string source = sourceDir + "/precious.dat";
-        writeBytes(source, bytes);
+        writeFile(source, bytes);
         return Paths{source, precious};
     };
     const Case cases[] = {
@@ -227,6 +218,30 @@ TEST_F(LzCopyTest, EveryFailureGivesItsNumberAndLosesNothing) {
          [&] { return plainSource(plainBytes); },
          {100'000, {}},
          lz::readError},
+        {"the source shrinks underway (it ends before the size it had)",
+         [&] { return plainSource(plainBytes); },
+         {{}, {}, 100'000},
+         lz::readError},
+        {"an LZ source shrinks underway",
+         [&] { return plainSource(packed); },
+         {{}, {}, packed.size() / 2},
+         lz::readError},
+        {"the source is a FIFO, which would block",
+         [&] {
+             const std::string fifo = sourceDir + "/fifo";
+             ::mkfifo(fifo.c_str(), 0600);
+             return Paths{fifo, precious};
+         },
+         {},
+         lz::badInHandle},
+        {"the target is a second name of the source",
+         [&] {
+             const std::string source = sourceDir + "/linked.dat";
+             ::link(precious.c_str(), source.c_str());
+             return Paths{source, precious};
+         },
+         {},
+         lz::badValue},
         {"a write fails at the first byte",
          [&] { return plainSource(plainBytes); },
          {{}, 0},
@@ -321,7 +336,7 @@ TEST_F(LzCopyTest, EveryFailureGivesItsNumberAndLosesNothing) {
         std::filesystem::remove(dir.file("alias"));
         ASSERT_EQ(::mkdir(sourceDir.c_str(), 0755), 0);
         ASSERT_EQ(::mkdir(targetDir.c_str(), 0755), 0);
-        writeBytes(precious, "precious bytes");
+        writeFile(precious, "precious bytes");
         const Paths paths = c.setUp();
         const std::set<std::string> namesBefore = namesIn(targetDir);
 
@@ -329,16 +344,16 @@ TEST_F(LzCopyTest, EveryFailureGivesItsNumberAndLosesNothing) {
         EXPECT_EQ(copier.copy(paths.source, paths.target), c.expected);
 
         EXPECT_EQ(namesIn(targetDir), namesBefore) << "no stray file";
-        EXPECT_EQ(readBytes(precious), "precious bytes") << "the target is left as it was";
+        EXPECT_EQ(readFile(precious), "precious bytes") << "the target is left as it was";
     }
 }
 
 TEST_F(LzCopyTest, AValidHandMadeLzFileExpandsAndTheFaultsStopWhereAsked) {
     const std::string source = sourceDir + "/EIGHT.TX_";
-    writeBytes(source, lzFile('A', 8, eightLiterals));
+    writeFile(source, lzFile('A', 8, eightLiterals));
     const std::string target = targetDir + "/EIGHT.TXT";
     EXPECT_EQ(copier.copy(source, target), 8);
-    EXPECT_EQ(readBytes(target), "ABCDEFGH");
+    EXPECT_EQ(readFile(target), "ABCDEFGH");
 
     // The header and the flag byte take 15 bytes: a fault after them lets all through.
     copier.setFaults({15 + 8, {}});
@@ -347,7 +362,90 @@ TEST_F(LzCopyTest, AValidHandMadeLzFileExpandsAndTheFaultsStopWhereAsked) {
     EXPECT_EQ(copier.copy(source, target), 8);
     copier.setFaults({{}, 7});
     EXPECT_EQ(copier.copy(source, target), lz::writeError);
-    EXPECT_EQ(readBytes(target), "ABCDEFGH");
+    EXPECT_EQ(readFile(target), "ABCDEFGH");
+}
+
+TEST_F(LzCopyTest, ASparseSourceStaysSparseAndATruncatedOneIsARealReadError) {
+    // Data at both ends and in the middle of 64 MB of holes.
+    const std::string source = sourceDir + "/disk.img";
+    const std::string head = sampleBytes(4096);
+    writeFile(source, head);
+    ASSERT_EQ(::truncate(source.c_str(), 64 << 20), 0);
+    {
+        std::fstream middle(source, std::ios::binary | std::ios::in | std::ios::out);
+        middle.seekp(32 << 20);
+        middle.write(head.data(), static_cast<std::streamsize>(head.size()));
+    }
+    const std::string target = targetDir + "/disk.img";
+    EXPECT_EQ(copier.copy(source, target), 64 << 20);
+    EXPECT_TRUE(readFile(target) == readFile(source));
+    struct stat copied {};
+    ASSERT_EQ(::stat(target.c_str(), &copied), 0);
+    EXPECT_LT(copied.st_blocks * 512, 1 << 20) << "the holes were written out";
+
+    // A source whose last bytes are gone by the time the copy reads them (here before it
+    // starts reading: the size it took is the one it must deliver).
+    copier.setFaults({{}, {}, std::uint64_t{40} << 20});
+    EXPECT_EQ(copier.copy(source, targetDir + "/cut.img"), lz::readError);
+    EXPECT_FALSE(std::filesystem::exists(targetDir + "/cut.img"));
+}
+
+// A source still being written (a log, a build's output) is copied as it stood when the
+// copy began: the copy ends, and what it delivers is the source's first bytes.
+TEST_F(LzCopyTest, BytesAddedToAGrowingSourceAreLeftOut) {
+    // The kernel's own files read on past the size they state (0), as a file that grew
+    // between the look at its size and the reads would.
+    const std::string stated = targetDir + "/status";
+    EXPECT_EQ(copier.copy("/proc/self/status", stated), 0);
+    EXPECT_EQ(readFile(stated), "");
+
+    // A writer appending all along the copy.
+    const std::string source = sourceDir + "/build.log";
+    const std::string chunk = sampleBytes(64 * 1024);
+    std::string start;
+    for (int i = 0; i < 64; ++i) {
+        start += chunk;
+    }
+    writeFile(source, start);
+    std::atomic<bool> copying{true};
+    std::thread writer([&] {
+        std::ofstream log(source, std::ios::binary | std::ios::app);
+        while (copying) {
+            log.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+            log.flush();
+        }
+    });
+    const std::string target = targetDir + "/build.log";
+    const std::int64_t copied = copier.copy(source, target);
+    copying = false;
+    writer.join();
+    ASSERT_GE(copied, static_cast<std::int64_t>(start.size()));
+    const std::string grown = readFile(source);
+    EXPECT_TRUE(readFile(target) == grown.substr(0, static_cast<std::size_t>(copied)));
+}
+
+TEST_F(LzCopyTest, AReplacedTargetKeepsItsOwnerAndALinkAtItsPlace) {
+    const std::string source = sourceDir + "/unit.pas";
+    writeFile(source, "new unit");
+    const std::string real = targetDir + "/real.pas";
+    writeFile(real, "old");
+    const std::string link = targetDir + "/unit.pas";
+    ASSERT_EQ(::symlink("real.pas", link.c_str()), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(real.c_str(), 4321, 8765), 0);
+    }
+    EXPECT_EQ(copier.copy(source, link), 8);
+    struct stat info {};
+    ASSERT_EQ(::lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(readFile(real), "new unit");
+    ASSERT_EQ(::stat(real.c_str(), &info), 0);
+    if (root) {
+        EXPECT_EQ(info.st_uid, 4321u);
+        EXPECT_EQ(info.st_gid, 8765u);
+    }
+    EXPECT_EQ(namesIn(targetDir), (std::set<std::string>{"real.pas", "unit.pas"}));
 }
 
 TEST_F(LzCopyTest, CopiesOntoAnotherFileSystem) {
@@ -362,9 +460,9 @@ TEST_F(LzCopyTest, CopiesOntoAnotherFileSystem) {
     const std::string other = pattern;
     const std::string bytes = sampleBytes(2'000'000);
     const std::string source = sourceDir + "/far.bin";
-    writeBytes(source, bytes);
+    writeFile(source, bytes);
     const std::int64_t copied = copier.copy(source, other + "/far.bin");
-    const std::string arrived = readBytes(other + "/far.bin");
+    const std::string arrived = readFile(other + "/far.bin");
     std::filesystem::remove_all(other);
     EXPECT_EQ(copied, 2'000'000);
     EXPECT_TRUE(arrived == bytes);

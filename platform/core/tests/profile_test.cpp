@@ -35,8 +35,8 @@ const char* const settings = "; Quillbox\r\n"
                              "Repertoire=other\r\n";
 
 TEST(ProfileFile, ReadsStringsWithTheProfileRules) {
-    qb::test::TempDir dir;
-    qb::test::writeBytes(dir.file("q.Ini"), settings);
+    qb::testing::TempDir dir;
+    qb::testing::writeFile(dir.file("q.Ini"), settings);
     const ProfileFile ini(dir.file("q.Ini"));
     struct Case {
         const char* section;
@@ -66,8 +66,8 @@ TEST(ProfileFile, ReadsStringsWithTheProfileRules) {
 }
 
 TEST(ProfileFile, ReadsIntegersAndFlags) {
-    qb::test::TempDir dir;
-    qb::test::writeBytes(dir.file("q.Ini"), settings);
+    qb::testing::TempDir dir;
+    qb::testing::writeFile(dir.file("q.Ini"), settings);
     const ProfileFile ini(dir.file("q.Ini"));
     struct Case {
         const char* key;
@@ -89,9 +89,9 @@ TEST(ProfileFile, ReadsIntegersAndFlags) {
 }
 
 TEST(ProfileFile, CutsValuesAt255Bytes) {
-    qb::test::TempDir dir;
+    qb::testing::TempDir dir;
     const std::string value(300, 'v');
-    qb::test::writeBytes(dir.file("q.Ini"), "[Grep]\r\nExpression=" + value + "\r\n");
+    qb::testing::writeFile(dir.file("q.Ini"), "[Grep]\r\nExpression=" + value + "\r\n");
     EXPECT_EQ(ProfileFile(dir.file("q.Ini")).readString("Grep", "Expression", ""),
               value.substr(0, 255));
 }
@@ -152,14 +152,14 @@ TEST(ProfileFile, WritesKeepEveryOtherByteInPlace) {
          "[Grep]\r\nRepertoire=2\r\nFiltre=2\r\nExpression=2\r\nProgramme=2\r\n"},
     };
     for (const auto& c : cases) {
-        qb::test::TempDir dir;
+        qb::testing::TempDir dir;
         const std::string path = dir.file("quillbox.Ini");
         if (c.before) {
-            qb::test::writeBytes(path, *c.before);
+            qb::testing::writeFile(path, *c.before);
         }
         ProfileFile ini(path);
         c.write(ini);
-        EXPECT_EQ(qb::test::readBytes(path), c.after) << c.what;
+        EXPECT_EQ(qb::testing::readFile(path), c.after) << c.what;
         // Nothing but the settings file is left in its directory.
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                                 std::filesystem::directory_iterator()),
@@ -169,7 +169,7 @@ TEST(ProfileFile, WritesKeepEveryOtherByteInPlace) {
 }
 
 TEST(ProfileFile, WrittenValuesReadBack) {
-    qb::test::TempDir dir;
+    qb::testing::TempDir dir;
     ProfileFile ini(dir.file("q.Ini"));
     ini.writeString("Grep", "Repertoire", "/home/élise/src");
     ini.writeBool("Grep", "maj-min", true);
@@ -180,26 +180,39 @@ TEST(ProfileFile, WrittenValuesReadBack) {
 }
 
 TEST(ProfileFile, RewriteKeepsPermissionsAndSymbolicLinks) {
-    qb::test::TempDir dir;
+    qb::testing::TempDir dir;
     const std::string real = dir.file("real.Ini");
-    qb::test::writeBytes(real, "[Grep]\r\nA=1\r\n");
+    qb::testing::writeFile(real, "[Grep]\r\nA=1\r\n");
     ASSERT_EQ(chmod(real.c_str(), 0640), 0);
     ASSERT_EQ(symlink("real.Ini", dir.file("link.Ini").c_str()), 0);
 
     ProfileFile(dir.file("link.Ini")).writeString("Grep", "A", "2");
 
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.Ini")));
-    EXPECT_EQ(qb::test::readBytes(real), "[Grep]\r\nA=2\r\n");
+    EXPECT_EQ(qb::testing::readFile(real), "[Grep]\r\nA=2\r\n");
     struct stat st {};
     ASSERT_EQ(stat(real.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+TEST(ProfileFile, ASettingsFileThatIsAFifoReadsAsMissingAndRefusesWrites) {
+    qb::testing::TempDir dir;
+    const std::string fifo = dir.file("fifo.Ini");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ProfileFile ini(fifo);
+    EXPECT_EQ(ini.readString("Grep", "A", "default"), "default");
+    EXPECT_EQ(ini.readInteger("Grep", "N", 7), 7);
+    EXPECT_THROW(ini.writeString("Grep", "A", "1"), qb::EIniFileError);
+    struct stat st {};
+    ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 TEST(ProfileFile, FailedWritesRaiseAndLeaveTheFileAsItWas) {
-    qb::test::TempDir dir;
-    qb::test::writeBytes(dir.file("plain"), "not a directory");
+    qb::testing::TempDir dir;
+    qb::testing::writeFile(dir.file("plain"), "not a directory");
     ASSERT_EQ(mkdir(dir.file("folder.Ini").c_str(), 0755), 0);
-    qb::test::writeBytes(dir.file("q.Ini"), "[Grep]\r\nA=1\r\n");
+    qb::testing::writeFile(dir.file("q.Ini"), "[Grep]\r\nA=1\r\n");
     struct Case {
         const char* what;
         std::string path;
@@ -225,7 +238,7 @@ TEST(ProfileFile, FailedWritesRaiseAndLeaveTheFileAsItWas) {
             EXPECT_EQ(std::string(e.what()), "Ne peut écrire dans " + c.path) << c.what;
         }
     }
-    EXPECT_EQ(qb::test::readBytes(dir.file("q.Ini")), "[Grep]\r\nA=1\r\n");
+    EXPECT_EQ(qb::testing::readFile(dir.file("q.Ini")), "[Grep]\r\nA=1\r\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
     EXPECT_TRUE(std::filesystem::is_empty(dir.file("folder.Ini")));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),

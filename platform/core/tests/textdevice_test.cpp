@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/core/textdevice.h"
 
+#include "testsupport/recordingcanvas.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,43 +11,29 @@
 namespace qb {
 namespace {
 
-// A canvas of fixed metrics that records what is drawn: every character 10 units wide,
-// lines 20 high, pages of 40 characters by 5 lines.
-class RecordingCanvas final : public TextCanvas {
-public:
-    struct Drawn {
-        int page;
-        int x;
-        int y;
-        std::string text;
-        bool bold;
-        bool italic;
-        friend bool operator==(const Drawn&, const Drawn&) = default;
-    };
-
-    std::vector<Drawn> drawn;
-    int page = 1;
-    TextFont font;
-
-    void setFont(const TextFont& f) override { font = f; }
-    int textWidth(std::string_view text) const override {
-        int characters = 0;
-        for (const char c : text) {
-            characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-        }
-        return 10 * characters;
-    }
-    int averageCharWidth() const override { return 10; }
-    int lineHeight() const override { return 20; }
-    int pageWidth() const override { return 400; }
-    int pageHeight() const override { return 100; }
-    void drawText(int x, int y, std::string_view text) override {
-        drawn.push_back({page, x, y, std::string(text), font.bold, font.italic});
-    }
-    void newPage() override { ++page; }
+// What a line drew, with the two font properties the device changes.
+struct Drawn {
+    int page;
+    int x;
+    int y;
+    std::string text;
+    bool bold;
+    bool italic;
+    friend bool operator==(const Drawn&, const Drawn&) = default;
 };
 
-using Drawn = RecordingCanvas::Drawn;
+// Pages of 40 characters by 5 lines.
+testing::RecordingCanvas smallPages() {
+    return testing::RecordingCanvas(400, 100);
+}
+
+std::vector<Drawn> drawnOn(const testing::RecordingCanvas& canvas) {
+    std::vector<Drawn> seen;
+    for (const auto& d : canvas.drawn) {
+        seen.push_back({d.page, d.x, d.y, d.text, d.font.bold, d.font.italic});
+    }
+    return seen;
+}
 
 TEST(TextDeviceTest, TabsMoveToTheNextStopOfEightAverageCharacterWidths) {
     struct Case {
@@ -64,29 +52,29 @@ TEST(TextDeviceTest, TabsMoveToTheNextStopOfEightAverageCharacterWidths) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        RecordingCanvas canvas;
+        testing::RecordingCanvas canvas = smallPages();
         TextDevice device(canvas);
         device.write(c.text);
-        EXPECT_EQ(canvas.drawn, c.expected);
+        EXPECT_EQ(drawnOn(canvas), c.expected);
     }
 }
 
 TEST(TextDeviceTest, TheStyleChangesBetweenTheTwoHalvesOfALine) {
-    RecordingCanvas canvas;
+    testing::RecordingCanvas canvas = smallPages();
     TextDevice device(canvas, {"Mono", 9, true, false});
     device.setStyle(true, true);
     device.write("\tolder");
     device.setStyle(true, false);
     device.writeLine("\tnewer");
     device.writeLine("next");
-    EXPECT_EQ(canvas.drawn, (std::vector<Drawn>{{1, 80, 0, "older", true, true},
-                                                {1, 160, 0, "newer", true, false},
-                                                {1, 0, 20, "next", true, false}}));
+    EXPECT_EQ(drawnOn(canvas), (std::vector<Drawn>{{1, 80, 0, "older", true, true},
+                                                   {1, 160, 0, "newer", true, false},
+                                                   {1, 0, 20, "next", true, false}}));
     EXPECT_EQ(device.font(), (TextFont{"Mono", 9, true, false}));
 }
 
 TEST(TextDeviceTest, ANewPageStartsWhenTheNextLineWouldNotFit) {
-    RecordingCanvas canvas;
+    testing::RecordingCanvas canvas = smallPages();
     TextDevice device(canvas);
     for (int line = 1; line <= 7; ++line) {
         device.writeLine("line " + std::to_string(line));
@@ -103,7 +91,7 @@ TEST(TextDeviceTest, ANewPageStartsWhenTheNextLineWouldNotFit) {
 }
 
 TEST(TextDeviceTest, AListingThatEndsAtThePageFootPrintsNoEmptyPage) {
-    RecordingCanvas canvas;
+    testing::RecordingCanvas canvas = smallPages();
     TextDevice device(canvas);
     for (int line = 1; line <= 5; ++line) {
         device.writeLine("line");
@@ -112,7 +100,7 @@ TEST(TextDeviceTest, AListingThatEndsAtThePageFootPrintsNoEmptyPage) {
 }
 
 TEST(TextDeviceTest, EmptyLinesTakeTheirPlaceAcrossPages) {
-    RecordingCanvas canvas;
+    testing::RecordingCanvas canvas = smallPages();
     TextDevice device(canvas);
     for (int line = 0; line < 12; ++line) {
         device.newLine();
@@ -146,20 +134,20 @@ TEST(TextDeviceTest, TextWiderThanTheRestOfTheLineContinuesOnTheNextOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        RecordingCanvas canvas;
+        testing::RecordingCanvas canvas = smallPages();
         TextDevice device(canvas);
         device.write(c.text);
-        EXPECT_EQ(canvas.drawn, c.expected);
+        EXPECT_EQ(drawnOn(canvas), c.expected);
     }
 }
 
 TEST(TextDeviceTest, LineEndsInsideTheTextEndLinesOnce) {
-    RecordingCanvas canvas;
+    testing::RecordingCanvas canvas = smallPages();
     TextDevice device(canvas);
     device.write("one\r\ntwo\nthree");
-    EXPECT_EQ(canvas.drawn, (std::vector<Drawn>{{1, 0, 0, "one", false, false},
-                                                {1, 0, 20, "two", false, false},
-                                                {1, 0, 40, "three", false, false}}));
+    EXPECT_EQ(drawnOn(canvas), (std::vector<Drawn>{{1, 0, 0, "one", false, false},
+                                                   {1, 0, 20, "two", false, false},
+                                                   {1, 0, 40, "three", false, false}}));
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "envguard.h"
 #include "testsupport.h"
+#include "testsupport/envguard.h"
 
 #include "platform/db/aliases.h"
 #include "platform/db/dberrors.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -31,17 +33,17 @@ const char* const aliasesFile = "; The aliases of this machine\r\n"
                                 "orphan line without equals\n";
 
 TEST(Aliases, AreReadSortedWithTheBuiltInOne) {
-    test::TempDir dir;
-    test::writeFile(dir.file("aliases.ini"), aliasesFile);
+    qb::testing::TempDir dir;
+    qb::testing::writeFile(dir.file("aliases.ini"), aliasesFile);
     const Session session(dir.file("aliases.ini"), "/opt/quillbox/samples");
     EXPECT_EQ(session.getAliasNames(),
               (std::vector<std::string>{"achats", "Compta", "IB", "QUILLDEMO", "zeta"}));
 }
 
 TEST(Aliases, GiveTheirParametersAsNameValueLines) {
-    test::TempDir dir;
-    test::writeFile(dir.file("aliases.ini"), aliasesFile);
-    const test::EnvGuard home("HOME", "/home/claire");
+    qb::testing::TempDir dir;
+    qb::testing::writeFile(dir.file("aliases.ini"), aliasesFile);
+    const qb::testing::EnvironmentGuard home("HOME", "/home/claire");
     const Session session(dir.file("aliases.ini"), "/opt/quillbox/samples");
     struct Case {
         const char* alias;
@@ -70,42 +72,45 @@ TEST(Aliases, GiveTheirParametersAsNameValueLines) {
 }
 
 TEST(Aliases, TheFileCanRedirectTheBuiltInAlias) {
-    test::TempDir dir;
-    test::writeFile(dir.file("aliases.ini"), "[QuillDemo]\nPATH=/elsewhere\n");
+    qb::testing::TempDir dir;
+    qb::testing::writeFile(dir.file("aliases.ini"), "[QuillDemo]\nPATH=/elsewhere\n");
     const Session session(dir.file("aliases.ini"), "/opt/quillbox/samples");
     EXPECT_EQ(session.getAliasNames(), std::vector<std::string>{"QuillDemo"});
     EXPECT_EQ(session.getAliasParams("QUILLDEMO"), std::vector<std::string>{"PATH=/elsewhere"});
 }
 
 TEST(Aliases, AMissingFileHoldsNoneAnUnreadableOneIsAnError) {
-    test::TempDir dir;
+    qb::testing::TempDir dir;
     const Session missing(dir.file("none.ini"), "/s");
     EXPECT_EQ(missing.getAliasNames(), std::vector<std::string>{"QUILLDEMO"});
     EXPECT_EQ(missing.getAliasParams("QUILLDEMO"), std::vector<std::string>{"PATH=/s"});
 
+    // A folder or a FIFO is no aliases file: refused before a byte is read.
     std::filesystem::create_directory(dir.file("dir.ini"));
-    const Session unreadable(dir.file("dir.ini"), "/s");
-    try {
-        unreadable.getAliasNames();
-        ADD_FAILURE();
-    } catch (const EDatabaseError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Ne peut lire le fichier des alias " + dir.file("dir.ini"));
+    ASSERT_EQ(::mkfifo(dir.file("fifo.ini").c_str(), 0600), 0);
+    for (const std::string& path : {dir.file("dir.ini"), dir.file("fifo.ini")}) {
+        const Session unreadable(path, "/s");
+        try {
+            unreadable.getAliasNames();
+            ADD_FAILURE();
+        } catch (const EDatabaseError& error) {
+            EXPECT_EQ(std::string(error.what()), path + " n'est pas un fichier");
+        }
     }
 }
 
 TEST(Aliases, TheFileIsFoundFromTheEnvironment) {
     {
-        const test::EnvGuard chosen("QUILLBOX_ALIASES", "/etc/quillbox/aliases.ini");
+        const qb::testing::EnvironmentGuard chosen("QUILLBOX_ALIASES", "/etc/quillbox/aliases.ini");
         EXPECT_EQ(Session::defaultAliasesFile(), "/etc/quillbox/aliases.ini");
     }
-    const test::EnvGuard chosen("QUILLBOX_ALIASES", nullptr);
-    const test::EnvGuard home("HOME", "/home/claire");
+    const qb::testing::EnvironmentGuard chosen("QUILLBOX_ALIASES", nullptr);
+    const qb::testing::EnvironmentGuard home("HOME", "/home/claire");
     {
-        const test::EnvGuard config("XDG_CONFIG_HOME", "/home/claire/.cfg");
+        const qb::testing::EnvironmentGuard config("XDG_CONFIG_HOME", "/home/claire/.cfg");
         EXPECT_EQ(Session::defaultAliasesFile(), "/home/claire/.cfg/quillbox/aliases.ini");
     }
-    const test::EnvGuard config("XDG_CONFIG_HOME", nullptr);
+    const qb::testing::EnvironmentGuard config("XDG_CONFIG_HOME", nullptr);
     EXPECT_EQ(Session::defaultAliasesFile(), "/home/claire/.config/quillbox/aliases.ini");
 }
 

@@ -42,14 +42,14 @@ std::string openError(const std::string& path) {
 }
 
 // Three 1 KB blocks of 20 records of 50 bytes (7.x), or the same in a 3.5 header.
-std::string writeThreeBlocks(const test::TempDir& dir, std::uint8_t version) {
+std::string writeThreeBlocks(const qb::testing::TempDir& dir, std::uint8_t version) {
     std::vector<std::vector<V>> rows;
     for (int i = 0; i < 50; ++i) {
         rows.push_back({V::integer(i), V::text("row " + std::to_string(i))});
     }
     const std::string path = dir.file("T.DB");
-    test::writeTable(path, {{"N", T::Long}, {"S", T::Alpha, 46}}, rows,
-                     {version, 1, static_cast<std::uint16_t>(version >= 5 ? 1252 : 0), 0});
+    qb::testing::writeTable(path, {{"N", T::Long}, {"S", T::Alpha, 46}}, rows,
+                            {version, 1, static_cast<std::uint16_t>(version >= 5 ? 1252 : 0), 0});
     return path;
 }
 
@@ -130,16 +130,16 @@ const std::vector<Damage>& damages() {
 }
 
 TEST(DamagedTables, AreRefusedNamingTheTable) {
-    test::TempDir dir;
+    qb::testing::TempDir dir;
     const std::string path = writeThreeBlocks(dir, 0x0C);
-    const std::string good = test::readFile(path);
+    const std::string good = qb::testing::readFile(path);
     ASSERT_EQ(good.size(), block3 + 1024);
     ASSERT_EQ(openError(path), "(opened)");
     for (const Damage& damage : damages()) {
         SCOPED_TRACE(damage.what);
         std::string bytes = good;
         damage.change(bytes);
-        test::writeFile(path, bytes);
+        qb::testing::writeFile(path, bytes);
         const std::string expected = damage.detail
                                          ? "La table " + path + " est endommagée : " + damage.detail
                                          : "Le fichier " + path + " n'est pas une table Paradox";
@@ -148,12 +148,12 @@ TEST(DamagedTables, AreRefusedNamingTheTable) {
 }
 
 TEST(DamagedTables, AnEmptyBlockAnywhereInTheChainIsAccepted) {
-    test::TempDir dir;
+    qb::testing::TempDir dir;
     const std::string path = writeThreeBlocks(dir, 0x0C);
-    std::string bytes = test::readFile(path);
+    std::string bytes = qb::testing::readFile(path);
     put16(bytes, block2 + 4, static_cast<std::uint16_t>(-50)); // the block's 20 records gone
     put32(bytes, 0x06, 30);
-    test::writeFile(path, bytes);
+    qb::testing::writeFile(path, bytes);
     TTable table;
     table.setTableName(path);
     table.open();
@@ -167,7 +167,7 @@ TEST(DamagedTables, AnEmptyBlockAnywhereInTheChainIsAccepted) {
 }
 
 TEST(EncryptedTables, AreRefusedBeforeAnyBlockIsRead) {
-    test::TempDir dir;
+    qb::testing::TempDir dir;
     struct Case {
         std::uint8_t version;
         std::size_t wordAt;
@@ -176,10 +176,10 @@ TEST(EncryptedTables, AreRefusedBeforeAnyBlockIsRead) {
     for (const Case c : {Case{0x0C, 0x5C}, Case{0x09, 0x5C}, Case{0x04, 0x25}, Case{0x03, 0x25}}) {
         SCOPED_TRACE(static_cast<int>(c.version));
         const std::string path = writeThreeBlocks(dir, c.version);
-        std::string bytes = test::readFile(path);
+        std::string bytes = qb::testing::readFile(path);
         put32(bytes, c.wordAt, 0x0A25E09A);
         put16(bytes, block1, 3400); // what the scrambled first block claims
-        test::writeFile(path, bytes);
+        qb::testing::writeFile(path, bytes);
         EXPECT_EQ(openError(path), "La table " + path +
                                        " est protégée par un mot de passe : elle ne peut pas "
                                        "être lue");
@@ -187,20 +187,20 @@ TEST(EncryptedTables, AreRefusedBeforeAnyBlockIsRead) {
 }
 
 TEST(EncryptedTables, RealTableWithItsWordSetIsRefused) {
-    test::TempDir dir;
+    qb::testing::TempDir dir;
     std::string bytes =
-        test::readFile(test::realTable("leonhad_paradoxdriver__ORDERS", "ORDERS.DB"));
+        qb::testing::readFile(qb::testing::realTable("leonhad_paradoxdriver__ORDERS", "ORDERS.DB"));
     put32(bytes, 0x5C, 0x0A25E09A);
-    test::writeFile(dir.file("ORDERS.DB"), bytes);
+    qb::testing::writeFile(dir.file("ORDERS.DB"), bytes);
     EXPECT_NE(openError(dir.file("ORDERS.DB")).find("protégée par un mot de passe"),
               std::string::npos);
 }
 
 TEST(DamagedCheckFile, NeverKeepsTheTableFromOpening) {
-    test::TempDir dir;
-    test::writeTable(dir.file("R.DB"), {{"A", T::Alpha, 4, true}, {"B", T::Alpha, 4, true}},
-                     {{V::text("a"), V::text("b")}});
-    const std::string good = test::readFile(dir.file("R.VAL"));
+    qb::testing::TempDir dir;
+    qb::testing::writeTable(dir.file("R.DB"), {{"A", T::Alpha, 4, true}, {"B", T::Alpha, 4, true}},
+                            {{V::text("a"), V::text("b")}});
+    const std::string good = qb::testing::readFile(dir.file("R.VAL"));
     struct Case {
         const char* what;
         std::function<void(std::string&)> change;
@@ -223,7 +223,7 @@ TEST(DamagedCheckFile, NeverKeepsTheTableFromOpening) {
         SCOPED_TRACE(c.what);
         std::string bytes = good;
         c.change(bytes);
-        test::writeFile(dir.file("R.VAL"), bytes);
+        qb::testing::writeFile(dir.file("R.VAL"), bytes);
         TTable table;
         table.setTableName(dir.file("R.DB"));
         table.open();

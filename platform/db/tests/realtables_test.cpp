@@ -24,7 +24,7 @@ struct ExpectedDef {
 
 // One expected cell: "NULL" for an empty value; "=<number>" compares asFloat with the
 // number; "#<length>:<sha256>" compares the stored bytes of a large object; anything else
-// is the display text with test::isoSettings().
+// is the display text with qb::testing::isoSettings().
 using Row = std::vector<std::string>;
 
 struct RealTable {
@@ -47,7 +47,7 @@ void expectCell(const TField& field, const std::string& expected, int record) {
         const auto colon = expected.find(':');
         const std::string bytes = field.asBytes();
         EXPECT_EQ(bytes.size(), std::stoul(expected.substr(1, colon - 1)));
-        EXPECT_EQ(test::sha256(bytes), expected.substr(colon + 1));
+        EXPECT_EQ(qb::testing::sha256(bytes), expected.substr(colon + 1));
     } else {
         EXPECT_FALSE(field.isNull());
         EXPECT_EQ(field.displayText(), expected);
@@ -226,9 +226,9 @@ class RealTables : public ::testing::TestWithParam<RealTable> {};
 
 TEST_P(RealTables, ReadToTheListedStructureAndValues) {
     const RealTable& expected = GetParam();
-    const FormatSettings settings = test::isoSettings();
+    const FormatSettings settings = qb::testing::isoSettings();
     TTable table;
-    table.setTableName(test::realTable(expected.folder, expected.file));
+    table.setTableName(qb::testing::realTable(expected.folder, expected.file));
     table.setFormatSettings(&settings);
     table.open();
 
@@ -276,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RealTables, ::testing::ValuesIn(realTables())
 
 TEST(RealTableDetails, MemoTextAndGraphicPictureReadAsStored) {
     TTable table;
-    table.setTableName(test::realTable("steinm_pxlib__TypSammlung", "TypSammlung.DB"));
+    table.setTableName(qb::testing::realTable("steinm_pxlib__TypSammlung", "TypSammlung.DB"));
     table.open();
     table.next();
     table.next();
@@ -285,18 +285,20 @@ TEST(RealTableDetails, MemoTextAndGraphicPictureReadAsStored) {
     EXPECT_EQ(table.fieldByName("Währung").asFloat(), 13.002);
 
     TTable graphic;
-    graphic.setTableName(test::realTable("leonhad_paradoxdriver__graphic240", "graphic240.db"));
+    graphic.setTableName(
+        qb::testing::realTable("leonhad_paradoxdriver__graphic240", "graphic240.db"));
     graphic.open();
     const std::string stored = graphic.fieldByName("Graph").asBytes();
     ASSERT_EQ(stored.compare(0, 8, std::string("\x01\x00\x00\x01\x6E\x4E\x00\x00", 8)), 0);
-    EXPECT_EQ(test::sha256(std::string_view(stored).substr(8)),
+    EXPECT_EQ(qb::testing::sha256(std::string_view(stored).substr(8)),
               "6266c028057e1c94e9b2c7ec5d4ee73cfd6f9345248fa3b8b75b0330a66cafcf");
     EXPECT_EQ(graphic.fieldByName("Graph").displayText(), "(Graphic)");
 }
 
 TEST(RealTableDetails, EmptyTableIsAtEndAtOnceWithNullFields) {
     TTable table;
-    table.setTableName(test::realTable("leonhad_paradoxdriver__paradox-ascii", "paradox-ascii.db"));
+    table.setTableName(
+        qb::testing::realTable("leonhad_paradoxdriver__paradox-ascii", "paradox-ascii.db"));
     table.open();
     EXPECT_TRUE(table.eof());
     EXPECT_TRUE(table.field(0).isNull());

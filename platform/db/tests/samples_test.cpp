@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sample tables of the built-in alias: found at run time, made by our writer, and read
 // through the alias as a user on a fresh machine would.
-#include "envguard.h"
 #include "testsupport.h"
+#include "testsupport/envguard.h"
 
 #include "platform/db/aliases.h"
 #include "platform/db/samples.h"
@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 const std::string committedSamples = QUILLBOX_DB_SAMPLES_SOURCE;
 
 TEST(Samples, TheCommittedTablesAreWhatTheGeneratorWrites) {
-    test::TempDir dir;
+    qb::testing::TempDir dir;
     writeSampleTables(dir.path());
     std::vector<std::string> written;
     for (const auto& entry : fs::directory_iterator(dir.path())) {
@@ -35,13 +35,14 @@ TEST(Samples, TheCommittedTablesAreWhatTheGeneratorWrites) {
     std::sort(committed.begin(), committed.end());
     ASSERT_EQ(committed, written) << "run paradox_make_samples platform/db/samples";
     for (const std::string& name : written) {
-        EXPECT_EQ(test::readFile(committedSamples + "/" + name), test::readFile(dir.file(name)))
+        EXPECT_EQ(qb::testing::readFile(committedSamples + "/" + name),
+                  qb::testing::readFile(dir.file(name)))
             << name << " differs: run paradox_make_samples platform/db/samples";
     }
 }
 
 TEST(Samples, ReadThroughTheBuiltInAlias) {
-    test::TempDir dir;
+    qb::testing::TempDir dir;
     const Session session(dir.file("no-aliases.ini"), committedSamples);
     FormatSettings settings = FormatSettings::french();
     TTable table(&session);
@@ -72,7 +73,7 @@ TEST(Samples, ReadThroughTheBuiltInAlias) {
 }
 
 TEST(Samples, AreFoundBesideTheExecutableOrUnderThePrefix) {
-    const test::EnvGuard unset("QUILLBOX_SAMPLES", nullptr);
+    const qb::testing::EnvironmentGuard unset("QUILLBOX_SAMPLES", nullptr);
     struct Case {
         const char* made;     // the directory that exists, under the temporary root
         const char* expected; // what the lookup gives for an executable in root/bin
@@ -84,15 +85,15 @@ TEST(Samples, AreFoundBesideTheExecutableOrUnderThePrefix) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.made);
-        test::TempDir root;
+        qb::testing::TempDir root;
         fs::create_directories(root.file("bin"));
         fs::create_directories(root.file(c.made));
         EXPECT_EQ(findSamplesDirectory(root.file("bin")), root.file(c.expected));
     }
-    test::TempDir empty;
+    qb::testing::TempDir empty;
     EXPECT_EQ(fs::path(findSamplesDirectory(empty.file("bin"))).filename(), "samples");
 
-    const test::EnvGuard chosen("QUILLBOX_SAMPLES", "/srv/samples");
+    const qb::testing::EnvironmentGuard chosen("QUILLBOX_SAMPLES", "/srv/samples");
     EXPECT_EQ(findSamplesDirectory(), "/srv/samples");
 }
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 namespace qb {
@@ -42,16 +44,17 @@ const std::vector<ParadoxColumn>& everyTypeColumns() {
 class EveryType : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::writeTable(
+        qb::testing::writeTable(
             dir.file("TYPES.DB"), everyTypeColumns(),
             {
-                {test::ansiText("Hélène"), V::integer(-40), V::integer(2147483647), V::integer(7),
-                 V::number(1234.5), V::number(-1234.567), V::decimal("-12.50"), V::logical(true),
-                 V::date(2026, 2, 28), V::time(13, 5, 9), V::timestamp(2026, 2, 28, 13, 5, 9),
-                 V::text(std::string("\x01\x00\x02", 3)), V::text("Bonjour"),
-                 V::text(std::string("\x00\x01", 2)), V::text("x"), V::text("y"), V::text("pic")},
-                {test::ansiText("Zoë"), V::integer(0), V::integer(-2147483647), V::integer(8),
-                 V::number(1e20), V::number(0), V::decimal("0"), V::logical(false),
+                {qb::testing::ansiText("Hélène"), V::integer(-40), V::integer(2147483647),
+                 V::integer(7), V::number(1234.5), V::number(-1234.567), V::decimal("-12.50"),
+                 V::logical(true), V::date(2026, 2, 28), V::time(13, 5, 9),
+                 V::timestamp(2026, 2, 28, 13, 5, 9), V::text(std::string("\x01\x00\x02", 3)),
+                 V::text("Bonjour"), V::text(std::string("\x00\x01", 2)), V::text("x"),
+                 V::text("y"), V::text("pic")},
+                {qb::testing::ansiText("Zoë"), V::integer(0), V::integer(-2147483647),
+                 V::integer(8), V::number(1e20), V::number(0), V::decimal("0"), V::logical(false),
                  V::date(1, 1, 1), V::time(0, 0, 0), V::timestamp(2026, 2, 28, 0, 0, 0), V::null(),
                  V::text("Salut"), V::null(), V::null(), V::null(), V::null()},
                 std::vector<V>(everyTypeColumns().size(), V::null()),
@@ -69,7 +72,7 @@ protected:
         return texts;
     }
 
-    test::TempDir dir;
+    qb::testing::TempDir dir;
     FormatSettings settings = FormatSettings::french();
     TTable table;
 };
@@ -165,20 +168,20 @@ TEST_F(EveryType, ClosingDropsTheFieldsButKeepsTheDefinitions) {
 }
 
 TEST(TableValues, ImpossibleBytesShowAsInvalidNotAsNull) {
-    test::TempDir dir;
+    qb::testing::TempDir dir;
     const std::string path = dir.file("BAD.DB");
-    test::writeTable(
+    qb::testing::writeTable(
         path,
         {{"D", T::Date}, {"T", T::Time}, {"TS", T::Timestamp}, {"B", T::Bcd, 2}, {"G", T::Logical}},
         {{V::day(0), V::milliseconds(86400000), V::timestampMilliseconds(-1), V::decimal("1.00"),
           V::logical(true)}});
     // A BCD digit above 9 and a logical byte that is neither false nor true.
-    std::string bytes = test::readFile(path);
+    std::string bytes = qb::testing::readFile(path);
     const std::size_t record =
         static_cast<unsigned char>(bytes[2]) + 256u * static_cast<unsigned char>(bytes[3]) + 6;
     bytes[record + 16 + 16] = '\x0A';
     bytes[record + 16 + 17] = '\x42';
-    test::writeFile(path, bytes);
+    qb::testing::writeFile(path, bytes);
 
     TTable table;
     table.setTableName(path);
@@ -190,14 +193,14 @@ TEST(TableValues, ImpossibleBytesShowAsInvalidNotAsNull) {
 }
 
 TEST(TableCursor, WalksEveryBlockInOrderAndStaysOnTheLastRecord) {
-    test::TempDir dir;
+    qb::testing::TempDir dir;
     std::vector<std::vector<V>> rows;
     for (int i = 1; i <= 500; ++i) {
         rows.push_back({V::integer(i), V::text(std::string(40, static_cast<char>('a' + i % 26)))});
     }
     // 1 KB blocks of 22 records: 23 blocks, the last one partly full.
-    test::writeTable(dir.file("MANY.DB"), {{"N", T::Long}, {"S", T::Alpha, 40}}, rows,
-                     {0x0C, 1, 1252, 0});
+    qb::testing::writeTable(dir.file("MANY.DB"), {{"N", T::Long}, {"S", T::Alpha, 40}}, rows,
+                            {0x0C, 1, 1252, 0});
     TTable table;
     table.setTableName(dir.file("MANY.DB"));
     table.open();
@@ -221,7 +224,7 @@ class TableVersions
 
 TEST_P(TableVersions, WhatOurWriterWritesReadsBack) {
     const auto [version, blockKb, codePage] = GetParam();
-    test::TempDir dir;
+    qb::testing::TempDir dir;
     // A table that records no code page holds its texts in the OEM page.
     const V name = V::text(fromUtf8("Éloïse", codePageOrOem(codePage)));
     std::vector<std::vector<V>> rows;
@@ -230,14 +233,14 @@ TEST_P(TableVersions, WhatOurWriterWritesReadsBack) {
                         V::date(1990, 1 + i % 12, 1 + i % 28),
                         i % 2 ? V::text(std::string(300 + i, 'm')) : V::null()});
     }
-    test::writeTable(dir.file("V.DB"),
-                     {{"Nom", T::Alpha, 10, true},
-                      {"Compte", T::Short},
-                      {"Valeur", T::Number},
-                      {"Jour", T::Date},
-                      {"Note", T::Memo, 10}},
-                     rows, {version, blockKb, codePage, 1});
-    FormatSettings settings = test::isoSettings();
+    qb::testing::writeTable(dir.file("V.DB"),
+                            {{"Nom", T::Alpha, 10, true},
+                             {"Compte", T::Short},
+                             {"Valeur", T::Number},
+                             {"Jour", T::Date},
+                             {"Note", T::Memo, 10}},
+                            rows, {version, blockKb, codePage, 1});
+    FormatSettings settings = qb::testing::isoSettings();
     TTable table;
     table.setTableName(dir.file("V.DB"));
     table.setFormatSettings(&settings);
@@ -267,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::make_tuple(std::uint8_t{0x0C}, 32, std::uint16_t{1252})));
 
 TEST(TableOpening, RefusesWhatIsNoTableWithAFrenchMessage) {
-    test::TempDir dir;
+    qb::testing::TempDir dir;
     TTable table;
     EXPECT_EQ(errorOf(table), "Propriété TableName manquante");
 
@@ -276,28 +279,31 @@ TEST(TableOpening, RefusesWhatIsNoTableWithAFrenchMessage) {
 
     std::filesystem::create_directory(dir.file("DIR.DB"));
     table.setTableName(dir.file("DIR.DB"));
-    EXPECT_EQ(errorOf(table), "Le fichier " + dir.file("DIR.DB") + " n'est pas une table Paradox");
+    EXPECT_EQ(errorOf(table), dir.file("DIR.DB") + " n'est pas un fichier");
+    ASSERT_EQ(::mkfifo(dir.file("FIFO.DB").c_str(), 0600), 0);
+    table.setTableName(dir.file("FIFO.DB"));
+    EXPECT_EQ(errorOf(table), dir.file("FIFO.DB") + " n'est pas un fichier");
 
-    test::writeFile(dir.file("TEXT.DB"), std::string(3000, 'x'));
+    qb::testing::writeFile(dir.file("TEXT.DB"), std::string(3000, 'x'));
     table.setTableName(dir.file("TEXT.DB"));
     EXPECT_EQ(errorOf(table), "Le fichier " + dir.file("TEXT.DB") + " n'est pas une table Paradox");
 
     // An index file of a table is not a table either.
-    test::writeTable(dir.file("T.DB"), {{"A", T::Alpha, 4}}, {});
-    std::string index = test::readFile(dir.file("T.DB"));
+    qb::testing::writeTable(dir.file("T.DB"), {{"A", T::Alpha, 4}}, {});
+    std::string index = qb::testing::readFile(dir.file("T.DB"));
     index[4] = 1;
-    test::writeFile(dir.file("T.PX"), index);
+    qb::testing::writeFile(dir.file("T.PX"), index);
     table.setTableName(dir.file("T.PX"));
     EXPECT_EQ(errorOf(table), "Le fichier " + dir.file("T.PX") + " n'est pas une table Paradox");
 }
 
 TEST(TableOpening, ResolvesAliasesDirectoriesAndTheDefaultExtension) {
-    test::TempDir dir;
+    qb::testing::TempDir dir;
     std::filesystem::create_directory(dir.file("data"));
-    test::writeTable(dir.file("data/STOCK.DB"), {{"A", T::Alpha, 4}}, {{V::text("ok")}});
-    test::writeTable(dir.file("data/lower.db"), {{"A", T::Alpha, 4}}, {{V::text("low")}});
-    test::writeFile(dir.file("aliases.ini"),
-                    "[Magasin]\r\nPATH=" + dir.file("data") + "\r\n[Serveur]\r\nTYPE=INTRBASE\r\n");
+    qb::testing::writeTable(dir.file("data/STOCK.DB"), {{"A", T::Alpha, 4}}, {{V::text("ok")}});
+    qb::testing::writeTable(dir.file("data/lower.db"), {{"A", T::Alpha, 4}}, {{V::text("low")}});
+    qb::testing::writeFile(dir.file("aliases.ini"), "[Magasin]\r\nPATH=" + dir.file("data") +
+                                                        "\r\n[Serveur]\r\nTYPE=INTRBASE\r\n");
     const Session session(dir.file("aliases.ini"), dir.file("samples"));
 
     struct Case {
@@ -331,9 +337,9 @@ TEST(TableOpening, ResolvesAliasesDirectoriesAndTheDefaultExtension) {
 }
 
 TEST(TableOpening, FindsCompanionsWhateverTheCaseOfTheirExtension) {
-    test::TempDir dir;
-    test::writeTable(dir.file("Mixed.DB"), {{"A", T::Alpha, 4, true}, {"M", T::Memo, 1}},
-                     {{V::text("a"), V::text("a memo in the .MB")}});
+    qb::testing::TempDir dir;
+    qb::testing::writeTable(dir.file("Mixed.DB"), {{"A", T::Alpha, 4, true}, {"M", T::Memo, 1}},
+                            {{V::text("a"), V::text("a memo in the .MB")}});
     std::filesystem::rename(dir.file("Mixed.MB"), dir.file("Mixed.mb"));
     std::filesystem::rename(dir.file("Mixed.VAL"), dir.file("Mixed.Val"));
     TTable table;
@@ -343,10 +349,24 @@ TEST(TableOpening, FindsCompanionsWhateverTheCaseOfTheirExtension) {
     EXPECT_EQ(table.field(1).asString(), "a memo in the .MB");
 }
 
+TEST(TableOpening, ACompanionThatIsAFifoIsRefusedWithoutBlocking) {
+    qb::testing::TempDir dir;
+    for (const char* companion : {"Mixed.MB", "Mixed.VAL"}) {
+        qb::testing::writeTable(dir.file("Mixed.DB"), {{"A", T::Alpha, 4, true}, {"M", T::Memo, 1}},
+                                {{V::text("a"), V::text("a memo")}});
+        std::filesystem::remove(dir.file(companion));
+        ASSERT_EQ(::mkfifo(dir.file(companion).c_str(), 0600), 0);
+        TTable table;
+        table.setTableName(dir.file("Mixed.DB"));
+        EXPECT_EQ(errorOf(table), dir.file(companion) + " n'est pas un fichier");
+        std::filesystem::remove(dir.file(companion));
+    }
+}
+
 TEST(TableOpening, AMissingMemoFileFailsOnlyTheMemoValue) {
-    test::TempDir dir;
-    test::writeTable(dir.file("NOMB.DB"), {{"A", T::Alpha, 4}, {"M", T::Memo, 1}},
-                     {{V::text("a"), V::text("in the .MB")}});
+    qb::testing::TempDir dir;
+    qb::testing::writeTable(dir.file("NOMB.DB"), {{"A", T::Alpha, 4}, {"M", T::Memo, 1}},
+                            {{V::text("a"), V::text("in the .MB")}});
     std::filesystem::remove(dir.file("NOMB.MB"));
     TTable table;
     table.setTableName(dir.file("NOMB.DB"));
@@ -363,7 +383,7 @@ TEST(TableOpening, AMissingMemoFileFailsOnlyTheMemoValue) {
 }
 
 TEST(TableCodePages, TextsPassThroughTheAnsiSet) {
-    test::TempDir dir;
+    qb::testing::TempDir dir;
     struct Case {
         std::uint8_t version;
         std::uint16_t headerPage;
@@ -381,8 +401,8 @@ TEST(TableCodePages, TextsPassThroughTheAnsiSet) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
-        test::writeTable(dir.file("CP.DB"), {{c.stored, T::Alpha, 8}}, {{V::text(c.stored)}},
-                         {c.version, 2, c.headerPage, 0});
+        qb::testing::writeTable(dir.file("CP.DB"), {{c.stored, T::Alpha, 8}}, {{V::text(c.stored)}},
+                                {c.version, 2, c.headerPage, 0});
         TTable table;
         table.setTableName(dir.file("CP.DB"));
         table.setCodePage(c.overridePage);

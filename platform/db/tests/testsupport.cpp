@@ -11,7 +11,7 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace qb::test {
+namespace qb::testing {
 
 std::string realTable(std::string_view folder, std::string_view file) {
     const char* root = std::getenv("QUILLBOX_TESTDATA");
@@ -50,4 +50,4 @@ FormatSettings isoSettings() {
     return settings;
 }
 
-} // namespace qb::test
+} // namespace qb::testing

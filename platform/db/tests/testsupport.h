@@ -11,11 +11,7 @@
 
 // Shared pieces of the database layer's tests: a temporary directory per test, whole-file
 // reads and writes, the real tables' folder, SHA-256 and a fixed set of display settings.
-namespace qb::test {
-
-using qb::testing::readFile;
-using qb::testing::TempDir;
-using qb::testing::writeFile;
+namespace qb::testing {
 
 // $QUILLBOX_TESTDATA/paradox/<folder>/<file>
 std::string realTable(std::string_view folder, std::string_view file);
@@ -33,4 +29,4 @@ ParadoxValue ansiText(std::string_view utf8);
 // French settings with ISO dates and times, so that values read as the fixtures list them.
 FormatSettings isoSettings();
 
-} // namespace qb::test
+} // namespace qb::testing

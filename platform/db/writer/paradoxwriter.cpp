@@ -2,6 +2,7 @@
 #include "platform/db/writer/paradoxwriter.h"
 
 #include "platform/core/errors.h"
+#include "platform/core/filebytes.h"
 #include "platform/db/paradoxvalues.h"
 
 #include <algorithm>
@@ -9,9 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace qb {
 
@@ -37,28 +36,27 @@ void putBig(unsigned char* p, std::uint64_t v, int bytes) {
     }
 }
 
-void writeAll(int fd, const void* data, std::size_t length, std::uint64_t offset) {
-    const auto* p = static_cast<const char*>(data);
-    while (length > 0) {
-        const ssize_t done = ::pwrite(fd, p, length, static_cast<off_t>(offset));
-        if (done < 0 && errno == EINTR) {
-            continue;
-        }
-        if (done <= 0) {
-            throw EInOutError::fromErrno(done < 0 ? errno : ENOSPC);
-        }
-        p += done;
-        offset += static_cast<std::uint64_t>(done);
-        length -= static_cast<std::size_t>(done);
+void writeAt(int fd, const void* data, std::size_t length, std::uint64_t offset) {
+    if (!writeAllAt(fd, data, length, offset)) {
+        throw EInOutError::fromErrno(errno);
     }
 }
 
-int create(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        throw EInOutError::fromErrno(errno);
+int create(std::optional<ReplacingFile>& file, const std::string& path) {
+    try {
+        file.emplace(path, ReplacingFile::Options{0644, false});
+    } catch (const ReplacingFile::Failure& failure) {
+        throw EInOutError::fromErrno(failure.error());
     }
-    return fd;
+    return file->fd();
+}
+
+void commit(std::optional<ReplacingFile>& file) {
+    try {
+        file->commit();
+    } catch (const ReplacingFile::Failure& failure) {
+        throw EInOutError::fromErrno(failure.error());
+    }
 }
 
 std::string companion(const std::string& path, std::string_view extension) {
@@ -226,27 +224,20 @@ ParadoxWriter::ParadoxWriter(std::string path, std::vector<ParadoxColumn> column
     block_.assign(blockSize_, 0);
     headerSize_ = static_cast<std::uint16_t>(buildHeader().size());
 
-    db_ = create(path_);
+    db_ = create(dbFile_, path_);
     const bool hasBlobs = std::any_of(columns_.begin(), columns_.end(),
                                       [](const auto& c) { return isParadoxBlob(c.type); });
     if (hasBlobs) {
-        mb_ = create(companion(path_, ".MB"));
+        mb_ = create(mbFile_, companion(path_, ".MB"));
         unsigned char head[chunk] = {};
         head[0] = 0; // header block
         put16(head + 1, 1);
-        writeAll(mb_, head, sizeof head, 0);
+        writeAt(mb_, head, sizeof head, 0);
         mbSize_ = chunk;
     }
 }
 
-ParadoxWriter::~ParadoxWriter() {
-    if (db_ >= 0) {
-        ::close(db_);
-    }
-    if (mb_ >= 0) {
-        ::close(mb_);
-    }
-}
+ParadoxWriter::~ParadoxWriter() = default;
 
 void ParadoxWriter::encodeBlob(const ParadoxColumn& column, const std::string& value,
                                unsigned char* out) {
@@ -280,7 +271,7 @@ void ParadoxWriter::encodeBlob(const ParadoxColumn& column, const std::string& v
     put32(b + 3, length);
     put16(b + 7, 1);
     std::memcpy(b + 9, value.data(), value.size());
-    writeAll(mb_, block.data(), block.size(), mbSize_);
+    writeAt(mb_, block.data(), block.size(), mbSize_);
 
     put32(out + leader, static_cast<std::uint32_t>(mbSize_) | 0xFF);
     put32(out + leader + 4, length);
@@ -354,7 +345,7 @@ void ParadoxWriter::flushBlock(std::uint16_t next) {
     put16(block_.data(), next);
     put16(block_.data() + 2, number - 1u);
     put16(block_.data() + 4, static_cast<std::uint32_t>((inBlock_ - 1) * recordSize_));
-    writeAll(db_, block_.data(), block_.size(), headerSize_ + std::uint64_t{blocks_} * blockSize_);
+    writeAt(db_, block_.data(), block_.size(), headerSize_ + std::uint64_t{blocks_} * blockSize_);
     blocks_ = number;
     inBlock_ = 0;
     std::fill(block_.begin(), block_.end(), 0);
@@ -448,12 +439,9 @@ void ParadoxWriter::writeVal() const {
         r[0] = static_cast<unsigned char>(required[i]);
         r[2] = 1;
     }
-    const int fd = create(companion(path_, ".VAL"));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    writeAll(fd, val.data(), val.size(), 0);
+    std::optional<ReplacingFile> file;
+    writeAt(create(file, companion(path_, ".VAL")), val.data(), val.size(), 0);
+    commit(file);
 }
 
 void ParadoxWriter::finish() {
@@ -464,17 +452,14 @@ void ParadoxWriter::finish() {
         flushBlock(0);
     }
     const std::string header = buildHeader();
-    writeAll(db_, header.data(), header.size(), 0);
+    writeAt(db_, header.data(), header.size(), 0);
     writeVal();
-    if (::close(db_) != 0) {
-        db_ = -1;
-        throw EInOutError::fromErrno(errno);
+    commit(dbFile_);
+    if (mbFile_) {
+        commit(mbFile_);
     }
     db_ = -1;
-    if (mb_ >= 0) {
-        ::close(mb_);
-        mb_ = -1;
-    }
+    mb_ = -1;
     finished_ = true;
 }
 

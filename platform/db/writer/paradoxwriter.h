@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/core/replacingfile.h"
 #include "platform/db/paradoxheader.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,6 +92,8 @@ private:
     std::vector<ParadoxColumn> columns_;
     std::vector<std::uint16_t> widths_;
     ParadoxWriterOptions options_;
+    std::optional<ReplacingFile> dbFile_;
+    std::optional<ReplacingFile> mbFile_;
     int db_ = -1;
     int mb_ = -1;
     std::uint64_t mbSize_ = 0;

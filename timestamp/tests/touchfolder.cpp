@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "timestamp/tests/tempdir.h"
+#include "timestamp/tests/touchfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <sstream>
 #include <sys/stat.h>
 
-namespace qb::timestamp::testing {
+namespace qb::testing {
 
-const std::time_t TempDir::oldStamp = localTime(2001, 1, 2, 10, 20, 30);
+const std::time_t TouchFolder::oldStamp = localTime(2001, 1, 2, 10, 20, 30);
 
-std::string TempDir::file(const std::string& name, const std::string& contents,
-                          std::time_t stamp) const {
+std::string TouchFolder::file(const std::string& name, const std::string& contents,
+                              std::time_t stamp) const {
     const std::string path = *this / name;
     qb::testing::writeFile(path, contents);
     setTimes(path, stamp);
@@ -35,4 +35,4 @@ FileTimes timesOf(const std::string& path) {
     return {info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_atim.tv_sec};
 }
 
-} // namespace qb::timestamp::testing
+} // namespace qb::testing

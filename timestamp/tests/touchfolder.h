@@ -7,12 +7,12 @@
 #include <ctime>
 #include <string>
 
-// A temporary directory of the test's own, removed with everything in it at the end.
-namespace qb::timestamp::testing {
+// The stamping tests' folder: files written with a known old stamp, and their times read back.
+namespace qb::testing {
 
-class TempDir : public qb::testing::TempDir {
+class TouchFolder : public TempDir {
 public:
-    TempDir() : qb::testing::TempDir("quillbox-touch") {}
+    TouchFolder() : TempDir("quillbox-touch") {}
 
     // Writes a file with `contents` and gives it `stamp` as both access and modification
     // time, so that a test sees which of the two a stamping changed.
@@ -35,9 +35,4 @@ void setTimes(const std::string& path, std::time_t stamp);
 // The times of a file; fails the test when it cannot be read.
 FileTimes timesOf(const std::string& path);
 
-using qb::testing::localTime;
-
-// The whole contents of a file.
-using qb::testing::readFile;
-
-} // namespace qb::timestamp::testing
+} // namespace qb::testing

@@ -7,8 +7,8 @@
 #include <vector>
 
 // A canvas of fixed metrics that records what is drawn, in which font: every character 10
-// units wide, lines 20 high, pages 2000 wide and 400 high (20 lines).
-namespace qb::dircompare::testing {
+// units wide, lines 20 high, pages 2000 wide and 400 high (20 lines) unless told otherwise.
+namespace qb::testing {
 
 class RecordingCanvas final : public TextCanvas {
 public:
@@ -18,7 +18,11 @@ public:
         int y;
         std::string text;
         TextFont font;
+        friend bool operator==(const Drawn&, const Drawn&) = default;
     };
+
+    explicit RecordingCanvas(int pageWidth = 2000, int pageHeight = 400)
+        : pageWidth_(pageWidth), pageHeight_(pageHeight) {}
 
     std::vector<Drawn> drawn;
     int page = 1;
@@ -34,12 +38,16 @@ public:
     }
     int averageCharWidth() const override { return 10; }
     int lineHeight() const override { return 20; }
-    int pageWidth() const override { return 2000; }
-    int pageHeight() const override { return 400; }
+    int pageWidth() const override { return pageWidth_; }
+    int pageHeight() const override { return pageHeight_; }
     void drawText(int x, int y, std::string_view text) override {
         drawn.push_back({page, x, y, std::string(text), font});
     }
     void newPage() override { ++page; }
+
+private:
+    int pageWidth_;
+    int pageHeight_;
 };
 
-} // namespace qb::dircompare::testing
+} // namespace qb::testing

@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/core/filebytes.h"
+#include "platform/core/readablefile.h"
+#include "platform/core/replacingfile.h"
+#include "testsupport.h"
+#include "testsupport/immutable.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace qb {
+namespace {
+
+using qb::testing::readFile;
+using qb::testing::TempDir;
+using qb::testing::writeFile;
+
+std::set<std::string> entries(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+struct stat lstatOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+void replaceWith(const std::string& path, std::string_view content,
+                 ReplacingFile::Options options = {}) {
+    ReplacingFile file(path, options);
+    ASSERT_TRUE(writeAll(file.fd(), content.data(), content.size()));
+    file.commit();
+}
+
+TEST(OpenForReading, RefusesAnythingButARegularFileWithoutBlocking) {
+    TempDir dir;
+    writeFile(dir.file("plain"), "12345");
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("plain", dir.file("link").c_str()), 0);
+
+    const ReadableFile plain = openForReading(dir.file("plain"));
+    EXPECT_TRUE(plain.isFile());
+    EXPECT_EQ(plain.size(), 5u);
+    EXPECT_TRUE(openForReading(dir.file("link")).isFile()) << "a link is followed";
+    // A FIFO without a writer would block a plain open for ever; it opens and is no file.
+    for (const std::string& name : {dir.path(), dir.file("fifo"), std::string("/dev/null")}) {
+        const ReadableFile other = openForReading(name);
+        EXPECT_TRUE(other.opened()) << name;
+        EXPECT_FALSE(other.isFile()) << name;
+    }
+    const ReadableFile missing = openForReading(dir.file("missing"));
+    EXPECT_FALSE(missing.opened());
+    EXPECT_EQ(missing.error, ENOENT);
+    EXPECT_EQ(notAFileMessage("/x/FIFO.DB"), "/x/FIFO.DB n'est pas un fichier");
+}
+
+TEST(ReplacingFile, ReplacesTheFileALinkNamesAndKeepsItsModeAndOwner) {
+    TempDir dir;
+    writeFile(dir.file("real.ini"), "old");
+    ASSERT_EQ(::chmod(dir.file("real.ini").c_str(), 0640), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(dir.file("real.ini").c_str(), 1234, 5678), 0);
+    }
+    ASSERT_EQ(::symlink("real.ini", dir.file("link.ini").c_str()), 0);
+
+    replaceWith(dir.file("link.ini"), "new");
+
+    EXPECT_TRUE(S_ISLNK(lstatOf(dir.file("link.ini")).st_mode)) << "the link keeps its place";
+    EXPECT_EQ(readFile(dir.file("real.ini")), "new");
+    const struct stat real = lstatOf(dir.file("real.ini"));
+    EXPECT_EQ(real.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(real.st_uid, 1234u);
+        EXPECT_EQ(real.st_gid, 5678u);
+    }
+    EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"link.ini", "real.ini"}));
+}
+
+TEST(ReplacingFile, ADanglingLinkCreatesTheFileItNamesWithTheModeLessTheUmask) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("sub"));
+    ASSERT_EQ(::symlink("sub/made.txt", dir.file("link.txt").c_str()), 0);
+    const mode_t mask = ::umask(027);
+    replaceWith(dir.file("link.txt"), "made");
+    replaceWith(dir.file("copy.txt"), "copied", {0755, false});
+    ::umask(mask);
+
+    EXPECT_TRUE(S_ISLNK(lstatOf(dir.file("link.txt")).st_mode));
+    EXPECT_EQ(readFile(dir.file("sub/made.txt")), "made");
+    EXPECT_EQ(lstatOf(dir.file("sub/made.txt")).st_mode & 07777, 0640u);
+    EXPECT_EQ(lstatOf(dir.file("copy.txt")).st_mode & 07777, 0750u);
+}
+
+TEST(ReplacingFile, NothingChangesUntilCommitAndNothingIsLeftWithoutIt) {
+    TempDir dir;
+    writeFile(dir.file("form.dfm"), "old");
+    {
+        ReplacingFile file(dir.file("form.dfm"));
+        ASSERT_TRUE(writeAll(file.fd(), "half", 4));
+        EXPECT_EQ(readFile(dir.file("form.dfm")), "old");
+    }
+    EXPECT_EQ(readFile(dir.file("form.dfm")), "old");
+    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"form.dfm"});
+
+    // A writer killed halfway (a copy of a large file) leaves no file behind either.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ReplacingFile file(dir.file("new.bin"));
+        static_cast<void>(writeAll(file.fd(), "partial", 7));
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"form.dfm"});
+}
+
+TEST(ReplacingFile, AFileOfSeveralHardLinksIsWrittenInPlace) {
+    TempDir dir;
+    writeFile(dir.file("a.ini"), "old content");
+    ASSERT_EQ(::link(dir.file("a.ini").c_str(), dir.file("b.ini").c_str()), 0);
+    const ino_t inode = lstatOf(dir.file("a.ini")).st_ino;
+
+    replaceWith(dir.file("a.ini"), "new");
+
+    EXPECT_EQ(lstatOf(dir.file("a.ini")).st_ino, inode);
+    EXPECT_EQ(readFile(dir.file("b.ini")), "new") << "the two names stay one file";
+    EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"a.ini", "b.ini"}));
+}
+
+TEST(ReplacingFile, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
+    TempDir dir;
+    const std::string folder = dir.file("locked");
+    std::filesystem::create_directory(folder);
+    writeFile(folder + "/listing.txt", "a long old listing");
+    const testing::ImmutableFile locked(folder);
+    if (!locked.active()) {
+        GTEST_SKIP() << "folders cannot be made immutable here";
+    }
+    replaceWith(folder + "/listing.txt", "new");
+    EXPECT_EQ(readFile(folder + "/listing.txt"), "new");
+    try {
+        ReplacingFile file(folder + "/other.txt");
+        ADD_FAILURE() << "a new file was made in a folder that takes none";
+    } catch (const ReplacingFile::Failure& failure) {
+        EXPECT_EQ(failure.step(), ReplacingFile::Step::Create);
+        EXPECT_EQ(failure.error(), EPERM);
+    }
+}
+
+TEST(ReplacingFile, RefusesAFolderOrADeviceUnlessDevicesAreWrittenInto) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("sub"));
+    for (const std::string& path : {dir.file("sub"), std::string("/dev/null")}) {
+        try {
+            ReplacingFile file(path);
+            ADD_FAILURE() << path;
+        } catch (const ReplacingFile::Failure& failure) {
+            EXPECT_EQ(failure.step(), ReplacingFile::Step::Create) << path;
+        }
+    }
+    replaceWith("/dev/null", "export", {0666, true});
+    EXPECT_TRUE(S_ISCHR(lstatOf("/dev/null").st_mode));
+    EXPECT_THROW(ReplacingFile(dir.file("sub"), {0666, true}), ReplacingFile::Failure);
+}
+
+} // namespace
+} // namespace qb

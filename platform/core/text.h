@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Byte-string helpers for the toolbox's names and settings: only the ASCII letters fold, as
+// the class library's own comparisons of file names, keys and extensions do; any other byte
+// (the parts of a UTF-8 character) is compared as it is.
+namespace qb {
+
+constexpr char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+constexpr char asciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string toAsciiLower(std::string_view text);
+std::string toAsciiUpper(std::string_view text);
+
+// True when the two differ at most in the case of ASCII letters.
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+// <0, 0 or >0 as `a` sorts before, with or after `b` once ASCII letters are folded to lower
+// case; bytes compare unsigned.
+int compareIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+// `text` without the blanks (spaces and tabs) at its two ends.
+std::string_view trimBlanks(std::string_view text);
+
+} // namespace qb
