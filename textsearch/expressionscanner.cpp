@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <unistd.h>
 
 #if defined(__SSE2__)
@@ -17,6 +18,12 @@ namespace qb {
 namespace {
 
 constexpr char ctrlZ = 0x1A;
+constexpr std::size_t pageSize = 4096;
+// Room before the read point for the carried tail, kept a page so the read point stays on a
+// page boundary.
+constexpr std::size_t headRoom = pageSize;
+static_assert(headRoom >= ExpressionScanner::maxLineLength);
+static_assert(ExpressionScanner::defaultBlockSize % pageSize == 0);
 constexpr unsigned char caseBit = 0x20;
 
 bool isLineEnd(char c) {
@@ -120,9 +127,13 @@ ExpressionScanner::ExpressionScanner(std::string_view expression, bool caseSensi
       canMatch_(expression.size() <= maxLineLength &&
                 expression.find_first_of(std::string_view("\r\n\x1A", 3)) ==
                     std::string_view::npos),
-      // One line more than a block, so that the tail a hit across two reads needs (shorter
-      // than a line) always leaves room for more data.
-      buffer_(std::max<std::size_t>(blockSize, 1) + maxLineLength) {
+      blockSize_(std::max<std::size_t>(blockSize, 1)),
+      buffer_(
+          static_cast<char*>(::operator new(headRoom + blockSize_, std::align_val_t(pageSize)))) {
+}
+
+void ExpressionScanner::PageFree::operator()(char* block) const {
+    ::operator delete(block, std::align_val_t(pageSize));
 }
 
 bool ExpressionScanner::matchesAt(const char* data) const {
@@ -188,12 +199,12 @@ std::int64_t ExpressionScanner::firstMatchingLine(int fd) {
     if (!canMatch_) {
         return 0;
     }
-    char* const buf = buffer_.data();
-    const auto capacity = static_cast<std::ptrdiff_t>(buffer_.size());
+    char* const readPoint = buffer_.get() + headRoom;
+    char* const blockEnd = readPoint + blockSize_;
     if (expression_.empty()) {
         // Every line holds the empty text: the first line is a hit if there is one.
-        const std::size_t n = readSome(fd, buf, buffer_.size());
-        return n > 0 && buf[0] != ctrlZ ? 1 : 0;
+        const std::size_t n = readSome(fd, readPoint, blockSize_);
+        return n > 0 && readPoint[0] != ctrlZ ? 1 : 0;
     }
 
     const auto m = static_cast<std::ptrdiff_t>(expression_.size());
@@ -201,28 +212,32 @@ std::int64_t ExpressionScanner::firstMatchingLine(int fd) {
     // part of the line that is searched.
     const std::ptrdiff_t maxColumn = static_cast<std::ptrdiff_t>(maxLineLength) - m;
 
-    // Positions are relative to the buffer; data already dropped from it lies before 0.
-    // Reads fill the buffer; only a full one is shifted, so a file that fits in it is read
+    // Positions are relative to `buf`, the first byte held; data already dropped lies before
+    // 0. Reads fill the block; only a full one is moved on, so a file that fits in it is read
     // and searched without any line counting unless it holds a hit.
+    char* buf = readPoint;
     std::ptrdiff_t dataEnd = 0;
     std::ptrdiff_t openLineStart = 0; // start of the line the dropped data ends in
     std::int64_t linesBefore = 0;     // line ends in the dropped data
     bool countedCr = false;           // the last byte counted into linesBefore was a CR
     for (;;) {
-        if (dataEnd == capacity) {
-            // Keep the tail that a hit across the edge of two reads needs.
-            const std::ptrdiff_t keep = m - 1;
+        if (buf + dataEnd == blockEnd) {
+            // Keep the tail that a hit across the edge of two reads needs, just before the
+            // read point.
+            const std::ptrdiff_t keep = std::min(m - 1, dataEnd);
             const std::ptrdiff_t shift = dataEnd - keep;
             linesBefore += countLineEnds(buf, static_cast<std::size_t>(shift), countedCr);
             if (const std::ptrdiff_t end = lastLineEnd(buf, dataEnd); end >= 0) {
                 openLineStart = end + 1;
             }
             openLineStart -= shift;
-            std::memmove(buf, buf + shift, static_cast<std::size_t>(keep));
+            char* const tail = readPoint - keep;
+            std::memmove(tail, buf + shift, static_cast<std::size_t>(keep));
+            buf = tail;
             dataEnd = keep;
         }
         const std::size_t n =
-            readSome(fd, buf + dataEnd, static_cast<std::size_t>(capacity - dataEnd));
+            readSome(fd, buf + dataEnd, static_cast<std::size_t>(blockEnd - (buf + dataEnd)));
         if (n == 0) {
             return 0;
         }
