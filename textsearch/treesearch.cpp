@@ -1,0 +1,408 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "textsearch/treesearch.h"
+
+#include "platform/core/directorylisting.h"
+#include "platform/core/dosmask.h"
+#include "platform/core/errors.h"
+#include "platform/core/uniquefd.h"
+#include "platform/core/workerpool.h"
+#include "textsearch/expressionscanner.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <fcntl.h>
+#include <mutex>
+#include <optional>
+#include <queue>
+#include <utility>
+#include <vector>
+
+namespace qb {
+
+namespace {
+
+// A directory with more matching files than this is searched by several tasks.
+constexpr std::size_t filesPerTask = 128;
+// How many searched files the workers may hold ahead of what the window has been handed;
+// beyond it they wait, so memory does not grow with the tree while a box stays open.
+constexpr std::size_t filesAhead = 4096;
+
+// A place in walk order: the child indices from the start directory down. A directory's
+// children are its runs of files first, then its subdirectories, so comparing these paths
+// (a path before its own extensions) is comparing places in the walk.
+using WalkKey = std::vector<std::uint32_t>;
+
+struct Result {
+    enum class Kind { Hit, CannotOpen, ReadFailed };
+    std::size_t file; // index into the run's names
+    Kind kind;
+    std::int64_t line = 0;
+    std::exception_ptr error;
+};
+
+// One task and the place of its results in the merge: a directory (listed by its task)
+// or a run of the files of one directory (searched by its task).
+struct Node {
+    bool isFiles = false;
+    WalkKey key;
+    std::string directory; // ends with "/"
+    bool done = false;     // listed, or every file of the run searched
+    // A directory, once listed: its runs of files, then its subdirectories.
+    std::vector<std::unique_ptr<Node>> children;
+    std::size_t visiting = 0; // the child the window's cursor is in
+    // A run of files.
+    std::vector<std::string> names;
+    std::size_t searched = 0; // files searched so far
+    std::size_t passed = 0;   // files the cursor has moved past
+    std::deque<Result> results;
+};
+
+struct LaterInWalk {
+    bool operator()(const Node* a, const Node* b) const { return a->key > b->key; }
+};
+
+} // namespace
+
+struct TreeSearch::State {
+    State(SearchParameters p, std::function<void()> w, TreeSearchOptions o)
+        : parameters(std::move(p)), wake(std::move(w)), options(std::move(o)) {}
+
+    const SearchParameters parameters;
+    const std::function<void()> wake;
+    const TreeSearchOptions options;
+
+    std::atomic<bool> stopped{false};
+    std::atomic<bool> wakePosted{false};
+
+    std::mutex mutex;
+    std::condition_variable_any workToDo;
+    // Guarded by mutex:
+    std::unique_ptr<Node> root;
+    std::priority_queue<Node*, std::vector<Node*>, LaterInWalk> tasks;
+    std::size_t running = 0;
+    std::size_t searchedAhead = 0;     // files searched that the cursor has not passed
+    const Node* cursorWaits = nullptr; // the task the window's cursor waits for
+    // The window's cursor: the directories from the root down to the one it is in.
+    std::vector<Node*> cursor;
+
+    void wakeWindow() {
+        if (!stopped.load(std::memory_order_relaxed) && !wakePosted.exchange(true)) {
+            wake();
+        }
+    }
+
+    void work(std::stop_token stopToken);
+    void listDirectory(Node& node, std::stop_token stopToken);
+    void searchFiles(Node& run, ExpressionScanner& scanner, const std::stop_token& stopToken);
+    // With the mutex held: the next task a worker may take, or null when it must wait.
+    bool mayTake() const {
+        return !tasks.empty() && (searchedAhead < filesAhead || tasks.top() == cursorWaits);
+    }
+};
+
+void TreeSearch::State::work(std::stop_token stopToken) {
+    ExpressionScanner scanner(parameters.expression, parameters.caseSensitive);
+    for (;;) {
+        Node* task = nullptr;
+        {
+            std::unique_lock lock(mutex);
+            workToDo.wait(lock, stopToken,
+                          [&] { return stopped || mayTake() || (tasks.empty() && running == 0); });
+            if (stopToken.stop_requested() || stopped || !mayTake()) {
+                // Stopped, or the walk is complete: wake the others so they end too.
+                workToDo.notify_all();
+                return;
+            }
+            task = tasks.top();
+            tasks.pop();
+            ++running;
+        }
+        if (task->isFiles) {
+            searchFiles(*task, scanner, stopToken);
+        } else {
+            listDirectory(*task, stopToken);
+            // The first run of files is searched by the task that listed them.
+            Node* first = nullptr;
+            {
+                const std::lock_guard lock(mutex);
+                if (!task->children.empty() && task->children.front()->isFiles) {
+                    first = task->children.front().get();
+                }
+            }
+            if (first != nullptr) {
+                searchFiles(*first, scanner, stopToken);
+            }
+        }
+        {
+            const std::lock_guard lock(mutex);
+            --running;
+            if (running == 0 && tasks.empty()) {
+                workToDo.notify_all();
+            }
+        }
+    }
+}
+
+void TreeSearch::State::listDirectory(Node& node, std::stop_token stopToken) {
+    std::vector<ListedEntry> entries;
+    // A directory that cannot be listed holds nothing to search.
+    qb::listDirectory(node.directory, entries);
+    std::vector<std::string> files;
+    std::vector<std::string> subdirectories;
+    for (ListedEntry& entry : entries) {
+        if (entry.kind == EntryKind::File) {
+            if (matchesDosMask(entry.name, parameters.fileMask)) {
+                files.push_back(std::move(entry.name));
+            }
+        } else if (entry.kind == EntryKind::Directory && parameters.subDirs) {
+            subdirectories.push_back(std::move(entry.name));
+        }
+    }
+
+    std::vector<std::unique_ptr<Node>> children;
+    for (std::size_t start = 0; start < files.size(); start += filesPerTask) {
+        auto run = std::make_unique<Node>();
+        run->isFiles = true;
+        run->directory = node.directory;
+        const std::size_t end = std::min(files.size(), start + filesPerTask);
+        run->names.assign(
+            std::make_move_iterator(files.begin() + static_cast<std::ptrdiff_t>(start)),
+            std::make_move_iterator(files.begin() + static_cast<std::ptrdiff_t>(end)));
+        children.push_back(std::move(run));
+    }
+    for (const std::string& name : subdirectories) {
+        auto directory = std::make_unique<Node>();
+        directory->directory = node.directory + name + '/';
+        children.push_back(std::move(directory));
+    }
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        children[i]->key = node.key;
+        children[i]->key.push_back(static_cast<std::uint32_t>(i));
+    }
+    {
+        const std::lock_guard lock(mutex);
+        if (stopToken.stop_requested() || stopped) {
+            return;
+        }
+        node.children = std::move(children);
+        node.done = true;
+        bool first = true;
+        for (const auto& child : node.children) {
+            if (first && child->isFiles) {
+                first = false; // kept by this task
+                continue;
+            }
+            first = false;
+            tasks.push(child.get());
+        }
+        workToDo.notify_all();
+    }
+    wakeWindow();
+}
+
+void TreeSearch::State::searchFiles(Node& run, ExpressionScanner& scanner,
+                                    const std::stop_token& stopToken) {
+    std::string path;
+    for (std::size_t i = 0; i < run.names.size(); ++i) {
+        if (stopToken.stop_requested() || stopped.load(std::memory_order_relaxed)) {
+            return;
+        }
+        path.assign(run.directory).append(run.names[i]);
+        if (options.beforeOpen) {
+            options.beforeOpen(path);
+        }
+        std::optional<Result> result;
+        {
+            // Not blocking: a file replaced by a pipe since the listing must not stop the
+            // search.
+            const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+            if (!file.valid()) {
+                result = Result{i, Result::Kind::CannotOpen, 0, nullptr};
+            } else {
+                try {
+                    if (const std::int64_t line = scanner.firstMatchingLine(file.get());
+                        line != 0) {
+                        result = Result{i, Result::Kind::Hit, line, nullptr};
+                    }
+                } catch (const EInOutError&) {
+                    result = Result{i, Result::Kind::ReadFailed, 0, std::current_exception()};
+                }
+            }
+        }
+        const bool failed = result && result->kind == Result::Kind::ReadFailed;
+        {
+            const std::lock_guard lock(mutex);
+            if (result) {
+                run.results.push_back(std::move(*result));
+            }
+            run.searched = i + 1;
+            ++searchedAhead;
+            // The search ends at a read error: the rest of the run is never searched.
+            if (failed || run.searched == run.names.size()) {
+                run.done = true;
+            }
+        }
+        wakeWindow();
+        if (failed) {
+            return;
+        }
+    }
+}
+
+class TreeSearch::Pool {
+public:
+    Pool(unsigned count, const std::shared_ptr<State>& state)
+        : pool_(count, [state](std::stop_token stopToken) { state->work(stopToken); }) {}
+    void requestStop() { pool_.requestStop(); }
+    unsigned size() const { return pool_.size(); }
+
+private:
+    WorkerPool pool_;
+};
+
+TreeSearch::TreeSearch(SearchParameters parameters, std::function<void()> wake,
+                       TreeSearchOptions options)
+    : state_(std::make_shared<State>(std::move(parameters), std::move(wake), std::move(options))) {
+    auto root = std::make_unique<Node>();
+    root->directory = startPath(state_->parameters.directory);
+    state_->cursor.push_back(root.get());
+    state_->tasks.push(root.get());
+    state_->root = std::move(root);
+    const unsigned count = state_->options.workers != 0 ? state_->options.workers
+                                                        : workerCount("QUILLBOX_SEARCH_THREADS");
+    pool_ = std::make_unique<Pool>(count, state_);
+}
+
+TreeSearch::~TreeSearch() {
+    stop();
+    pool_.reset(); // joins
+}
+
+unsigned TreeSearch::workers() const {
+    return pool_->size();
+}
+
+void TreeSearch::stop() {
+    over_ = true;
+    {
+        const std::lock_guard lock(state_->mutex);
+        state_->stopped = true;
+        state_->workToDo.notify_all();
+    }
+    if (pool_) {
+        pool_->requestStop();
+    }
+}
+
+bool TreeSearch::deliver(SearchDelivery& delivery) {
+    if (delivering_ || over_) {
+        return over_;
+    }
+    delivering_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{delivering_};
+    State& s = *state_;
+    s.wakePosted.store(false);
+
+    std::string nextFile;
+    for (;;) {
+        std::unique_lock lock(s.mutex);
+        if (s.stopped) {
+            over_ = true;
+            return true;
+        }
+        std::optional<Result> result;
+        std::string path;
+        bool finished = false;
+        bool waiting = false;
+        while (!result && !finished && !waiting) {
+            if (s.cursor.empty()) {
+                finished = true;
+                break;
+            }
+            Node* directory = s.cursor.back();
+            if (!directory->done) {
+                s.cursorWaits = directory;
+                waiting = true;
+                break;
+            }
+            if (directory->visiting == directory->children.size()) {
+                s.cursor.pop_back();
+                if (!s.cursor.empty()) {
+                    Node* parent = s.cursor.back();
+                    parent->children[parent->visiting].reset(); // handed over whole
+                    ++parent->visiting;
+                }
+                continue;
+            }
+            Node* child = directory->children[directory->visiting].get();
+            if (!child->isFiles) {
+                s.cursor.push_back(child);
+                continue;
+            }
+            if (!child->results.empty()) {
+                result = std::move(child->results.front());
+                child->results.pop_front();
+                s.searchedAhead -= result->file + 1 - child->passed;
+                child->passed = result->file + 1;
+                path = child->directory + child->names[result->file];
+                break;
+            }
+            if (child->done) {
+                s.searchedAhead -= child->searched - child->passed;
+                directory->children[directory->visiting].reset();
+                ++directory->visiting;
+                continue;
+            }
+            s.cursorWaits = child;
+            nextFile = child->directory + child->names[child->searched];
+            waiting = true;
+        }
+        // Workers held back by the bound may go on now.
+        s.workToDo.notify_all();
+        lock.unlock();
+
+        if (finished) {
+            over_ = true;
+            s.stopped = true;
+            delivery.finished(hitCount_);
+            return true;
+        }
+        if (waiting) {
+            if (!nextFile.empty()) {
+                delivery.reading(nextFile);
+            }
+            return false;
+        }
+        switch (result->kind) {
+        case Result::Kind::Hit:
+            ++hitCount_;
+            delivery.hit(result->line, path);
+            break;
+        case Result::Kind::CannotOpen:
+            delivery.cannotOpen(path);
+            break;
+        case Result::Kind::ReadFailed:
+            stop();
+            delivery.reading(path);
+            delivery.readFailed(path, result->error);
+            return true;
+        }
+        if (over_) {
+            return true; // stopped while the result was handed over
+        }
+    }
+}
+
+std::string startPath(std::string_view directory) {
+    std::string path(directory);
+    if (path.empty() || path.back() != '/') {
+        path += '/';
+    }
+    return path;
+}
+
+} // namespace qb
