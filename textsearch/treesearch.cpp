@@ -9,6 +9,7 @@
 #include "textsearch/expressionscanner.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <fcntl.h>
@@ -27,6 +28,10 @@ constexpr std::size_t filesPerTask = 128;
 // How many searched files the workers may hold ahead of what the window has been handed;
 // beyond it they wait, so memory does not grow with the tree while a box stays open.
 constexpr std::size_t filesAhead = 4096;
+// The window is woken at once for a result it can take, and for mere progress (the file
+// the status line shows) at most this often: waking it for every small file would cost
+// more than searching the file.
+constexpr std::chrono::milliseconds progressInterval{10};
 
 // A place in walk order: the child indices from the start directory down. A directory's
 // children are its runs of files first, then its subdirectories, so comparing these paths
@@ -58,6 +63,15 @@ struct Node {
     std::deque<Result> results;
 };
 
+// A result taken from the merge, with its file's path.
+struct Ready {
+    Result result;
+    std::string path;
+};
+
+// The results taken from the merge at a time: the window handles them without the lock.
+constexpr std::size_t batchSize = 256;
+
 struct LaterInWalk {
     bool operator()(const Node* a, const Node* b) const { return a->key > b->key; }
 };
@@ -81,8 +95,11 @@ struct TreeSearch::State {
     std::unique_ptr<Node> root;
     std::priority_queue<Node*, std::vector<Node*>, LaterInWalk> tasks;
     std::size_t running = 0;
-    std::size_t searchedAhead = 0;     // files searched that the cursor has not passed
-    const Node* cursorWaits = nullptr; // the task the window's cursor waits for
+    std::size_t searchedAhead = 0; // files searched that the cursor has not passed
+    // The task the window's cursor waits for; read without the mutex by workers deciding
+    // whether to publish their progress.
+    std::atomic<const Node*> cursorWaits{nullptr};
+    std::size_t waitingWorkers = 0;
     // The window's cursor: the directories from the root down to the one it is in.
     std::vector<Node*> cursor;
 
@@ -95,6 +112,10 @@ struct TreeSearch::State {
     void work(std::stop_token stopToken);
     void listDirectory(Node& node, std::stop_token stopToken);
     void searchFiles(Node& run, ExpressionScanner& scanner, const std::stop_token& stopToken);
+    // With the mutex held: moves the window's cursor over what is done, gathering the
+    // results it passes (up to a batch). True when the whole walk is handed over; else
+    // `nextFile` is the file the cursor waits for, when it waits for one.
+    bool advance(std::vector<Ready>& batch, std::string& nextFile);
     // With the mutex held: the next task a worker may take, or null when it must wait.
     bool mayTake() const {
         return !tasks.empty() && (searchedAhead < filesAhead || tasks.top() == cursorWaits);
@@ -107,8 +128,10 @@ void TreeSearch::State::work(std::stop_token stopToken) {
         Node* task = nullptr;
         {
             std::unique_lock lock(mutex);
+            ++waitingWorkers;
             workToDo.wait(lock, stopToken,
                           [&] { return stopped || mayTake() || (tasks.empty() && running == 0); });
+            --waitingWorkers;
             if (stopToken.stop_requested() || stopped || !mayTake()) {
                 // Stopped, or the walk is complete: wake the others so they end too.
                 workToDo.notify_all();
@@ -161,6 +184,7 @@ void TreeSearch::State::listDirectory(Node& node, std::stop_token stopToken) {
     }
 
     std::vector<std::unique_ptr<Node>> children;
+    bool wakeNow = false;
     for (std::size_t start = 0; start < files.size(); start += filesPerTask) {
         auto run = std::make_unique<Node>();
         run->isFiles = true;
@@ -197,13 +221,17 @@ void TreeSearch::State::listDirectory(Node& node, std::stop_token stopToken) {
             tasks.push(child.get());
         }
         workToDo.notify_all();
+        wakeNow = cursorWaits.load() == &node;
     }
-    wakeWindow();
+    if (wakeNow) {
+        wakeWindow();
+    }
 }
 
 void TreeSearch::State::searchFiles(Node& run, ExpressionScanner& scanner,
                                     const std::stop_token& stopToken) {
     std::string path;
+    std::chrono::steady_clock::time_point lastProgress;
     for (std::size_t i = 0; i < run.names.size(); ++i) {
         if (stopToken.stop_requested() || stopped.load(std::memory_order_relaxed)) {
             return;
@@ -231,23 +259,91 @@ void TreeSearch::State::searchFiles(Node& run, ExpressionScanner& scanner,
             }
         }
         const bool failed = result && result->kind == Result::Kind::ReadFailed;
+        const bool last = failed || i + 1 == run.names.size();
+        // A result is published at once; the mere progress of the run at its end, and now
+        // and then while the window waits for the run (the status line shows it).
+        bool publish = last || result.has_value();
+        if (!publish && cursorWaits.load(std::memory_order_relaxed) == &run) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - lastProgress >= progressInterval) {
+                lastProgress = now;
+                publish = true;
+            }
+        }
+        if (!publish) {
+            continue;
+        }
+        bool wakeNow = false;
         {
             const std::lock_guard lock(mutex);
             if (result) {
                 run.results.push_back(std::move(*result));
             }
+            searchedAhead += i + 1 - run.searched;
             run.searched = i + 1;
-            ++searchedAhead;
             // The search ends at a read error: the rest of the run is never searched.
-            if (failed || run.searched == run.names.size()) {
-                run.done = true;
-            }
+            run.done = last;
+            wakeNow = cursorWaits.load() == &run;
         }
-        wakeWindow();
+        if (wakeNow) {
+            wakeWindow();
+        }
         if (failed) {
             return;
         }
     }
+}
+
+bool TreeSearch::State::advance(std::vector<Ready>& batch, std::string& nextFile) {
+    while (batch.size() < batchSize) {
+        if (cursor.empty()) {
+            return true;
+        }
+        Node* directory = cursor.back();
+        if (!directory->done) {
+            cursorWaits = directory;
+            return false;
+        }
+        if (directory->visiting == directory->children.size()) {
+            cursor.pop_back();
+            if (!cursor.empty()) {
+                Node* parent = cursor.back();
+                parent->children[parent->visiting].reset(); // handed over whole
+                ++parent->visiting;
+            }
+            continue;
+        }
+        Node* child = directory->children[directory->visiting].get();
+        if (!child->isFiles) {
+            cursor.push_back(child);
+            continue;
+        }
+        while (!child->results.empty() && batch.size() < batchSize) {
+            Result& result = child->results.front();
+            searchedAhead -= result.file + 1 - child->passed;
+            child->passed = result.file + 1;
+            std::string path = child->directory + child->names[result.file];
+            const bool failed = result.kind == Result::Kind::ReadFailed;
+            batch.push_back({std::move(result), std::move(path)});
+            child->results.pop_front();
+            if (failed) {
+                return false; // nothing behind it is ever handed over
+            }
+        }
+        if (!child->results.empty()) {
+            return false; // a full batch
+        }
+        if (child->done) {
+            searchedAhead -= child->searched - child->passed;
+            directory->children[directory->visiting].reset();
+            ++directory->visiting;
+            continue;
+        }
+        cursorWaits = child;
+        nextFile = child->directory + child->names[child->searched];
+        return false;
+    }
+    return false;
 }
 
 class TreeSearch::Pool {
@@ -267,6 +363,7 @@ TreeSearch::TreeSearch(SearchParameters parameters, std::function<void()> wake,
     auto root = std::make_unique<Node>();
     root->directory = startPath(state_->parameters.directory);
     state_->cursor.push_back(root.get());
+    state_->cursorWaits = root.get();
     state_->tasks.push(root.get());
     state_->root = std::move(root);
     const unsigned count = state_->options.workers != 0 ? state_->options.workers
@@ -307,93 +404,55 @@ bool TreeSearch::deliver(SearchDelivery& delivery) {
     State& s = *state_;
     s.wakePosted.store(false);
 
-    std::string nextFile;
+    std::vector<Ready> batch;
     for (;;) {
-        std::unique_lock lock(s.mutex);
-        if (s.stopped) {
-            over_ = true;
-            return true;
-        }
-        std::optional<Result> result;
-        std::string path;
+        std::string nextFile;
         bool finished = false;
-        bool waiting = false;
-        while (!result && !finished && !waiting) {
-            if (s.cursor.empty()) {
-                finished = true;
-                break;
+        {
+            const std::lock_guard lock(s.mutex);
+            if (s.stopped) {
+                over_ = true;
+                return true;
             }
-            Node* directory = s.cursor.back();
-            if (!directory->done) {
-                s.cursorWaits = directory;
-                waiting = true;
-                break;
+            finished = s.advance(batch, nextFile);
+            if (s.waitingWorkers > 0) {
+                s.workToDo.notify_all(); // the bound on how far they run ahead moved
             }
-            if (directory->visiting == directory->children.size()) {
-                s.cursor.pop_back();
-                if (!s.cursor.empty()) {
-                    Node* parent = s.cursor.back();
-                    parent->children[parent->visiting].reset(); // handed over whole
-                    ++parent->visiting;
-                }
-                continue;
-            }
-            Node* child = directory->children[directory->visiting].get();
-            if (!child->isFiles) {
-                s.cursor.push_back(child);
-                continue;
-            }
-            if (!child->results.empty()) {
-                result = std::move(child->results.front());
-                child->results.pop_front();
-                s.searchedAhead -= result->file + 1 - child->passed;
-                child->passed = result->file + 1;
-                path = child->directory + child->names[result->file];
-                break;
-            }
-            if (child->done) {
-                s.searchedAhead -= child->searched - child->passed;
-                directory->children[directory->visiting].reset();
-                ++directory->visiting;
-                continue;
-            }
-            s.cursorWaits = child;
-            nextFile = child->directory + child->names[child->searched];
-            waiting = true;
         }
-        // Workers held back by the bound may go on now.
-        s.workToDo.notify_all();
-        lock.unlock();
-
+        for (Ready& ready : batch) {
+            switch (ready.result.kind) {
+            case Result::Kind::Hit:
+                ++hitCount_;
+                delivery.hit(ready.result.line, ready.path);
+                break;
+            case Result::Kind::CannotOpen:
+                delivery.cannotOpen(ready.path);
+                break;
+            case Result::Kind::ReadFailed:
+                stop();
+                delivery.reading(ready.path);
+                delivery.readFailed(ready.path, ready.result.error);
+                return true;
+            }
+            if (over_) {
+                return true; // stopped while the result was handed over
+            }
+        }
+        const bool fullBatch = batch.size() == batchSize;
+        batch.clear();
+        if (fullBatch) {
+            continue;
+        }
         if (finished) {
             over_ = true;
             s.stopped = true;
             delivery.finished(hitCount_);
             return true;
         }
-        if (waiting) {
-            if (!nextFile.empty()) {
-                delivery.reading(nextFile);
-            }
-            return false;
+        if (!nextFile.empty()) {
+            delivery.reading(nextFile);
         }
-        switch (result->kind) {
-        case Result::Kind::Hit:
-            ++hitCount_;
-            delivery.hit(result->line, path);
-            break;
-        case Result::Kind::CannotOpen:
-            delivery.cannotOpen(path);
-            break;
-        case Result::Kind::ReadFailed:
-            stop();
-            delivery.reading(path);
-            delivery.readFailed(path, result->error);
-            return true;
-        }
-        if (over_) {
-            return true; // stopped while the result was handed over
-        }
+        return false;
     }
 }
 
