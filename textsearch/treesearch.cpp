@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <queue>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,9 +29,10 @@ constexpr std::size_t filesPerTask = 128;
 // How many searched files the workers may hold ahead of what the window has been handed;
 // beyond it they wait, so memory does not grow with the tree while a box stays open.
 constexpr std::size_t filesAhead = 4096;
-// The window is woken at once for a result it can take, and for mere progress (the file
-// the status line shows) at most this often: waking it for every small file would cost
-// more than searching the file.
+// The window is woken for what it can take at most this often: waking it for every small
+// file would cost more than searching the file.
+constexpr std::chrono::nanoseconds wakeInterval = std::chrono::milliseconds(1);
+// The file the status line shows moves on at most this often.
 constexpr std::chrono::milliseconds progressInterval{10};
 
 // A place in walk order: the child indices from the start directory down. A directory's
@@ -88,6 +90,10 @@ struct TreeSearch::State {
 
     std::atomic<bool> stopped{false};
     std::atomic<bool> wakePosted{false};
+    std::atomic<bool> wakeDeferred{false};
+    std::atomic<std::int64_t> lastWake{0};
+    std::mutex wakerMutex;
+    std::condition_variable_any wakerCalled;
 
     std::mutex mutex;
     std::condition_variable_any workToDo;
@@ -103,6 +109,42 @@ struct TreeSearch::State {
     // The window's cursor: the directories from the root down to the one it is in.
     std::vector<Node*> cursor;
 
+    // A worker published something the window's cursor waits for. The window is woken at
+    // once unless it was woken a moment ago; then the waker wakes it once for everything
+    // that comes meanwhile, also when the worker then sits in a slow read.
+    void resultsReady() {
+        const std::int64_t now = steadyNow();
+        if (now - lastWake.load(std::memory_order_relaxed) >= wakeInterval.count()) {
+            lastWake.store(now, std::memory_order_relaxed);
+            wakeWindow();
+        } else if (!wakeDeferred.exchange(true)) {
+            const std::lock_guard lock(wakerMutex);
+            wakerCalled.notify_one();
+        }
+    }
+
+    void waker(const std::stop_token& stopToken) {
+        std::unique_lock lock(wakerMutex);
+        for (;;) {
+            if (!wakerCalled.wait(lock, stopToken, [&] { return wakeDeferred.load(); })) {
+                return;
+            }
+            wakerCalled.wait_for(lock, stopToken, wakeInterval, [] { return false; });
+            if (stopToken.stop_requested()) {
+                return;
+            }
+            wakeDeferred = false;
+            lastWake.store(steadyNow(), std::memory_order_relaxed);
+            wakeWindow();
+        }
+    }
+
+    static std::int64_t steadyNow() {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
     void wakeWindow() {
         if (!stopped.load(std::memory_order_relaxed) && !wakePosted.exchange(true)) {
             wake();
@@ -110,7 +152,9 @@ struct TreeSearch::State {
     }
 
     void work(std::stop_token stopToken);
-    void listDirectory(Node& node, std::stop_token stopToken);
+    // Lists the directory's task and queues its children; returns the first run of files,
+    // which the same task searches next, or null.
+    Node* listDirectory(Node& node, std::stop_token stopToken);
     void searchFiles(Node& run, ExpressionScanner& scanner, const std::stop_token& stopToken);
     // With the mutex held: moves the window's cursor over what is done, gathering the
     // results it passes (up to a batch). True when the whole walk is handed over; else
@@ -144,16 +188,8 @@ void TreeSearch::State::work(std::stop_token stopToken) {
         if (task->isFiles) {
             searchFiles(*task, scanner, stopToken);
         } else {
-            listDirectory(*task, stopToken);
             // The first run of files is searched by the task that listed them.
-            Node* first = nullptr;
-            {
-                const std::lock_guard lock(mutex);
-                if (!task->children.empty() && task->children.front()->isFiles) {
-                    first = task->children.front().get();
-                }
-            }
-            if (first != nullptr) {
+            if (Node* first = listDirectory(*task, stopToken)) {
                 searchFiles(*first, scanner, stopToken);
             }
         }
@@ -167,7 +203,7 @@ void TreeSearch::State::work(std::stop_token stopToken) {
     }
 }
 
-void TreeSearch::State::listDirectory(Node& node, std::stop_token stopToken) {
+Node* TreeSearch::State::listDirectory(Node& node, std::stop_token stopToken) {
     std::vector<ListedEntry> entries;
     // A directory that cannot be listed holds nothing to search.
     qb::listDirectory(node.directory, entries);
@@ -204,35 +240,42 @@ void TreeSearch::State::listDirectory(Node& node, std::stop_token stopToken) {
         children[i]->key = node.key;
         children[i]->key.push_back(static_cast<std::uint32_t>(i));
     }
+    Node* kept = nullptr;
     {
         const std::lock_guard lock(mutex);
         if (stopToken.stop_requested() || stopped) {
-            return;
+            return nullptr;
         }
         node.children = std::move(children);
+        // Once done, the window may pass an empty directory and free it: nothing below
+        // touches the node.
         node.done = true;
-        bool first = true;
+        if (!node.children.empty() && node.children.front()->isFiles) {
+            kept = node.children.front().get();
+        }
         for (const auto& child : node.children) {
-            if (first && child->isFiles) {
-                first = false; // kept by this task
-                continue;
+            if (child.get() != kept) {
+                tasks.push(child.get());
             }
-            first = false;
-            tasks.push(child.get());
         }
         workToDo.notify_all();
         wakeNow = cursorWaits.load() == &node;
     }
     if (wakeNow) {
-        wakeWindow();
+        resultsReady();
     }
+    // The kept run is not done, so neither it nor this directory can be freed before it is
+    // searched.
+    return kept;
 }
 
 void TreeSearch::State::searchFiles(Node& run, ExpressionScanner& scanner,
                                     const std::stop_token& stopToken) {
     std::string path;
     std::chrono::steady_clock::time_point lastProgress;
-    for (std::size_t i = 0; i < run.names.size(); ++i) {
+    // Once the run is done the window may free it: the loop must not read it again.
+    const std::size_t count = run.names.size();
+    for (std::size_t i = 0; i < count; ++i) {
         if (stopToken.stop_requested() || stopped.load(std::memory_order_relaxed)) {
             return;
         }
@@ -259,7 +302,7 @@ void TreeSearch::State::searchFiles(Node& run, ExpressionScanner& scanner,
             }
         }
         const bool failed = result && result->kind == Result::Kind::ReadFailed;
-        const bool last = failed || i + 1 == run.names.size();
+        const bool last = failed || i + 1 == count;
         // A result is published at once; the mere progress of the run at its end, and now
         // and then while the window waits for the run (the status line shows it).
         bool publish = last || result.has_value();
@@ -286,9 +329,9 @@ void TreeSearch::State::searchFiles(Node& run, ExpressionScanner& scanner,
             wakeNow = cursorWaits.load() == &run;
         }
         if (wakeNow) {
-            wakeWindow();
+            resultsReady();
         }
-        if (failed) {
+        if (last) {
             return;
         }
     }
@@ -349,12 +392,17 @@ bool TreeSearch::State::advance(std::vector<Ready>& batch, std::string& nextFile
 class TreeSearch::Pool {
 public:
     Pool(unsigned count, const std::shared_ptr<State>& state)
-        : pool_(count, [state](std::stop_token stopToken) { state->work(stopToken); }) {}
-    void requestStop() { pool_.requestStop(); }
+        : pool_(count, [state](std::stop_token stopToken) { state->work(stopToken); }),
+          waker_([state](std::stop_token stopToken) { state->waker(stopToken); }) {}
+    void requestStop() {
+        pool_.requestStop();
+        waker_.request_stop();
+    }
     unsigned size() const { return pool_.size(); }
 
 private:
     WorkerPool pool_;
+    std::jthread waker_;
 };
 
 TreeSearch::TreeSearch(SearchParameters parameters, std::function<void()> wake,

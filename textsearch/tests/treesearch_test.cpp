@@ -396,8 +396,8 @@ TEST_F(TreeSearchWalk, StoppingMidTreeHandsNothingMoreAndLeavesNoThread) {
         qb::TreeSearch running(parameters(root), window.wake(), {8, hold});
         EXPECT_EQ(running.workers(), 8U);
         reached.wait();
-        EXPECT_EQ(threadCount(), before + 8);
-        running.stop(); // returns with a worker still inside a file
+        EXPECT_EQ(threadCount(), before + 8 + 1); // the workers and the one that wakes the window
+        running.stop();                           // returns with a worker still inside a file
         EXPECT_TRUE(running.deliver(recorder));
         release.count_down();
     } // joined here
