@@ -21,6 +21,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -380,13 +381,21 @@ TEST_F(TreeSearchWalk, StoppingMidTreeHandsNothingMoreAndLeavesNoThread) {
             tmp.write("src/d" + std::to_string(d) + "/f" + std::to_string(f) + ".txt", "hit");
         }
     }
+    // A thread started and joined first: a runtime that starts a helper thread of its own
+    // with the first thread (ThreadSanitizer does) has it counted here.
+    std::thread([] {}).join();
     const std::size_t before = threadCount();
+    // From the 30th file on, every worker that opens a file is held inside it.
+    constexpr int heldFrom = 30;
     std::latch reached(1);
     std::latch release(1);
     std::atomic<int> opened{0};
     const auto hold = [&](const std::string&) {
-        if (++opened == 30) {
+        const int number = ++opened;
+        if (number == heldFrom) {
             reached.count_down();
+        }
+        if (number >= heldFrom) {
             release.wait();
         }
     };
@@ -403,7 +412,8 @@ TEST_F(TreeSearchWalk, StoppingMidTreeHandsNothingMoreAndLeavesNoThread) {
     } // joined here
     EXPECT_EQ(threadCount(), before);
     EXPECT_TRUE(recorder.lines.empty());
-    EXPECT_LT(opened.load(), 8 * 20);
+    // Once stopped, no worker opens another file: each was held in one at most.
+    EXPECT_LE(opened.load(), heldFrom + 7);
 }
 
 } // namespace
