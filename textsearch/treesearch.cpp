@@ -275,6 +275,11 @@ void TreeSearch::State::searchFiles(Node& run, ExpressionScanner& scanner,
     std::chrono::steady_clock::time_point lastProgress;
     // Once the run is done the window may free it: the loop must not read it again.
     const std::size_t count = run.names.size();
+    // The files are opened from their directory, opened once for the run: opening each by
+    // its whole path would look the directories up again for every file. A directory that
+    // cannot be opened any more leaves every file to fail as if opened by its path.
+    const UniqueFd directory(
+        ::open(run.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_PATH));
     for (std::size_t i = 0; i < count; ++i) {
         if (stopToken.stop_requested() || stopped.load(std::memory_order_relaxed)) {
             return;
@@ -287,7 +292,10 @@ void TreeSearch::State::searchFiles(Node& run, ExpressionScanner& scanner,
         {
             // Not blocking: a file replaced by a pipe since the listing must not stop the
             // search.
-            const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+            constexpr int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+            const UniqueFd file(directory.valid()
+                                    ? ::openat(directory.get(), run.names[i].c_str(), flags)
+                                    : ::open(path.c_str(), flags));
             if (!file.valid()) {
                 result = Result{i, Result::Kind::CannotOpen, 0, nullptr};
             } else {
