@@ -26,9 +26,6 @@ namespace {
 
 // A directory with more matching files than this is searched by several tasks.
 constexpr std::size_t filesPerTask = 128;
-// How many searched files the workers may hold ahead of what the window has been handed;
-// beyond it they wait, so memory does not grow with the tree while a box stays open.
-constexpr std::size_t filesAhead = 4096;
 // The window is woken for what it can take at most this often: waking it for every small
 // file would cost more than searching the file.
 constexpr std::chrono::nanoseconds wakeInterval = std::chrono::milliseconds(1);
@@ -162,7 +159,7 @@ struct TreeSearch::State {
     bool advance(std::vector<Ready>& batch, std::string& nextFile);
     // With the mutex held: the next task a worker may take, or null when it must wait.
     bool mayTake() const {
-        return !tasks.empty() && (searchedAhead < filesAhead || tasks.top() == cursorWaits);
+        return !tasks.empty() && (searchedAhead < options.filesAhead || tasks.top() == cursorWaits);
     }
 };
 
@@ -172,6 +169,11 @@ void TreeSearch::State::work(std::stop_token stopToken) {
         Node* task = nullptr;
         {
             std::unique_lock lock(mutex);
+            if (options.heldBack && !stopped && !tasks.empty() && !mayTake()) {
+                lock.unlock();
+                options.heldBack();
+                lock.lock();
+            }
             ++waitingWorkers;
             workToDo.wait(lock, stopToken,
                           [&] { return stopped || mayTake() || (tasks.empty() && running == 0); });

@@ -48,6 +48,12 @@ struct TreeSearchOptions {
     // Runs on a worker just before it opens each file: a test holds a worker inside a file
     // with it, or changes the file under the search.
     std::function<void(const std::string& path)> beforeOpen;
+    // How many searched files the workers may hold ahead of what the window has been
+    // handed; beyond it they wait, so memory does not grow with the tree while a box stays
+    // open. A task already taken is finished first.
+    std::size_t filesAhead = 4096;
+    // Runs on a worker about to wait because it is that far ahead: a test sees the bound.
+    std::function<void()> heldBack = nullptr;
 };
 
 class TreeSearch {

@@ -375,6 +375,53 @@ TEST(TreeSearchDifferential, RandomTreesGiveTheLinesOfTheOneThreadWalk) {
     }
 }
 
+// While the window waits for the first file, the other worker searches only so far ahead
+// (its bound, and the rest of the task it holds), then waits; the walk goes on in full
+// once the first file is done.
+TEST_F(TreeSearchWalk, WorkersRunAheadOfTheWindowOnlySoFar) {
+    constexpr int directories = 10;
+    constexpr int filesEach = 40;
+    tmp.write("src/first.txt", "hit");
+    for (int d = 0; d < directories; ++d) {
+        for (int f = 0; f < filesEach; ++f) {
+            tmp.write("src/d" + std::to_string(d) + "/f" + std::to_string(f) + ".txt", "x");
+        }
+    }
+    constexpr std::size_t ahead = 50;
+    // The held first file, the bound, and one more directory's task.
+    constexpr int mostOpened = 1 + static_cast<int>(ahead) + filesEach;
+    std::latch release(1);
+    std::latch waitedOrOvershot(1);
+    std::atomic<bool> signalled{false};
+    const auto signal = [&] {
+        if (!signalled.exchange(true)) {
+            waitedOrOvershot.count_down();
+        }
+    };
+    std::atomic<int> opened{0};
+    qb::TreeSearchOptions options{2, [&](const std::string& path) {
+                                      if (++opened > mostOpened) {
+                                          signal(); // the bound failed: end the wait below
+                                      }
+                                      if (path.ends_with("/first.txt")) {
+                                          release.wait();
+                                      }
+                                  }};
+    options.filesAhead = ahead;
+    options.heldBack = signal;
+
+    WindowThread window;
+    Recorder recorder;
+    qb::TreeSearch running(parameters(root), window.wake(), options);
+    waitedOrOvershot.wait();
+    EXPECT_LE(opened.load(), mostOpened);
+    release.count_down();
+    window.runToEnd(running, recorder);
+    EXPECT_EQ(recorder.lines,
+              (std::vector<std::string>{"Ligne 1 - " + root + "/first.txt", qb::foundStatus(1)}));
+    EXPECT_EQ(opened.load(), 1 + directories * filesEach);
+}
+
 TEST_F(TreeSearchWalk, StoppingMidTreeHandsNothingMoreAndLeavesNoThread) {
     for (int d = 0; d < 8; ++d) {
         for (int f = 0; f < 20; ++f) {
