@@ -12,6 +12,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define QUILLBOX_WIDE_SIFT 1
+#endif
 
 namespace qb {
 
@@ -110,6 +114,37 @@ std::ptrdiff_t nextLineEnd(const char* data, std::ptrdiff_t from, std::ptrdiff_t
     return -1;
 }
 
+#if defined(QUILLBOX_WIDE_SIFT)
+// The processor's 32-byte compares, when it has them: the sift of a rare expression is
+// most of the search's own time, the rest being the kernel's copy of the file.
+const bool wideSift = __builtin_cpu_supports("avx2");
+
+// From `i`, 32 places at a time while none of them holds the two sifting bytes: returns the
+// mask of the first 32 places where some do (`i` on the first of them), or 0 with `i` on
+// the first place not looked at.
+__attribute__((target("avx2"))) unsigned siftWide(const char* data, std::ptrdiff_t& i,
+                                                  std::ptrdiff_t lastStart, std::ptrdiff_t m,
+                                                  unsigned char firstKey, unsigned char lastKey,
+                                                  unsigned char firstBit, unsigned char lastBit) {
+    const __m256i firstV = _mm256_set1_epi8(static_cast<char>(firstKey));
+    const __m256i lastV = _mm256_set1_epi8(static_cast<char>(lastKey));
+    const __m256i firstBitV = _mm256_set1_epi8(static_cast<char>(firstBit));
+    const __m256i lastBitV = _mm256_set1_epi8(static_cast<char>(lastBit));
+    for (; i + 31 <= lastStart; i += 32) {
+        const __m256i a = _mm256_or_si256(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i)), firstBitV);
+        const __m256i b = _mm256_or_si256(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + m - 1)), lastBitV);
+        const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(
+            _mm256_and_si256(_mm256_cmpeq_epi8(a, firstV), _mm256_cmpeq_epi8(b, lastV))));
+        if (mask != 0) {
+            return mask;
+        }
+    }
+    return 0;
+}
+#endif
+
 } // namespace
 
 std::string upperCaseAscii(std::string_view text) {
@@ -164,6 +199,21 @@ std::ptrdiff_t ExpressionScanner::findCandidate(const char* data, std::ptrdiff_t
     const auto firstKey = static_cast<unsigned char>(first | firstBit);
     const auto lastKey = static_cast<unsigned char>(last | lastBit);
     std::ptrdiff_t i = from;
+#if defined(QUILLBOX_WIDE_SIFT)
+    if (wideSift) {
+        while (unsigned mask =
+                   siftWide(data, i, lastStart, m, firstKey, lastKey, firstBit, lastBit)) {
+            while (mask != 0) {
+                const std::ptrdiff_t at = i + __builtin_ctz(mask);
+                if (matchesAt(data + at)) {
+                    return at;
+                }
+                mask &= mask - 1;
+            }
+            i += 32;
+        }
+    }
+#endif
 #if defined(__SSE2__)
     const __m128i firstV = _mm_set1_epi8(static_cast<char>(firstKey));
     const __m128i lastV = _mm_set1_epi8(static_cast<char>(lastKey));
