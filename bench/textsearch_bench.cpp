@@ -1,22 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The text search over a tree of 20,000 text files (about 400 MB, lines of 20 to 200 bytes,
-// the expression on one random line of every tenth file), with the page cache warm: the
-// engine against `grep -rnF -m1` (GNU grep) and `rg -n -F -m1` (ripgrep), case-sensitive and
-// case-insensitive, all measured in the same run. The engine is also run with the plain
-// line-by-line reading (the platform's TextLineReader per line), which shows why the engine
-// searches whole blocks instead.
+// The text search over a tree of 20,000 text files (about 430 MB, lines of 20 to 200 bytes,
+// a rare expression on one random line of every tenth file, a common one in nearly every
+// file), with the page cache warm. Each search is a fresh process, as a user's first search
+// in a fresh window: the engine (textsearch_once) against `rg -n -F -m1` (ripgrep, its own
+// threads and -j1) and `grep -rnF -m1` (GNU grep), case-sensitive and case-insensitive. The
+// commands of one case run in turn in each round and every ratio is taken within a round,
+// so that a slow moment of the machine weighs on both sides; the medians are reported.
+// The engine also runs with one worker (QUILLBOX_SEARCH_THREADS=1) against rg -j1, and on
+// one twentieth of the tree, to show that its peak memory does not grow with the tree.
 //
 // The tree is made once under $QUILLBOX_BENCH_DIR (default /tmp/quillbox-grep-bench) and
 // kept for later runs. External tools run with LC_ALL=C: byte comparison, and case folding
-// of the letters a to z only, which is what the engine does.
+// of the letters a to z only, which is what the engine does. $QUILLBOX_BENCH_ROUNDS sets the
+// number of rounds (default 11). Run it under `taskset -c 0,1` to see two processors.
 
-#include "platform/core/filesearch.h"
-#include "platform/core/readablefile.h"
-#include "textsearch/grepsearch.h"
-#include "textsearch/tests/referencegrep.h"
-
-#include <benchmark/benchmark.h>
-
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -26,6 +25,7 @@
 #include <random>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -142,20 +142,19 @@ void makeTree() {
     std::ofstream(done) << "ok\n";
 }
 
-struct Counter : qb::GrepObserver {
-    std::size_t hits = 0;
-    void processMessages() override {}
-    void status(const std::string&) override {}
-    void reading(const std::string&) override {}
-    void hit(std::int64_t, const std::string&) override { ++hits; }
-    void cannotOpen(const std::string&) override {}
+struct Outcome {
+    double seconds = 0;
+    long peakKiB = 0;
+    std::size_t lines = 0;
 };
 
-// Runs the command, its output into a pipe; returns the number of output lines.
-std::size_t runCommand(const std::vector<std::string>& argv) {
+// Runs the command in a fresh process with `environment`, its output counted through a
+// pipe; the wall time from start to exit and the child's peak resident memory.
+Outcome runCommand(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
+    Outcome outcome;
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0) {
-        return 0;
+        return outcome;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -167,183 +166,138 @@ std::size_t runCommand(const std::vector<std::string>& argv) {
     }
     args.push_back(nullptr);
     std::vector<std::string> envStrings = {"LC_ALL=C", "PATH=/usr/bin:/bin"};
+    envStrings.insert(envStrings.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> env;
     for (auto& e : envStrings) {
         env.push_back(e.data());
     }
     env.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
-    std::size_t lines = 0;
     char buffer[65536];
     ssize_t n;
     while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) {
-        for (ssize_t i = 0; i < n; ++i) {
-            lines += buffer[i] == '\n';
-        }
+        outcome.lines += static_cast<std::size_t>(std::count(buffer, buffer + n, '\n'));
     }
     ::close(out[0]);
     if (rc == 0) {
         int status = 0;
-        ::waitpid(pid, &status, 0);
+        struct rusage usage {};
+        ::wait4(pid, &status, 0, &usage);
+        outcome.peakKiB = usage.ru_maxrss;
     }
-    return lines;
+    outcome.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return outcome;
 }
 
-void reportHits(benchmark::State& state, std::size_t hits) {
-    state.counters["hits"] = static_cast<double>(hits);
-    if (hits != static_cast<std::size_t>(expectedHits)) {
-        state.SkipWithError("unexpected number of hits");
-    }
-}
-
-void BM_Engine(benchmark::State& state) {
-    makeTree();
-    const bool caseSensitive = state.range(0) != 0;
-    std::size_t hits = 0;
-    for (auto _ : state) {
-        Counter counter;
-        qb::SearchParameters parameters{caseSensitive ? needle : needleFolded, "*.*",
-                                        treeRoot().string(), caseSensitive, true};
-        qb::GrepSearch(parameters, counter).run();
-        hits = counter.hits;
-    }
-    reportHits(state, hits);
-}
-
-// The same walk, each file read line by line through the platform's line reader.
-std::size_t lineByLineSearch(const std::string& path, const std::string& expression,
-                             bool caseSensitive) {
-    std::size_t hits = 0;
-    const auto entries = qb::findFiles(path, "*", qb::faDirectory);
-    for (const auto& entry : entries) {
-        if ((entry.attributes & qb::faDirectory) == 0) {
-            const qb::ReadableFile file = qb::openForReading(path + entry.name);
-            if (file.opened()) {
-                hits += qb::testing::referenceFirstMatchingLine(file.fd.get(), expression,
-                                                                caseSensitive) != 0;
-            }
-        }
-    }
-    for (const auto& entry : entries) {
-        if ((entry.attributes & qb::faDirectory) != 0 && !entry.isSymlink) {
-            hits += lineByLineSearch(path + entry.name + "/", expression, caseSensitive);
-        }
-    }
-    return hits;
-}
-
-void BM_LineByLine(benchmark::State& state) {
-    makeTree();
-    const bool caseSensitive = state.range(0) != 0;
-    std::size_t hits = 0;
-    for (auto _ : state) {
-        hits = lineByLineSearch(treeRoot().string() + "/", caseSensitive ? needle : needleFolded,
-                                caseSensitive);
-    }
-    reportHits(state, hits);
-}
-
-void BM_GnuGrep(benchmark::State& state) {
-    makeTree();
-    const bool caseSensitive = state.range(0) != 0;
-    std::vector<std::string> argv = {"grep", "-rnF", "-m1"};
-    if (!caseSensitive) {
-        argv.push_back("-i");
-    }
-    argv.push_back(caseSensitive ? needle : needleFolded);
-    argv.push_back(treeRoot().string());
-    std::size_t hits = 0;
-    for (auto _ : state) {
-        hits = runCommand(argv);
-    }
-    reportHits(state, hits);
-}
-
-void BM_Ripgrep(benchmark::State& state) {
-    makeTree();
-    const bool caseSensitive = state.range(0) != 0;
-    const bool oneThread = state.range(1) != 0;
-    std::vector<std::string> argv = {"rg", "-n", "-F", "-m1"};
-    if (!caseSensitive) {
-        argv.push_back("-i");
-    }
-    if (oneThread) {
-        argv.push_back("-j1");
-    }
-    argv.push_back(caseSensitive ? needle : needleFolded);
-    argv.push_back(treeRoot().string());
-    std::size_t hits = 0;
-    for (auto _ : state) {
-        hits = runCommand(argv);
-    }
-    reportHits(state, hits);
-}
-
-// Case-sensitive (1) and case-insensitive (0).
-BENCHMARK(BM_Engine)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_LineByLine)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_GnuGrep)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2);
-// ripgrep with its own threads, then with one thread as the engine has.
-BENCHMARK(BM_Ripgrep)
-    ->Args({1, 0})
-    ->Args({0, 0})
-    ->Args({1, 1})
-    ->Args({0, 1})
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2);
-
-// Prints the runs as usual, then each one's time as a ratio to GNU grep's in the same case.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) {
-                continue;
-            }
-            // "BM_Name/<case>/..." : the first argument tells the case.
-            const std::string name = run.benchmark_name();
-            const auto slash = name.find('/');
-            const bool caseSensitive = slash != std::string::npos && name[slash + 1] == '1';
-            times_[caseSensitive].push_back({name, run.GetAdjustedRealTime()});
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\nTime relative to GNU grep in the same run (below 1.00 is faster):\n");
-        for (const bool caseSensitive : {true, false}) {
-            const auto& runs = times_[caseSensitive];
-            double grep = 0;
-            for (const auto& [name, time] : runs) {
-                if (name.starts_with("BM_GnuGrep/")) {
-                    grep = time;
-                }
-            }
-            if (grep <= 0) {
-                continue;
-            }
-            std::printf("  %s\n", caseSensitive ? "case-sensitive" : "case-insensitive");
-            for (const auto& [name, time] : runs) {
-                std::printf("    %-44s %8.1f ms  %5.2f\n", name.c_str(), time, time / grep);
-            }
-        }
-    }
-
-private:
-    std::map<bool, std::vector<std::pair<std::string, double>>> times_;
+struct Command {
+    std::string name;
+    std::vector<std::string> argv;
+    std::vector<std::string> env;
 };
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Case {
+    const char* name;
+    std::string expression;
+    bool caseSensitive;
+    std::size_t expectedHits; // 0: whatever GNU grep finds
+};
+
+std::vector<Command> commandsFor(const Case& c, const std::string& tree) {
+    const std::string caseArg = c.caseSensitive ? "1" : "0";
+    std::vector<Command> commands = {
+        {"engine", {QUILLBOX_TEXTSEARCH_ONCE, tree, c.expression, caseArg}, {}},
+        {"engine 1 thread",
+         {QUILLBOX_TEXTSEARCH_ONCE, tree, c.expression, caseArg},
+         {"QUILLBOX_SEARCH_THREADS=1"}},
+        {"rg", {"rg", "-n", "-F", "-m1"}, {}},
+        {"rg -j1", {"rg", "-n", "-F", "-m1", "-j1"}, {}},
+        {"grep", {"grep", "-rnF", "-m1"}, {}},
+    };
+    for (Command& command : commands) {
+        if (command.argv.front() == "rg" || command.argv.front() == "grep") {
+            if (!c.caseSensitive) {
+                command.argv.push_back("-i");
+            }
+            command.argv.push_back(c.expression);
+            command.argv.push_back(tree);
+        }
+    }
+    return commands;
+}
 
 } // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+int main() {
     makeTree();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    const char* roundsText = std::getenv("QUILLBOX_BENCH_ROUNDS");
+    const int rounds =
+        roundsText != nullptr && std::atoi(roundsText) > 0 ? std::atoi(roundsText) : 11;
+    const std::string tree = treeRoot().string();
+    const Case cases[] = {
+        {"rare, case on", needle, true, expectedHits},
+        {"rare, case off", needleFolded, false, expectedHits},
+        {"common (begin), case on", "begin", true, 0},
+        {"common (begin), case off", "BEGIN", false, 0},
+    };
+    std::printf("%d rounds, one fresh process per search; medians\n\n", rounds);
+    std::printf("%-26s %9s %9s %9s %9s %9s | %6s %6s %6s %6s\n", "case", "engine", "engine1", "rg",
+                "rg -j1", "grep", "e/rg", "e/rg1", "e1/rg1", "e/grep");
+    bool allGood = true;
+    for (const Case& c : cases) {
+        const auto commands = commandsFor(c, tree);
+        std::map<std::string, std::vector<double>> times;
+        std::map<std::string, std::vector<double>> ratios;
+        std::map<std::string, std::size_t> hits;
+        runCommand(commands.front().argv, commands.front().env); // warm the cache
+        for (int round = 0; round < rounds; ++round) {
+            std::map<std::string, double> now;
+            // A different command goes first in each round.
+            for (std::size_t i = 0; i < commands.size(); ++i) {
+                const Command& command =
+                    commands[(i + static_cast<std::size_t>(round)) % commands.size()];
+                const Outcome outcome = runCommand(command.argv, command.env);
+                now[command.name] = outcome.seconds;
+                times[command.name].push_back(outcome.seconds);
+                hits[command.name] = outcome.lines;
+            }
+            ratios["e/rg"].push_back(now["engine"] / now["rg"]);
+            ratios["e/rg1"].push_back(now["engine"] / now["rg -j1"]);
+            ratios["e1/rg1"].push_back(now["engine 1 thread"] / now["rg -j1"]);
+            ratios["e/grep"].push_back(now["engine"] / now["grep"]);
+        }
+        std::printf("%-26s %7.1fms %7.1fms %7.1fms %7.1fms %7.1fms | %6.2f %6.2f %6.2f %6.2f\n",
+                    c.name, median(times["engine"]) * 1e3, median(times["engine 1 thread"]) * 1e3,
+                    median(times["rg"]) * 1e3, median(times["rg -j1"]) * 1e3,
+                    median(times["grep"]) * 1e3, median(ratios["e/rg"]), median(ratios["e/rg1"]),
+                    median(ratios["e1/rg1"]), median(ratios["e/grep"]));
+        const std::size_t wanted = c.expectedHits != 0 ? c.expectedHits : hits["grep"];
+        for (const auto& [name, count] : hits) {
+            if (count != wanted) {
+                std::printf("  %s gave %zu hits, not %zu\n", name.c_str(), count, wanted);
+                allGood = false;
+            }
+        }
+    }
+
+    // Peak memory on the whole tree and on one twentieth of it.
+    const Command whole{"engine", {QUILLBOX_TEXTSEARCH_ONCE, tree, "begin", "1"}, {}};
+    const Command part{"engine", {QUILLBOX_TEXTSEARCH_ONCE, tree + "/unit0", "begin", "1"}, {}};
+    const Outcome wholeRun = runCommand(whole.argv, whole.env);
+    const Outcome partRun = runCommand(part.argv, part.env);
+    std::printf("\nengine peak memory: %ld KiB on the whole tree (%zu hits), %ld KiB on a "
+                "twentieth (%zu hits): %.2fx\n",
+                wholeRun.peakKiB, wholeRun.lines, partRun.peakKiB, partRun.lines,
+                static_cast<double>(wholeRun.peakKiB) / static_cast<double>(partRun.peakKiB));
+    return allGood ? 0 : 1;
 }

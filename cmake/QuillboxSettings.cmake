@@ -3,7 +3,21 @@
 # strictness defines. Every library, executable and test links quillbox_settings.
 
 option(QUILLBOX_WERROR "Treat build warnings as errors" OFF)
-option(QUILLBOX_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+# QUILLBOX_SANITIZE: "address" (AddressSanitizer and UndefinedBehaviorSanitizer) or
+# "thread" (ThreadSanitizer; Qt itself is not instrumented, so only the tests that link no
+# Qt, listed in qt-free-tests.txt, are meaningful under it). Empty or OFF: neither; ON, as
+# build folders made when it was a yes-or-no option hold, is "address".
+set(QUILLBOX_SANITIZE "" CACHE STRING "Sanitizer build: address, thread or empty")
+set_property(CACHE QUILLBOX_SANITIZE PROPERTY STRINGS "" address thread)
+set(quillbox_sanitizer "${QUILLBOX_SANITIZE}")
+if(quillbox_sanitizer STREQUAL "ON")
+    set(quillbox_sanitizer address)
+elseif(quillbox_sanitizer STREQUAL "OFF")
+    set(quillbox_sanitizer "")
+endif()
+if(NOT quillbox_sanitizer MATCHES "^(|address|thread)$")
+    message(FATAL_ERROR "QUILLBOX_SANITIZE is \"${QUILLBOX_SANITIZE}\": use address or thread")
+endif()
 
 add_library(quillbox_settings INTERFACE)
 target_compile_features(quillbox_settings INTERFACE cxx_std_20)
@@ -17,10 +31,13 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/quillbox_version.h.in
 target_include_directories(quillbox_settings INTERFACE ${PROJECT_BINARY_DIR}/generated)
 target_compile_definitions(quillbox_settings INTERFACE
     QT_NO_KEYWORDS QT_NO_CAST_TO_ASCII QT_USE_QSTRINGBUILDER QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
-if(QUILLBOX_SANITIZE)
+if(quillbox_sanitizer STREQUAL "address")
     target_compile_options(quillbox_settings INTERFACE
         -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_link_options(quillbox_settings INTERFACE -fsanitize=address,undefined)
+elseif(quillbox_sanitizer STREQUAL "thread")
+    target_compile_options(quillbox_settings INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(quillbox_settings INTERFACE -fsanitize=thread)
 endif()
 
 # The fuzz build instruments every library for coverage so libFuzzer can steer through it.
@@ -50,10 +67,11 @@ function(quillbox_add_test name)
     endif()
     target_link_libraries(${name} PRIVATE quillbox_settings ${ARG_LIBS} GTest::gtest ${main_lib})
     add_test(NAME ${name} COMMAND ${name})
+    set_property(GLOBAL APPEND PROPERTY QUILLBOX_TEST_PROGRAMS ${name})
     set_tests_properties(${name} PROPERTIES
         LABELS ${ARG_LABEL}
         TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLBOX_TESTDATA=${PROJECT_SOURCE_DIR}/testdata;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLBOX_TESTDATA=${PROJECT_SOURCE_DIR}/testdata;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
 endfunction()
 
 # A tool's core must not see Qt Widgets or Gui: this check fails the configure step when a

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything with warnings as errors and runs the whole suite; builds the fuzz
 # targets with clang and runs each briefly over the seed corpus; then builds and runs the
-# suite a second time under AddressSanitizer and UndefinedBehaviorSanitizer.
+# suite a second time under AddressSanitizer and UndefinedBehaviorSanitizer; last, the
+# tests that link no Qt under ThreadSanitizer (Qt itself is not instrumented).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --test
@@ -46,4 +47,11 @@ done <build-ci-fuzz/fuzzers.txt
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-    run_suite build-ci-asan -DCMAKE_BUILD_TYPE=Debug -DQUILLBOX_SANITIZE=ON -DQUILLBOX_BENCH=OFF
+    run_suite build-ci-asan -DCMAKE_BUILD_TYPE=Debug -DQUILLBOX_SANITIZE=address -DQUILLBOX_BENCH=OFF
+
+echo "== ThreadSanitizer build and the tests that link no Qt"
+cmake -S . -B build-ci-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLBOX_SANITIZE=thread \
+    -DQUILLBOX_BENCH=OFF -DQUILLBOX_WERROR=ON >/dev/null
+mapfile -t qt_free < <(grep . build-ci-tsan/qt-free-tests.txt)
+cmake --build build-ci-tsan -j "$jobs" --target "${qt_free[@]}"
+ctest --test-dir build-ci-tsan --output-on-failure -j "$jobs" -R "^($(IFS='|' && echo "${qt_free[*]}"))\$"

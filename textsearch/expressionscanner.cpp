@@ -8,9 +8,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define QUILLBOX_WIDE_SIFT 1
 #endif
 
 namespace qb {
@@ -18,6 +23,12 @@ namespace qb {
 namespace {
 
 constexpr char ctrlZ = 0x1A;
+constexpr std::size_t pageSize = 4096;
+// Room before the read point for the carried tail, kept a page so the read point stays on a
+// page boundary.
+constexpr std::size_t headRoom = pageSize;
+static_assert(headRoom >= ExpressionScanner::maxLineLength);
+static_assert(ExpressionScanner::defaultBlockSize % pageSize == 0);
 constexpr unsigned char caseBit = 0x20;
 
 bool isLineEnd(char c) {
@@ -98,6 +109,37 @@ std::ptrdiff_t nextLineEnd(const char* data, std::ptrdiff_t from, std::ptrdiff_t
     return -1;
 }
 
+#if defined(QUILLBOX_WIDE_SIFT)
+// The processor's 32-byte compares, when it has them: the sift of a rare expression is
+// most of the search's own time, the rest being the kernel's copy of the file.
+const bool wideSift = __builtin_cpu_supports("avx2");
+
+// From `i`, 32 places at a time while none of them holds the two sifting bytes: returns the
+// mask of the first 32 places where some do (`i` on the first of them), or 0 with `i` on
+// the first place not looked at.
+__attribute__((target("avx2"))) unsigned siftWide(const char* data, std::ptrdiff_t& i,
+                                                  std::ptrdiff_t lastStart, std::ptrdiff_t m,
+                                                  unsigned char firstKey, unsigned char lastKey,
+                                                  unsigned char firstBit, unsigned char lastBit) {
+    const __m256i firstV = _mm256_set1_epi8(static_cast<char>(firstKey));
+    const __m256i lastV = _mm256_set1_epi8(static_cast<char>(lastKey));
+    const __m256i firstBitV = _mm256_set1_epi8(static_cast<char>(firstBit));
+    const __m256i lastBitV = _mm256_set1_epi8(static_cast<char>(lastBit));
+    for (; i + 31 <= lastStart; i += 32) {
+        const __m256i a = _mm256_or_si256(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i)), firstBitV);
+        const __m256i b = _mm256_or_si256(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + m - 1)), lastBitV);
+        const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(
+            _mm256_and_si256(_mm256_cmpeq_epi8(a, firstV), _mm256_cmpeq_epi8(b, lastV))));
+        if (mask != 0) {
+            return mask;
+        }
+    }
+    return 0;
+}
+#endif
+
 } // namespace
 
 ExpressionScanner::ExpressionScanner(std::string_view expression, bool caseSensitive,
@@ -107,9 +149,13 @@ ExpressionScanner::ExpressionScanner(std::string_view expression, bool caseSensi
       canMatch_(expression.size() <= maxLineLength &&
                 expression.find_first_of(std::string_view("\r\n\x1A", 3)) ==
                     std::string_view::npos),
-      // One line more than a block, so that the tail a hit across two reads needs (shorter
-      // than a line) always leaves room for more data.
-      buffer_(std::max<std::size_t>(blockSize, 1) + maxLineLength) {
+      blockSize_(std::max<std::size_t>(blockSize, 1)),
+      buffer_(
+          static_cast<char*>(::operator new(headRoom + blockSize_, std::align_val_t(pageSize)))) {
+}
+
+void ExpressionScanner::PageFree::operator()(char* block) const {
+    ::operator delete(block, std::align_val_t(pageSize));
 }
 
 bool ExpressionScanner::matchesAt(const char* data) const {
@@ -139,6 +185,21 @@ std::ptrdiff_t ExpressionScanner::findCandidate(const char* data, std::ptrdiff_t
     const auto firstKey = static_cast<unsigned char>(first | firstBit);
     const auto lastKey = static_cast<unsigned char>(last | lastBit);
     std::ptrdiff_t i = from;
+#if defined(QUILLBOX_WIDE_SIFT)
+    if (wideSift) {
+        while (unsigned mask =
+                   siftWide(data, i, lastStart, m, firstKey, lastKey, firstBit, lastBit)) {
+            while (mask != 0) {
+                const std::ptrdiff_t at = i + __builtin_ctz(mask);
+                if (matchesAt(data + at)) {
+                    return at;
+                }
+                mask &= mask - 1;
+            }
+            i += 32;
+        }
+    }
+#endif
 #if defined(__SSE2__)
     const __m128i firstV = _mm_set1_epi8(static_cast<char>(firstKey));
     const __m128i lastV = _mm_set1_epi8(static_cast<char>(lastKey));
@@ -174,12 +235,12 @@ std::int64_t ExpressionScanner::firstMatchingLine(int fd) {
     if (!canMatch_) {
         return 0;
     }
-    char* const buf = buffer_.data();
-    const auto capacity = static_cast<std::ptrdiff_t>(buffer_.size());
+    char* const readPoint = buffer_.get() + headRoom;
+    char* const blockEnd = readPoint + blockSize_;
     if (expression_.empty()) {
         // Every line holds the empty text: the first line is a hit if there is one.
-        const std::size_t n = readSome(fd, buf, 1);
-        return n > 0 && buf[0] != ctrlZ ? 1 : 0;
+        const std::size_t n = readSome(fd, readPoint, 1);
+        return n > 0 && readPoint[0] != ctrlZ ? 1 : 0;
     }
 
     const auto m = static_cast<std::ptrdiff_t>(expression_.size());
@@ -187,28 +248,32 @@ std::int64_t ExpressionScanner::firstMatchingLine(int fd) {
     // part of the line that is searched.
     const std::ptrdiff_t maxColumn = static_cast<std::ptrdiff_t>(maxLineLength) - m;
 
-    // Positions are relative to the buffer; data already dropped from it lies before 0.
-    // Reads fill the buffer; only a full one is shifted, so a file that fits in it is read
+    // Positions are relative to `buf`, the first byte held; data already dropped lies before
+    // 0. Reads fill the block; only a full one is moved on, so a file that fits in it is read
     // and searched without any line counting unless it holds a hit.
+    char* buf = readPoint;
     std::ptrdiff_t dataEnd = 0;
     std::ptrdiff_t openLineStart = 0; // start of the line the dropped data ends in
     std::int64_t linesBefore = 0;     // line ends in the dropped data
     bool countedCr = false;           // the last byte counted into linesBefore was a CR
     for (;;) {
-        if (dataEnd == capacity) {
-            // Keep the tail that a hit across the edge of two reads needs.
-            const std::ptrdiff_t keep = m - 1;
+        if (buf + dataEnd == blockEnd) {
+            // Keep the tail that a hit across the edge of two reads needs, just before the
+            // read point.
+            const std::ptrdiff_t keep = std::min(m - 1, dataEnd);
             const std::ptrdiff_t shift = dataEnd - keep;
             linesBefore += countLineEnds(buf, static_cast<std::size_t>(shift), countedCr);
             if (const std::ptrdiff_t end = lastLineEnd(buf, dataEnd); end >= 0) {
                 openLineStart = end + 1;
             }
             openLineStart -= shift;
-            std::memmove(buf, buf + shift, static_cast<std::size_t>(keep));
+            char* const tail = readPoint - keep;
+            std::memmove(tail, buf + shift, static_cast<std::size_t>(keep));
+            buf = tail;
             dataEnd = keep;
         }
         const std::size_t n =
-            readSome(fd, buf + dataEnd, static_cast<std::size_t>(capacity - dataEnd));
+            readSome(fd, buf + dataEnd, static_cast<std::size_t>(blockEnd - (buf + dataEnd)));
         if (n == 0) {
             return 0;
         }

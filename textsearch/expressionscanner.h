@@ -3,9 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // Finds the first line of a text file that holds an expression, with the toolbox's line
 // rules: CR LF, CR and LF each end a line, a Ctrl-Z byte ends the file, and only the first
@@ -17,15 +17,20 @@
 // rules: it must start within the first 255 bytes of its line minus the expression's
 // length. Lines are counted only in the blocks that come before a hit. Memory is one block
 // and does not grow with the file or its lines.
+//
+// Every read lands on the same page-aligned point of the buffer, a whole number of pages
+// long: the kernel copies into a destination a few bytes into a page about twice as slowly.
+// The tail a hit across two reads needs (shorter than a line) is carried into head room
+// just before that point, so the next read still lands on it.
 namespace qb {
 
 class ExpressionScanner {
 public:
-    static constexpr std::size_t defaultBlockSize = 128 * 1024;
+    static constexpr std::size_t defaultBlockSize = 128 * 1024; // 32 pages
     static constexpr std::size_t maxLineLength = 255;
 
-    // Reads go into a buffer of `blockSize` bytes and one line more; small sizes only serve
-    // to test the edges between reads.
+    // Each read asks for `blockSize` bytes; small sizes only serve to test the edges between
+    // reads.
     ExpressionScanner(std::string_view expression, bool caseSensitive,
                       std::size_t blockSize = defaultBlockSize);
 
@@ -47,7 +52,12 @@ private:
     // False when no line can ever hold the expression: it holds a line end or a Ctrl-Z, or
     // is longer than a line is searched.
     bool canMatch_;
-    std::vector<char> buffer_;
+    std::size_t blockSize_;
+    struct PageFree {
+        void operator()(char* block) const;
+    };
+    // Head room for the carried tail, then the read point, on a page boundary.
+    std::unique_ptr<char[], PageFree> buffer_;
 };
 
 } // namespace qb

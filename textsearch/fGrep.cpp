@@ -6,17 +6,14 @@
 #include "platform/ui/explorerbutton.h"
 #include "platform/ui/fixedsize.h"
 #include "platform/ui/handlerguard.h"
-#include "platform/ui/hourglass.h"
 #include "platform/ui/icons.h"
 #include "textsearch/commandline.h"
-#include "textsearch/grepsearch.h"
 #include "textsearch/grepsettings.h"
 #include "textsearch/hitentry.h"
 #include "textsearch/hitlistbox.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -59,45 +56,12 @@ QLabel* makeLabel(const QString& text, QWidget* buddy, QWidget* parent) {
 
 } // namespace
 
-// Hands the search's news to the window's controls.
-class TFormGrep::Observer final : public qb::GrepObserver {
+// Hands the search's results to the window's controls, on the window's thread.
+class TFormGrep::Delivery final : public qb::SearchDelivery {
 public:
-    explicit Observer(TFormGrep& form) : form_(form) {}
+    explicit Delivery(TFormGrep& form) : form_(form) {}
 
-    // Handling events costs a wake-up of the display connection and a repaint of what
-    // changed; before every one of thousands of small files that is most of the time of a
-    // search. Every 10 ms keeps the window just as lively, and a close still ends the walk
-    // before the next file.
-    void processMessages() override {
-        if (!processedAt_.isValid() || processedAt_.elapsed() >= processIntervalMs) {
-            qb::processMessages();
-            processedAt_.start();
-        }
-    }
-
-    void status(const std::string& text) override {
-        show(text);
-        shownPath_ = true;
-    }
-
-    // A path per file would repaint the window thousands of times a second on a large
-    // tree, at a cost far above the search's; a few times a second shows the same progress.
-    void reading(const std::string& path) override {
-        latestPath_ = path;
-        shownPath_ = false;
-        if (!shownAt_.isValid() || shownAt_.elapsed() >= repaintIntervalMs) {
-            flush();
-        }
-    }
-
-    // Shows the last file read if it is not shown yet: at the end of a search the status
-    // line holds the file that failed, when one did.
-    void flush() {
-        if (!shownPath_) {
-            show(latestPath_);
-            shownPath_ = true;
-        }
-    }
+    void reading(const std::string& path) override { form_.StatusText->setText(fromBytes(path)); }
 
     void hit(std::int64_t lineNumber, const std::string& path) override {
         auto* item = new QListWidgetItem(fromBytes(qb::hitEntry(lineNumber, path)));
@@ -110,22 +74,18 @@ public:
                                    QStringLiteral("Fichier non trouvé : ") % fromBytes(path));
     }
 
-private:
-    static constexpr int repaintIntervalMs = 40;
-    static constexpr int processIntervalMs = 10;
-
-    void show(const std::string& text) {
-        form_.StatusText->setText(fromBytes(text));
-        // Painted now: the file about to be read may take a while.
-        form_.StatusText->repaint();
-        shownAt_.start();
+    // The error box a failed handler shows; the status line keeps the file that failed.
+    void readFailed(const std::string& path, std::exception_ptr error) override {
+        form_.StatusText->setText(fromBytes(path));
+        qb::guarded(form_.dialogs_, &form_, [&] { std::rethrow_exception(error); });
     }
 
+    void finished(std::size_t hitCount) override {
+        form_.StatusText->setText(fromBytes(qb::foundStatus(hitCount)));
+    }
+
+private:
     TFormGrep& form_;
-    QElapsedTimer shownAt_;
-    QElapsedTimer processedAt_;
-    std::string latestPath_;
-    bool shownPath_ = true;
 };
 
 TFormGrep::TFormGrep(qb::Dialogs& dialogs, std::string settingsPath, QWidget* parent)
@@ -157,7 +117,10 @@ TFormGrep::TFormGrep(qb::Dialogs& dialogs, QWidget* parent)
                 parent) {
 }
 
-TFormGrep::~TFormGrep() = default;
+TFormGrep::~TFormGrep() {
+    // The workers end before the window they hand results to.
+    search_.reset();
+}
 
 void TFormGrep::buildControls() {
     ListBoxFiles = new qb::THitListBox(this);
@@ -258,9 +221,8 @@ qb::SearchParameters TFormGrep::parametersFromFields() const {
 }
 
 void TFormGrep::BtnSearchClick() {
-    if (running_ != nullptr) {
-        // The click came while the running search let the window handle its events; a
-        // search inside it would mix two lists of hits.
+    if (searching_ || delivering_) {
+        // A search inside the running one would mix two lists of hits.
         return;
     }
     ListBoxFiles->clear();
@@ -282,38 +244,50 @@ void TFormGrep::BtnSearchClick() {
         return;
     }
 
-    const qb::HourglassCursor hourglass;
-    Observer observer(*this);
-    qb::GrepSearch search(parameters, observer);
-    // Ends the running state on every path, a read error too, and closes the window when
-    // it was asked to close meanwhile.
-    struct Running {
-        TFormGrep& form;
-        Observer& observer;
-        ~Running() {
-            observer.flush();
-            form.running_ = nullptr;
-            form.closeAfterSearch();
-        }
-    } running{*this, observer};
-    running_ = &search;
-    search.run();
+    StatusText->setText(fromBytes(std::string(qb::searchingStatus)));
+    search_.reset(); // the last search's workers ended long ago; joined here
+    if (!delivery_) {
+        delivery_ = std::make_unique<Delivery>(*this);
+    }
+    // Called on a worker: the results are taken on the window's thread, in its own time.
+    auto wake = [this] {
+        QMetaObject::invokeMethod(this, &TFormGrep::deliverResults, Qt::QueuedConnection);
+    };
+    search_ = std::make_unique<qb::TreeSearch>(parameters, std::move(wake), searchOptions_);
+    searching_ = true;
+    // The window stays usable: the cursor shows work in the background, not a wait.
+    setCursor(Qt::BusyCursor);
+}
+
+void TFormGrep::deliverResults() {
+    if (!searching_) {
+        return;
+    }
+    bool over = true;
+    // A result the list cannot take ends the search with its error box, as a failed
+    // handler does.
+    delivering_ = true;
+    qb::guarded(dialogs_, this, [&] { over = search_->deliver(*delivery_); });
+    delivering_ = false;
+    if (over && searching_) {
+        endSearch();
+    }
+}
+
+void TFormGrep::endSearch() {
+    searching_ = false;
+    search_->stop();
+    unsetCursor();
+    Q_EMIT searchEnded();
 }
 
 void TFormGrep::done(int result) {
-    if (running_ != nullptr) {
-        closeRequested_ = result;
-        running_->requestStop();
-        return;
+    if (searching_) {
+        endSearch();
+        StatusText->setText(
+            fromBytes(qb::foundStatus(static_cast<std::size_t>(ListBoxFiles->count()))));
     }
     QDialog::done(result);
-}
-
-void TFormGrep::closeAfterSearch() {
-    if (const auto result = closeRequested_) {
-        closeRequested_.reset();
-        QDialog::done(*result);
-    }
 }
 
 void TFormGrep::BtnCloseClick() {

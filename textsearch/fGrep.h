@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "textsearch/treesearch.h"
+
 #include <QDialog>
 #include <QStringList>
 
-#include <optional>
+#include <memory>
 #include <string>
 
 class QCheckBox;
@@ -15,7 +17,6 @@ class QListWidgetItem;
 
 namespace qb {
 class Dialogs;
-class GrepSearch;
 class TExplorerButton;
 class THitListBox;
 struct SearchParameters;
@@ -26,6 +27,10 @@ struct SearchParameters;
 // the viewer program with a double click or is dragged onto another program. The fields
 // and check boxes are kept in the settings file from one opening to the next; the hits and
 // the status line stay in the window until the next search.
+//
+// The files are read on worker threads and the hits are handed to the window in the order
+// of the walk as they come, so the window stays usable during a search; closing it ends the
+// search at once.
 class TFormGrep : public QDialog {
     Q_OBJECT
 public:
@@ -51,7 +56,8 @@ public:
     qb::TExplorerButton* BtnQuit;
     qb::TExplorerButton* BtnSearch;
 
-    // Runs one search with the fields as they stand. Does nothing while a search runs.
+    // Starts one search with the fields as they stand; its hits arrive while the window's
+    // events are handled. Does nothing while a search runs.
     void BtnSearchClick();
     void BtnSetDirClick();
     void BtnSetBrowserClick();
@@ -64,26 +70,39 @@ public:
     // The files a drag hands out: the current hit's.
     QStringList DropServerFileDrop() const;
 
-    bool isSearching() const { return running_ != nullptr; }
+    bool isSearching() const { return searching_; }
     const std::string& settingsPath() const { return settingsPath_; }
+    // How the next searches run (the number of workers; a hook before each file is opened).
+    void setSearchOptions(qb::TreeSearchOptions options) { searchOptions_ = std::move(options); }
 
-    // Closing while a search runs ends the search before its next file, then closes.
+    // Closing while a search runs ends it at once: nothing more is listed, and the status
+    // line shows the count of the hits listed so far.
     void done(int result) override;
+
+Q_SIGNALS:
+    // A search ended: finished, failed, or stopped by closing the window.
+    void searchEnded();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
-    class Observer;
+    class Delivery;
 
     void buildControls();
     qb::SearchParameters parametersFromFields() const;
     std::string currentHitPath() const;
-    void closeAfterSearch();
+    void deliverResults();
+    void endSearch();
 
     qb::Dialogs& dialogs_;
     std::string settingsPath_;
-    qb::GrepSearch* running_ = nullptr;
-    std::optional<int> closeRequested_;
+    qb::TreeSearchOptions searchOptions_;
+    std::unique_ptr<Delivery> delivery_;
+    // The running search, or the last one until the next starts: its workers are joined
+    // when it is replaced or the window goes.
+    std::unique_ptr<qb::TreeSearch> search_;
+    bool searching_ = false;
+    bool delivering_ = false; // a result is being handed over (its box may be open)
 };

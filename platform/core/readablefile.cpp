@@ -9,8 +9,12 @@
 namespace qb {
 
 ReadableFile openForReading(const std::string& path) {
+    return openForReadingAt(AT_FDCWD, path.c_str());
+}
+
+ReadableFile openForReadingAt(int directoryFd, const char* name) {
     ReadableFile file;
-    file.fd.reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    file.fd.reset(::openat(directoryFd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!file.fd.valid()) {
         file.error = errno;
         return file;

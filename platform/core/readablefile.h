@@ -27,6 +27,9 @@ struct ReadableFile {
 
 // Opens `path` read-only and without blocking, and takes its attributes.
 ReadableFile openForReading(const std::string& path);
+// The same for `name` in the open directory `directoryFd`, for walks that open many files of
+// one directory without looking the directories of the path up each time.
+ReadableFile openForReadingAt(int directoryFd, const char* name);
 
 // "%s n'est pas un fichier": a directory, a FIFO, a device or a socket where a file was
 // expected.

@@ -11,17 +11,19 @@
 
 #include <QCheckBox>
 #include <QDragEnterEvent>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <latch>
 #include <sys/stat.h>
 
 namespace {
@@ -54,8 +56,9 @@ protected:
 
     void SetUp() override { form->show(); }
 
-    void searchIn(const std::string& directory, const QString& expression = QStringLiteral("hit"),
-                  bool subDirs = false) {
+    // Starts a search; the hits arrive while the window handles its events.
+    void startSearch(const std::string& directory,
+                     const QString& expression = QStringLiteral("hit"), bool subDirs = false) {
         form->EditDirectory->setText(q(directory));
         form->EditFileMask->setText(QStringLiteral("*.*"));
         form->EditExpression->setText(expression);
@@ -63,17 +66,43 @@ protected:
         form->BtnSearch->click();
     }
 
+    // Lets the window handle its events until the running search has ended.
+    void waitForSearchEnd() {
+        if (form->isSearching()) {
+            QEventLoop loop;
+            QObject::connect(form.get(), &TFormGrep::searchEnded, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+    }
+
+    void searchIn(const std::string& directory, const QString& expression = QStringLiteral("hit"),
+                  bool subDirs = false) {
+        startSearch(directory, expression, subDirs);
+        waitForSearchEnd();
+    }
+
+    // One worker stops inside the file `held` until released, while the test plays the
+    // user at the window.
+    struct HeldFile {
+        std::string held;
+        std::latch reached{1};
+        std::latch release{1};
+        qb::TreeSearchOptions options(unsigned workers = 1) {
+            return {workers, [this](const std::string& path) {
+                        if (path == held) {
+                            reached.count_down();
+                            release.wait();
+                        }
+                    }};
+        }
+    };
+
     QStringList entries() const {
         QStringList texts;
         for (int i = 0; i < form->ListBoxFiles->count(); ++i) {
             texts.push_back(form->ListBoxFiles->item(i)->text());
         }
         return texts;
-    }
-
-    // Runs `action` as soon as the search lets the window handle its events.
-    static void duringSearch(std::function<void()> action) {
-        QTimer::singleShot(0, std::move(action));
     }
 };
 
@@ -154,7 +183,11 @@ TEST_F(FormGrep, SearchListsHitsReportsUnopenedFilesAndCounts) {
     tmp.write("src/d.pas", "nothing");
     const auto order = listingOrder(src);
     // The first file in the listing goes away after the search listed the directory.
-    duringSearch([&] { fs::remove(src + "/" + order[0]); });
+    form->setSearchOptions({0, [gone = src + "/" + order[0]](const std::string& path) {
+                                if (path == gone) {
+                                    fs::remove(path);
+                                }
+                            }});
     searchIn(src, QStringLiteral("begin"));
 
     const auto messages = dialogs.messages();
@@ -180,22 +213,102 @@ TEST_F(FormGrep, SearchListsHitsReportsUnopenedFilesAndCounts) {
     EXPECT_EQ(form->StatusText->text(), QStringLiteral("Trouvés : %1").arg(expected.size()));
 }
 
+// A box that runs the window's events while it is shown, as a modal box does.
+class LiveBoxes final : public qb::Dialogs {
+public:
+    LiveBoxes(qb::Dialogs& recorded, std::function<void()> whileShown)
+        : recorded_(recorded), whileShown_(std::move(whileShown)) {}
+    qb::MsgButton messageDlg(QWidget* parent, const QString& text, MsgKind kind,
+                             qb::MsgButtons buttons) override {
+        whileShown_();
+        return recorded_.messageDlg(parent, text, kind, buttons);
+    }
+    std::optional<QString> openFileName(QWidget* p, const QString& t, const QString& i,
+                                        const QString& f) override {
+        return recorded_.openFileName(p, t, i, f);
+    }
+    std::optional<QStringList> openFileNames(QWidget* p, const QString& t, const QString& i,
+                                             const QString& f) override {
+        return recorded_.openFileNames(p, t, i, f);
+    }
+    std::optional<QString> saveFileName(QWidget* p, const QString& t, const QString& i,
+                                        const QString& f, const QString& e) override {
+        return recorded_.saveFileName(p, t, i, f, e);
+    }
+    std::optional<QString> selectDirectory(QWidget* p, const QString& t, const QString& i,
+                                           bool c) override {
+        return recorded_.selectDirectory(p, t, i, c);
+    }
+    bool printDialog(QWidget* p, QPrinter& printer, bool& toFile) override {
+        return recorded_.printDialog(p, printer, toFile);
+    }
+    bool printerSetupDialog(QWidget* p, QPrinter& printer) override {
+        return recorded_.printerSetupDialog(p, printer);
+    }
+
+private:
+    qb::Dialogs& recorded_;
+    std::function<void()> whileShown_;
+};
+
+TEST_F(FormGrep, ResultsBehindANotFoundBoxWaitUntilItIsClosed) {
+    for (int i = 0; i < 10; ++i) {
+        tmp.write("src/f" + std::to_string(i) + ".txt", "hit");
+    }
+    const auto order = listingOrder(src);
+    const std::string gone = src + "/" + order[0];
+    const std::string last = src + "/" + order.back();
+    std::latch lastReached(1);
+    int listedWhileShown = -1;
+    LiveBoxes boxes(dialogs, [&] {
+        lastReached.wait(); // the worker is at the last file: every earlier one was searched
+        QCoreApplication::processEvents();
+        listedWhileShown = form->ListBoxFiles->count();
+    });
+    form = std::make_unique<TFormGrep>(boxes, settings);
+    form->show();
+    form->setSearchOptions({1, [&](const std::string& path) {
+                                if (path == gone) {
+                                    fs::remove(path);
+                                } else if (path == last) {
+                                    lastReached.count_down();
+                                }
+                            }});
+    searchIn(src);
+    EXPECT_EQ(listedWhileShown, 0);
+    ASSERT_EQ(dialogs.messages().size(), 1U);
+    EXPECT_EQ(dialogs.messages()[0].text, q("Fichier non trouvé : " + gone));
+    EXPECT_EQ(entries().size(), 9);
+    EXPECT_EQ(form->StatusText->text(), QStringLiteral("Trouvés : 9"));
+    form.reset(); // before the boxes it uses
+}
+
 TEST_F(FormGrep, AReadErrorEndsTheSearchInTheErrorBox) {
     tmp.write("src/a.txt", "hit");
     tmp.write("src/b.txt", "hit");
+    for (int i = 0; i < 50; ++i) {
+        tmp.write("src/sub/f" + std::to_string(i) + ".txt", "hit");
+    }
     const auto order = listingOrder(src);
-    duringSearch([&] {
-        fs::remove(src + "/" + order[1]);
-        // Opens, and fails its first read: a process's memory read where nothing is mapped.
-        fs::create_symlink("/proc/self/mem", src + "/" + order[1]);
-    });
-    searchIn(src);
+    std::vector<std::string> files;
+    std::copy_if(order.begin(), order.end(), std::back_inserter(files),
+                 [](const std::string& name) { return name != "sub"; });
+    form->setSearchOptions({4, [broken = src + "/" + files[1]](const std::string& path) {
+                                if (path == broken) {
+                                    fs::remove(path);
+                                    // Opens, and fails its first read: a process's memory
+                                    // read where nothing is mapped.
+                                    fs::create_symlink("/proc/self/mem", path);
+                                }
+                            }});
+    searchIn(src, QStringLiteral("hit"), true);
     const auto messages = dialogs.messages();
     ASSERT_EQ(messages.size(), 1U);
     EXPECT_EQ(messages[0].kind, MsgKind::Error);
     EXPECT_EQ(messages[0].text, q(qb::EInOutError::fromErrno(EIO).what()));
-    EXPECT_EQ(entries(), QStringList{q("Ligne 1 - " + src + "/" + order[0])});
-    EXPECT_EQ(form->StatusText->text(), q(src + "/" + order[1]));
+    // The hits of the subdirectory, found by other workers meanwhile, are dropped.
+    EXPECT_EQ(entries(), QStringList{q("Ligne 1 - " + src + "/" + files[0])});
+    EXPECT_EQ(form->StatusText->text(), q(src + "/" + files[1]));
     EXPECT_FALSE(form->isSearching());
 }
 
@@ -203,30 +316,50 @@ TEST_F(FormGrep, ASecondClickDuringASearchDoesNothing) {
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
         tmp.write(std::string("src/") + name, "hit");
     }
-    int clicks = 0;
-    duringSearch([&] {
-        EXPECT_TRUE(form->isSearching());
-        form->BtnSearch->click();
-        ++clicks;
-    });
-    searchIn(src);
-    EXPECT_EQ(clicks, 1);
+    HeldFile hold{src + "/" + listingOrder(src)[1]};
+    form->setSearchOptions(hold.options());
+    startSearch(src);
+    hold.reached.wait();
+    EXPECT_TRUE(form->isSearching());
+    form->EditExpression->setText(QStringLiteral("other"));
+    form->BtnSearch->click();
+    hold.release.count_down();
+    waitForSearchEnd();
     EXPECT_EQ(entries().size(), 3);
     EXPECT_EQ(form->StatusText->text(), QStringLiteral("Trouvés : 3"));
 }
 
-TEST_F(FormGrep, ClosingDuringASearchEndsItAndCloses) {
+// While a worker is held inside a file, the window lists what came before it, shows that
+// file on the status line, handles a posted event, and closes at once.
+TEST_F(FormGrep, TheWindowStaysLiveWhileAFileIsReadAndClosesAtOnce) {
     for (int i = 0; i < 20; ++i) {
         tmp.write("src/f" + std::to_string(i) + ".txt", "hit");
     }
-    duringSearch([&] { form->BtnQuit->click(); });
-    searchIn(src);
+    const auto order = listingOrder(src);
+    HeldFile hold{src + "/" + order[2]};
+    form->setSearchOptions(hold.options());
+    startSearch(src);
+    hold.reached.wait();
+
+    bool handled = false;
+    QMetaObject::invokeMethod(
+        form.get(), [&] { handled = true; }, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(entries(), (QStringList{q("Ligne 1 - " + src + "/" + order[0]),
+                                      q("Ligne 1 - " + src + "/" + order[1])}));
+    EXPECT_EQ(form->StatusText->text(), q(src + "/" + order[2]));
+
+    form->BtnQuit->click();
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(form->isSearching());
     EXPECT_EQ(form->result(), QDialog::Accepted);
-    EXPECT_TRUE(entries().isEmpty()); // the walk ended before its first file
-    EXPECT_EQ(form->StatusText->text(), QStringLiteral("Trouvés : 0"));
+    EXPECT_EQ(form->StatusText->text(), QStringLiteral("Trouvés : 2"));
     EXPECT_TRUE(fs::exists(settings)); // hiding saved the fields
+    hold.release.count_down();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(entries().size(), 2); // nothing more after the close
+    form.reset();                   // the workers are joined with the window
 }
 
 TEST_F(FormGrep, TheViewerGetsTheHitsPathAsOneArgument) {

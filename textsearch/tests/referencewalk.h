@@ -9,14 +9,12 @@
 #include <string>
 #include <string_view>
 
-// One text search over a directory and, on request, its subtree: every file whose name
-// fits the mask is read up to its first line holding the expression, and that line is
-// reported. The walk is depth-first: the files of a directory, in the order the directory
-// listing returns them, come before its subdirectories, and each subdirectory's whole
-// subtree is done before the next one starts. Hidden files and directories (a name that
-// begins with ".") are never searched, nor are devices, pipes and sockets; a link to a
-// directory is not followed, a link to a file is searched.
-namespace qb {
+// The text search as one walk on one thread, one file at a time, the directory listed with
+// a stat of every entry: the plain form of what the threaded search must tell the window,
+// against which the threaded search is checked. The walk is depth-first: the files of a
+// directory, in the order the directory listing returns them, come before its
+// subdirectories, and each subdirectory's whole subtree is done before the next one starts.
+namespace qb::testing {
 
 // What the search tells the window while it runs.
 class GrepObserver {
@@ -68,7 +66,4 @@ private:
     std::size_t hitCount_ = 0;
 };
 
-// The directory as typed with one "/" at its end: "src" and "src/" both give "src/".
-std::string startPath(std::string_view directory);
-
-} // namespace qb
+} // namespace qb::testing

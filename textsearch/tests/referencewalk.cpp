@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "textsearch/grepsearch.h"
+#include "textsearch/tests/referencewalk.h"
 
 #include "platform/core/dosmask.h"
 #include "platform/core/errors.h"
 #include "platform/core/filesearch.h"
 #include "platform/core/readablefile.h"
 #include "textsearch/hitentry.h"
+#include "textsearch/treesearch.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
-namespace qb {
+namespace qb::testing {
 
 namespace {
 
@@ -21,14 +22,6 @@ bool isHiddenName(std::string_view name) {
 }
 
 } // namespace
-
-std::string startPath(std::string_view directory) {
-    std::string path(directory);
-    if (path.empty() || path.back() != '/') {
-        path += '/';
-    }
-    return path;
-}
 
 GrepSearch::GrepSearch(SearchParameters parameters, GrepObserver& observer)
     : parameters_(std::move(parameters)), observer_(observer),
@@ -96,4 +89,4 @@ std::int64_t GrepSearch::GrepFile(const std::string& fileName) {
     return scanner_.firstMatchingLine(file.fd.get());
 }
 
-} // namespace qb
+} // namespace qb::testing

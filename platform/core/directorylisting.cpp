@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/core/directorylisting.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <sys/stat.h>
+
+namespace qb {
+
+namespace {
+
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+// The kind of an entry the listing gave no usable type for, from what it names.
+std::optional<EntryKind> examine(int dirFd, const char* name, bool isLink) {
+    struct stat st {};
+    if (fstatat(dirFd, name, &st, 0) != 0) {
+        return std::nullopt; // vanished, or a dangling link
+    }
+    if (S_ISREG(st.st_mode)) {
+        return EntryKind::File;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        if (!isLink) {
+            // The file system gave no type: the entry itself may still be a link.
+            struct stat own {};
+            if (fstatat(dirFd, name, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(own.st_mode)) {
+                return EntryKind::DirectoryLink;
+            }
+            return EntryKind::Directory;
+        }
+        return EntryKind::DirectoryLink;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool listDirectory(const std::string& path, std::vector<ListedEntry>& entries) {
+    entries.clear();
+    const std::unique_ptr<DIR, DirCloser> dir(opendir(path.empty() ? "." : path.c_str()));
+    if (!dir) {
+        return false;
+    }
+    const int fd = dirfd(dir.get());
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(dir.get());
+        if (entry == nullptr) {
+            if (errno != 0) {
+                entries.clear();
+                return false;
+            }
+            return true;
+        }
+        const std::string_view name = entry->d_name;
+        if (name.empty() || name.front() == '.') {
+            continue; // hidden, or "." and ".."
+        }
+        std::optional<EntryKind> kind;
+        switch (entry->d_type) {
+        case DT_REG:
+            kind = EntryKind::File;
+            break;
+        case DT_DIR:
+            kind = EntryKind::Directory;
+            break;
+        case DT_LNK:
+            kind = examine(fd, entry->d_name, true);
+            break;
+        case DT_UNKNOWN:
+            kind = examine(fd, entry->d_name, false);
+            break;
+        default:
+            break; // devices, pipes and sockets
+        }
+        if (kind) {
+            entries.push_back({std::string(name), *kind});
+        }
+    }
+}
+
+} // namespace qb
