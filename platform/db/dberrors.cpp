@@ -68,4 +68,8 @@ EDatabaseError aliasesUnreadable(std::string_view path) {
     return make(messages::aliasesUnreadable, {path});
 }
 
+EDatabaseError unknownCodePage(std::string_view table, int number) {
+    return make(messages::unknownCodePage, {table, std::to_string(number)});
+}
+
 } // namespace qb::dbErrors

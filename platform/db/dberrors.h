@@ -26,6 +26,8 @@ inline constexpr std::string_view fieldNotFound = "Champ '%s' non trouvé";
 inline constexpr std::string_view unknownAlias = "Alias inconnu : %s";
 inline constexpr std::string_view aliasWithoutPath =
     "L'alias %s ne désigne pas un répertoire de tables";
+inline constexpr std::string_view unknownCodePage =
+    "La table %s est écrite dans la page de codes %d, que ce système ne connaît pas";
 inline constexpr std::string_view aliasesUnreadable = "Ne peut lire le fichier des alias %s";
 } // namespace messages
 
@@ -42,5 +44,6 @@ EDatabaseError fieldNotFound(std::string_view field);
 EDatabaseError unknownAlias(std::string_view alias);
 EDatabaseError aliasWithoutPath(std::string_view alias);
 EDatabaseError aliasesUnreadable(std::string_view path);
+EDatabaseError unknownCodePage(std::string_view table, int number);
 
 } // namespace qb::dbErrors

@@ -30,13 +30,13 @@ inline constexpr std::string_view invalidValueText = "(invalide)";
 
 struct DisplayContext {
     const FormatSettings& settings;
-    const AnsiDisplayTranslation& text; // the table's code page to ANSI, as UTF-8
+    const TextDecoder& text; // the table's code page to UTF-8
 };
 
 bool isNullValue(const ParadoxField& field, const unsigned char* record);
 
-// Appends the display text of the field's value in `record`: empty for NULL; text through
-// the ANSI set; whole numbers in decimal digits; Number and BCD in the general format with
+// Appends the display text of the field's value in `record`: empty for NULL; text in UTF-8,
+// every character kept; whole numbers in decimal digits; Number and BCD in the general format with
 // 15 significant digits; Currency in the currency format; "Vrai" and "Faux"; Date in the
 // short date format, Time in the long time format, Timestamp as both (the time left out at
 // midnight); "(Memo)", "(Blob)", "(Graphic)", "(Bytes)" for a value of a large-object type.

@@ -85,8 +85,12 @@ void TTable::open() {
     std::unique_ptr<ParadoxReader> reader = ParadoxReader::open(path);
     const ParadoxHeader& header = reader->header();
 
-    const CodePage& page = codePageOrOem(codePage_ != 0 ? codePage_ : header.codePage);
-    AnsiDisplayTranslation text(page);
+    const int pageNumber = codePage_ != 0 ? codePage_ : header.codePage;
+    const CodePage* page = tableCodePage(pageNumber);
+    if (!page) {
+        throw dbErrors::unknownCodePage(path, pageNumber);
+    }
+    const TextDecoder text(*page);
 
     std::vector<std::unique_ptr<TField>> fields;
     TFieldDefs defs;

@@ -38,7 +38,8 @@ public:
 
     // The code page of the table's texts and names: 0 (the default) follows the table's
     // header, with the OEM page for tables that record none; another number overrides a
-    // header known to be wrong. Takes effect at the next opening.
+    // header known to be wrong. Takes effect at the next opening, which refuses a page the
+    // system does not know.
     int codePage() const { return codePage_; }
     void setCodePage(int number) { codePage_ = number; }
 
@@ -81,7 +82,7 @@ private:
     std::string resolvePath() const;
     const unsigned char* currentRecord() const; // nullptr when there is none
     const ParadoxReader& reader() const;        // raises when closed
-    const AnsiDisplayTranslation& text() const { return *text_; }
+    const TextDecoder& text() const { return *text_; }
 
     const Session* session_;
     const FormatSettings* settings_ = nullptr;
@@ -90,7 +91,7 @@ private:
     int codePage_ = 0;
     std::string filePath_;
     std::unique_ptr<ParadoxReader> reader_;
-    std::optional<AnsiDisplayTranslation> text_;
+    std::optional<TextDecoder> text_;
     std::vector<std::unique_ptr<TField>> fields_;
     TFieldDefs fieldDefs_;
     bool eof_ = true;
