@@ -3,6 +3,8 @@
 
 #include "platform/core/errors.h"
 
+#include <algorithm>
+#include <charconv>
 #include <optional>
 
 namespace qb {
@@ -33,11 +35,13 @@ int daysInMonth(int year, int month) {
 }
 
 void appendNumber(std::string& out, int value, int width) {
-    std::string digits = std::to_string(value);
-    if (static_cast<int>(digits.size()) < width) {
-        out.append(static_cast<std::size_t>(width) - digits.size(), '0');
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const auto length = static_cast<int>(end - digits);
+    if (length < width) {
+        out.append(static_cast<std::size_t>(width - length), '0');
     }
-    out += digits;
+    out.append(digits, static_cast<std::size_t>(length));
 }
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -94,125 +98,6 @@ const std::string& nameAt(const auto& names, int index) {
     return index >= 0 && index < static_cast<int>(names.size())
                ? names[static_cast<std::size_t>(index)]
                : none;
-}
-
-void formatInto(std::string& out, std::string_view p, const DateTime& v, const FormatSettings& s,
-                int depth) {
-    if (depth > maxFormatDepth) {
-        return;
-    }
-    bool afterHour = false;
-    std::size_t i = 0;
-    while (i < p.size()) {
-        const char c = p[i];
-        const char lower = asciiLower(c);
-        std::size_t count = 1;
-        while (i + count < p.size() && asciiLower(p[i + count]) == lower) {
-            ++count;
-        }
-        switch (lower) {
-        case '\'':
-        case '"': {
-            const auto close = p.find(c, i + 1);
-            const auto end = close == std::string_view::npos ? p.size() : close;
-            out.append(p.substr(i + 1, end - i - 1));
-            i = close == std::string_view::npos ? p.size() : close + 1;
-            continue;
-        }
-        case 'c':
-            formatInto(out, s.shortDateFormat, v, s, depth + 1);
-            if (!isMidnight(v)) {
-                out += ' ';
-                formatInto(out, s.longTimeFormat, v, s, depth + 1);
-            }
-            i += 1;
-            afterHour = false;
-            continue;
-        case 'd':
-            if (count <= 2) {
-                appendNumber(out, v.day, static_cast<int>(count));
-            } else if (count == 3) {
-                out += nameAt(s.shortDayNames, dayOfWeek(v) - 1);
-            } else if (count == 4) {
-                out += nameAt(s.longDayNames, dayOfWeek(v) - 1);
-            } else if (count == 5) {
-                formatInto(out, s.shortDateFormat, v, s, depth + 1);
-            } else {
-                formatInto(out, s.longDateFormat, v, s, depth + 1);
-            }
-            break;
-        case 'm':
-            if (afterHour && count <= 2) {
-                appendNumber(out, v.minute, static_cast<int>(count));
-            } else if (count <= 2) {
-                appendNumber(out, v.month, static_cast<int>(count));
-            } else if (count == 3) {
-                out += nameAt(s.shortMonthNames, v.month - 1);
-            } else {
-                out += nameAt(s.longMonthNames, v.month - 1);
-            }
-            break;
-        case 'y':
-            if (count <= 2) {
-                appendNumber(out, v.year % 100, 2);
-            } else {
-                appendNumber(out, v.year, 4);
-            }
-            break;
-        case 'h': {
-            int hour = v.hour;
-            if (ampmFollows(p.substr(i + count))) {
-                hour = hour % 12 == 0 ? 12 : hour % 12;
-            }
-            appendNumber(out, hour, count >= 2 ? 2 : 1);
-            i += count;
-            afterHour = true;
-            continue;
-        }
-        case 'n':
-            appendNumber(out, v.minute, count >= 2 ? 2 : 1);
-            break;
-        case 's':
-            appendNumber(out, v.second, count >= 2 ? 2 : 1);
-            break;
-        case 't':
-            formatInto(out, count >= 2 ? s.longTimeFormat : s.shortTimeFormat, v, s, depth + 1);
-            break;
-        case 'a': {
-            const std::size_t length = ampmSpecifierLength(p.substr(i));
-            const bool pm = v.hour >= 12;
-            if (length == 5) {
-                out.append(p.substr(pm ? i + 3 : i, 2)); // keeps the case written
-            } else if (length == 3) {
-                out += p[pm ? i + 2 : i];
-            } else if (length == 4) {
-                out += pm ? s.timePMString : s.timeAMString;
-            } else {
-                out += c;
-                i += 1;
-                continue; // a plain "a" is text, not a field
-            }
-            i += length;
-            afterHour = false;
-            continue;
-        }
-        case '/':
-            out += s.dateSeparator;
-            i += 1;
-            continue;
-        case ':':
-            out += s.timeSeparator;
-            i += 1;
-            continue;
-        default:
-            out += c;
-            i += 1;
-            continue;
-        }
-        // A field of letters: the run is used up and the hour rule ends with it.
-        i += count;
-        afterHour = false;
-    }
 }
 
 // ---- reading ----
@@ -418,10 +303,197 @@ int dayOfWeek(const DateTime& value) {
     return static_cast<int>(sundayBased) + 1;
 }
 
+DateTimeFormat::DateTimeFormat(std::string_view pattern, const FormatSettings& settings)
+    : settings_(&settings) {
+    compile(pattern, 0);
+}
+
+void DateTimeFormat::addText(std::string_view text) {
+    if (!tokens_.empty() && tokens_.back().kind == Kind::Text) {
+        tokens_.back().text.append(text);
+        return;
+    }
+    tokens_.push_back({Kind::Text, 0, 0, std::string(text), {}});
+}
+
+void DateTimeFormat::add(Kind kind, int width) {
+    tokens_.push_back({kind, static_cast<std::uint8_t>(width), 0, {}, {}});
+}
+
+void DateTimeFormat::compile(std::string_view p, int depth) {
+    if (depth > maxFormatDepth) {
+        return;
+    }
+    const FormatSettings& s = *settings_;
+    bool afterHour = false;
+    std::size_t i = 0;
+    while (i < p.size()) {
+        const char c = p[i];
+        const char lower = asciiLower(c);
+        std::size_t count = 1;
+        while (i + count < p.size() && asciiLower(p[i + count]) == lower) {
+            ++count;
+        }
+        const int width = static_cast<int>(std::min<std::size_t>(count, 2));
+        switch (lower) {
+        case '\'':
+        case '"': {
+            const auto close = p.find(c, i + 1);
+            const auto end = close == std::string_view::npos ? p.size() : close;
+            addText(p.substr(i + 1, end - i - 1));
+            i = close == std::string_view::npos ? p.size() : close + 1;
+            continue;
+        }
+        case 'c': {
+            compile(s.shortDateFormat, depth + 1);
+            const std::size_t condition = tokens_.size();
+            add(Kind::UnlessMidnight, 0);
+            tokens_.push_back({Kind::Text, 0, 0, " ", {}}); // not merged into the condition
+            compile(s.longTimeFormat, depth + 1);
+            tokens_[condition].skip = static_cast<std::uint16_t>(tokens_.size() - condition - 1);
+            i += 1;
+            afterHour = false;
+            continue;
+        }
+        case 'd':
+            if (count <= 2) {
+                add(Kind::Day, width);
+            } else if (count == 3) {
+                add(Kind::ShortDayName, 0);
+            } else if (count == 4) {
+                add(Kind::LongDayName, 0);
+            } else {
+                compile(count == 5 ? s.shortDateFormat : s.longDateFormat, depth + 1);
+            }
+            break;
+        case 'm':
+            if (afterHour && count <= 2) {
+                add(Kind::Minute, width);
+            } else if (count <= 2) {
+                add(Kind::Month, width);
+            } else {
+                add(count == 3 ? Kind::ShortMonthName : Kind::LongMonthName, 0);
+            }
+            break;
+        case 'y':
+            add(count <= 2 ? Kind::TwoDigitYear : Kind::Year, count <= 2 ? 2 : 4);
+            break;
+        case 'h':
+            add(ampmFollows(p.substr(i + count)) ? Kind::Hour12 : Kind::Hour, width);
+            i += count;
+            afterHour = true;
+            continue;
+        case 'n':
+            add(Kind::Minute, width);
+            break;
+        case 's':
+            add(Kind::Second, width);
+            break;
+        case 't':
+            compile(count >= 2 ? s.longTimeFormat : s.shortTimeFormat, depth + 1);
+            break;
+        case 'a': {
+            const std::size_t length = ampmSpecifierLength(p.substr(i));
+            if (length == 0) {
+                addText(p.substr(i, 1)); // a plain "a" is text, not a field
+                i += 1;
+                continue;
+            }
+            Token token{Kind::AmPm, 0, 0, {}, {}};
+            if (length == 5) { // keeps the case written
+                token.text = p.substr(i, 2);
+                token.alternative = p.substr(i + 3, 2);
+            } else if (length == 3) {
+                token.text = p.substr(i, 1);
+                token.alternative = p.substr(i + 2, 1);
+            } else {
+                token.text = s.timeAMString;
+                token.alternative = s.timePMString;
+            }
+            tokens_.push_back(std::move(token));
+            i += length;
+            afterHour = false;
+            continue;
+        }
+        case '/':
+            addText(std::string_view(&s.dateSeparator, 1));
+            i += 1;
+            continue;
+        case ':':
+            addText(std::string_view(&s.timeSeparator, 1));
+            i += 1;
+            continue;
+        default:
+            addText(p.substr(i, 1));
+            i += 1;
+            continue;
+        }
+        // A field of letters: the run is used up and the hour rule ends with it.
+        i += count;
+        afterHour = false;
+    }
+}
+
+void DateTimeFormat::append(std::string& out, const DateTime& v) const {
+    const FormatSettings& s = *settings_;
+    for (std::size_t i = 0; i < tokens_.size(); ++i) {
+        const Token& token = tokens_[i];
+        switch (token.kind) {
+        case Kind::Text:
+            out += token.text;
+            break;
+        case Kind::UnlessMidnight:
+            if (isMidnight(v)) {
+                i += token.skip;
+            }
+            break;
+        case Kind::Day:
+            appendNumber(out, v.day, token.width);
+            break;
+        case Kind::ShortDayName:
+            out += nameAt(s.shortDayNames, dayOfWeek(v) - 1);
+            break;
+        case Kind::LongDayName:
+            out += nameAt(s.longDayNames, dayOfWeek(v) - 1);
+            break;
+        case Kind::Month:
+            appendNumber(out, v.month, token.width);
+            break;
+        case Kind::ShortMonthName:
+            out += nameAt(s.shortMonthNames, v.month - 1);
+            break;
+        case Kind::LongMonthName:
+            out += nameAt(s.longMonthNames, v.month - 1);
+            break;
+        case Kind::TwoDigitYear:
+            appendNumber(out, v.year % 100, 2);
+            break;
+        case Kind::Year:
+            appendNumber(out, v.year, 4);
+            break;
+        case Kind::Hour:
+            appendNumber(out, v.hour, token.width);
+            break;
+        case Kind::Hour12:
+            appendNumber(out, v.hour % 12 == 0 ? 12 : v.hour % 12, token.width);
+            break;
+        case Kind::Minute:
+            appendNumber(out, v.minute, token.width);
+            break;
+        case Kind::Second:
+            appendNumber(out, v.second, token.width);
+            break;
+        case Kind::AmPm:
+            out += v.hour >= 12 ? token.alternative : token.text;
+            break;
+        }
+    }
+}
+
 std::string formatDateTime(std::string_view pattern, const DateTime& value,
                            const FormatSettings& settings) {
     std::string out;
-    formatInto(out, pattern, value, settings, 0);
+    DateTimeFormat(pattern, settings).append(out, value);
     return out;
 }
 

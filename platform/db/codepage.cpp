@@ -191,8 +191,8 @@ std::unique_ptr<CodePage> CodePage::load(int number) {
             continue;
         }
         const auto same = static_cast<char32_t>(byte);
-        const bool taken = std::find(page->single_.begin(), page->single_.end(), same) !=
-                           page->single_.end();
+        const bool taken =
+            std::find(page->single_.begin(), page->single_.end(), same) != page->single_.end();
         page->single_[static_cast<std::size_t>(byte)] =
             taken && byte != 0 ? privateUseBase + same : same;
     }

@@ -38,7 +38,7 @@ void TField::appendDisplayText(std::string& out) const {
     if (!record) {
         return;
     }
-    const DisplayContext context{table_.formatSettings(), table_.text()};
+    const DisplayContext context{table_.displayFormats(), table_.text()};
     qb::appendDisplayText(out, column_, record, context);
 }
 

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/core/datetime.h"
 #include "platform/core/formatsettings.h"
 #include "platform/db/codepage.h"
 #include "platform/db/fieldtypes.h"
+#include "platform/db/numberformat.h"
 #include "platform/db/paradoxheader.h"
 
 #include <cstdint>
@@ -28,8 +30,21 @@ DefaultFieldLayout defaultFieldLayout(const ParadoxField& field);
 // characters, the display width of the types it can occur in.
 inline constexpr std::string_view invalidValueText = "(invalide)";
 
+// The formats of a table's display texts, laid out from the settings once, when the table
+// opens, so that a value is formatted without reading a pattern. The settings must outlive
+// the formats.
+struct DisplayFormats {
+    explicit DisplayFormats(const FormatSettings& settings);
+
+    char decimalSeparator;
+    DateTimeFormat shortDate;
+    DateTimeFormat longTime;
+    DateTimeFormat dateTime; // "c"
+    CurrencyFormat currency;
+};
+
 struct DisplayContext {
-    const FormatSettings& settings;
+    const DisplayFormats& formats;
     const TextDecoder& text; // the table's code page to UTF-8
 };
 

@@ -37,6 +37,13 @@ TTable::TTable(const Session* session) : session_(session) {
 
 TTable::~TTable() = default;
 
+void TTable::setFormatSettings(const FormatSettings* settings) {
+    settings_ = settings;
+    if (formats_) {
+        formats_ = std::make_unique<DisplayFormats>(formatSettings());
+    }
+}
+
 const FormatSettings& TTable::formatSettings() const {
     return settings_ ? *settings_ : FormatSettings::current();
 }
@@ -109,6 +116,7 @@ void TTable::open() {
     // Nothing above changed the table: a failure leaves it closed as it was.
     filePath_ = path;
     text_.emplace(text);
+    formats_ = std::make_unique<DisplayFormats>(formatSettings());
     fieldDefs_ = std::move(defs);
     fields_ = std::move(fields);
     reader_ = std::move(reader);
@@ -119,6 +127,7 @@ void TTable::close() {
     fields_.clear();
     reader_.reset();
     text_.reset();
+    formats_.reset();
     eof_ = true;
 }
 

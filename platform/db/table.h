@@ -18,6 +18,7 @@
 namespace qb {
 
 class ParadoxReader;
+struct DisplayFormats;
 class Session;
 
 class TTable {
@@ -44,8 +45,9 @@ public:
     void setCodePage(int number) { codePage_ = number; }
 
     // The settings display texts are formatted with: FormatSettings::current() unless set.
-    // The object must outlive the table's use of it.
-    void setFormatSettings(const FormatSettings* settings) { settings_ = settings; }
+    // The object must outlive the table's use of it. Its formats are read when the table
+    // opens, or when other settings are set while it is open.
+    void setFormatSettings(const FormatSettings* settings);
     const FormatSettings& formatSettings() const;
 
     // Opening a table that is open changes nothing. Opening reads and checks the whole
@@ -83,6 +85,7 @@ private:
     const unsigned char* currentRecord() const; // nullptr when there is none
     const ParadoxReader& reader() const;        // raises when closed
     const TextDecoder& text() const { return *text_; }
+    const DisplayFormats& displayFormats() const { return *formats_; }
 
     const Session* session_;
     const FormatSettings* settings_ = nullptr;
@@ -92,6 +95,7 @@ private:
     std::string filePath_;
     std::unique_ptr<ParadoxReader> reader_;
     std::optional<TextDecoder> text_;
+    std::unique_ptr<DisplayFormats> formats_;
     std::vector<std::unique_ptr<TField>> fields_;
     TFieldDefs fieldDefs_;
     bool eof_ = true;
