@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// How much the table export costs beyond reading the table: each export against a plain
-// pass of the reader that makes the display text of every value and writes nothing.
+// How much the table export costs beyond reading the table: each export, written on a memory
+// file system (/dev/shm) so that the disk is not measured, against the reader's pass that
+// decodes every typed value, and against the pass that makes every display text.
 #include "bench/benchsupport.h"
 #include "platform/db/table.h"
 #include "platform/db/tools/mixedtable.h"
@@ -25,6 +26,24 @@ qb::bench::Workspace& workspace() {
 
 using qb::bench::residentKilobytes;
 
+// The output on tmpfs when the system has one, else beside the tables.
+std::string outputFile() {
+    std::error_code error;
+    if (std::filesystem::is_directory("/dev/shm", error)) {
+        return "/dev/shm/quillbox-export-bench-" + std::to_string(::getpid()) + ".txt";
+    }
+    return workspace().dir() + "/export.txt";
+}
+
+// The reference: paradox_bench's typed-value pass over the same table.
+void typedValuePass(benchmark::State& state) {
+    const std::string& path = workspace().mixedTable(static_cast<std::uint32_t>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(qb::bench::typedValueSum(path));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // The reference: every value's display text, into one reused buffer, nothing written.
 void plainPass(benchmark::State& state) {
     const std::string& path = workspace().mixedTable(static_cast<std::uint32_t>(state.range(0)));
@@ -48,7 +67,7 @@ void plainPass(benchmark::State& state) {
 
 void exportAs(benchmark::State& state, qb::tableexport::TFileType type) {
     const std::string& path = workspace().mixedTable(static_cast<std::uint32_t>(state.range(0)));
-    const std::string output = workspace().dir() + "/export.txt";
+    const std::string output = outputFile();
     const qb::FormatSettings settings = qb::FormatSettings::french();
     long growth = 0;
     std::uintmax_t bytes = 0;
@@ -70,6 +89,7 @@ void exportAs(benchmark::State& state, qb::tableexport::TFileType type) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
     state.counters["rss_growth_kB"] = static_cast<double>(growth);
+    std::filesystem::remove(output);
 }
 
 void exportSeparated(benchmark::State& state) {
@@ -88,6 +108,11 @@ double fastest(const std::vector<double>& times) {
 
 } // namespace
 
+BENCHMARK(typedValuePass)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest);
 BENCHMARK(plainPass)
     ->Arg(100000)
     ->Arg(1000000)

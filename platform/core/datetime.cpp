@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <optional>
 
 namespace qb {
@@ -32,16 +33,6 @@ long long daysFromCivil(int year, int month, int day) {
 int daysInMonth(int year, int month) {
     static constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
-}
-
-void appendNumber(std::string& out, int value, int width) {
-    char digits[16];
-    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    const auto length = static_cast<int>(end - digits);
-    if (length < width) {
-        out.append(static_cast<std::size_t>(width - length), '0');
-    }
-    out.append(digits, static_cast<std::size_t>(length));
 }
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -88,6 +79,57 @@ bool ampmFollows(std::string_view p) {
     }
     return false;
 }
+
+// A date or time text gathered on the stack and handed to the output in one append: a column
+// of a million dates then costs no call per field.
+class ShortText {
+public:
+    explicit ShortText(std::string& out) : out_(out) {}
+
+    void append(std::string_view text) {
+        if (text.size() > sizeof buffer_ - length_) {
+            finish();
+            if (text.size() > sizeof buffer_) {
+                out_.append(text);
+                return;
+            }
+        }
+        std::memcpy(buffer_ + length_, text.data(), text.size());
+        length_ += text.size();
+    }
+
+    // At least `width` digits, with leading zeros.
+    void number(int value, int width) {
+        if (sizeof buffer_ - length_ < 16) {
+            finish();
+        }
+        if (value >= 0 && value < 100 && width <= 2) {
+            if (value >= 10 || width == 2) {
+                buffer_[length_++] = static_cast<char>('0' + value / 10);
+            }
+            buffer_[length_++] = static_cast<char>('0' + value % 10);
+            return;
+        }
+        char digits[12];
+        const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        const auto count = static_cast<int>(end - digits);
+        for (int i = count; i < width && i < 4; ++i) {
+            buffer_[length_++] = '0';
+        }
+        std::memcpy(buffer_ + length_, digits, static_cast<std::size_t>(count));
+        length_ += static_cast<std::size_t>(count);
+    }
+
+    void finish() {
+        out_.append(buffer_, length_);
+        length_ = 0;
+    }
+
+private:
+    std::string& out_;
+    char buffer_[128];
+    std::size_t length_ = 0;
+};
 
 bool isMidnight(const DateTime& v) {
     return v.hour == 0 && v.minute == 0 && v.second == 0;
@@ -306,6 +348,94 @@ int dayOfWeek(const DateTime& value) {
 DateTimeFormat::DateTimeFormat(std::string_view pattern, const FormatSettings& settings)
     : settings_(&settings) {
     compile(pattern, 0);
+    fixed_[0] = fixedLayout(false);
+    fixed_[1] = fixedLayout(true);
+}
+
+std::uint8_t DateTimeFormat::slotField(Kind kind) {
+    switch (kind) {
+    case Kind::Day:
+        return 0;
+    case Kind::Month:
+        return 1;
+    case Kind::Hour:
+        return 2;
+    case Kind::Hour12:
+        return 3;
+    case Kind::Minute:
+        return 4;
+    case Kind::Second:
+        return 5;
+    case Kind::TwoDigitYear:
+        return 6;
+    default:
+        return 7;
+    }
+}
+
+DateTimeFormat::FixedLayout DateTimeFormat::fixedLayout(bool midnight) const {
+    FixedLayout layout;
+    for (std::size_t i = 0; i < tokens_.size(); ++i) {
+        const Token& token = tokens_[i];
+        switch (token.kind) {
+        case Kind::Text:
+            layout.text += token.text;
+            break;
+        case Kind::UnlessMidnight:
+            if (midnight) {
+                i += token.skip;
+            }
+            break;
+        case Kind::Day:
+        case Kind::Month:
+        case Kind::Hour:
+        case Kind::Hour12:
+        case Kind::Minute:
+        case Kind::Second:
+        case Kind::TwoDigitYear:
+        case Kind::Year:
+            if (token.width < 2 || layout.text.size() > 250) {
+                return {}; // a number without its leading zero has no fixed place
+            }
+            layout.slots.push_back({slotField(token.kind),
+                                    static_cast<std::uint8_t>(layout.text.size()), token.width});
+            layout.text.append(token.width, '0');
+            break;
+        default:
+            return {};
+        }
+    }
+    layout.usable = true;
+    return layout;
+}
+
+bool DateTimeFormat::appendFixed(std::string& out, const DateTime& v) const {
+    const FixedLayout& layout = fixed_[isMidnight(v) ? 1 : 0];
+    if (!layout.usable || v.year < 0 || v.year > 9999 || v.day < 0 || v.day > 99 || v.month < 0 ||
+        v.month > 99 || v.hour < 0 || v.hour > 99 || v.minute < 0 || v.minute > 99 ||
+        v.second < 0 || v.second > 99) {
+        return false;
+    }
+    // Indexed by Slot::field.
+    const int fields[] = {v.day,    v.month,  v.hour,       v.hour % 12 == 0 ? 12 : v.hour % 12,
+                          v.minute, v.second, v.year % 100, v.year};
+    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930"
+                                    "31323334353637383940414243444546474849505152535455565758596061"
+                                    "62636465666768697071727374757677787980818283848586878889909192"
+                                    "93949596979899";
+    const std::size_t start = out.size();
+    out += layout.text;
+    char* text = out.data() + start;
+    for (const Slot& slot : layout.slots) {
+        const int value = fields[slot.field];
+        char* at = text + slot.position;
+        if (slot.width == 4) {
+            std::memcpy(at, pairs + 2 * (value / 100), 2);
+            at += 2;
+        }
+        std::memcpy(at, pairs + 2 * (value % 100), 2);
+    }
+    return true;
 }
 
 void DateTimeFormat::addText(std::string_view text) {
@@ -434,13 +564,17 @@ void DateTimeFormat::compile(std::string_view p, int depth) {
     }
 }
 
-void DateTimeFormat::append(std::string& out, const DateTime& v) const {
+void DateTimeFormat::append(std::string& text, const DateTime& v) const {
+    if (appendFixed(text, v)) {
+        return;
+    }
     const FormatSettings& s = *settings_;
+    ShortText out(text);
     for (std::size_t i = 0; i < tokens_.size(); ++i) {
         const Token& token = tokens_[i];
         switch (token.kind) {
         case Kind::Text:
-            out += token.text;
+            out.append(token.text);
             break;
         case Kind::UnlessMidnight:
             if (isMidnight(v)) {
@@ -448,46 +582,47 @@ void DateTimeFormat::append(std::string& out, const DateTime& v) const {
             }
             break;
         case Kind::Day:
-            appendNumber(out, v.day, token.width);
+            out.number(v.day, token.width);
             break;
         case Kind::ShortDayName:
-            out += nameAt(s.shortDayNames, dayOfWeek(v) - 1);
+            out.append(nameAt(s.shortDayNames, dayOfWeek(v) - 1));
             break;
         case Kind::LongDayName:
-            out += nameAt(s.longDayNames, dayOfWeek(v) - 1);
+            out.append(nameAt(s.longDayNames, dayOfWeek(v) - 1));
             break;
         case Kind::Month:
-            appendNumber(out, v.month, token.width);
+            out.number(v.month, token.width);
             break;
         case Kind::ShortMonthName:
-            out += nameAt(s.shortMonthNames, v.month - 1);
+            out.append(nameAt(s.shortMonthNames, v.month - 1));
             break;
         case Kind::LongMonthName:
-            out += nameAt(s.longMonthNames, v.month - 1);
+            out.append(nameAt(s.longMonthNames, v.month - 1));
             break;
         case Kind::TwoDigitYear:
-            appendNumber(out, v.year % 100, 2);
+            out.number(v.year % 100, 2);
             break;
         case Kind::Year:
-            appendNumber(out, v.year, 4);
+            out.number(v.year, 4);
             break;
         case Kind::Hour:
-            appendNumber(out, v.hour, token.width);
+            out.number(v.hour, token.width);
             break;
         case Kind::Hour12:
-            appendNumber(out, v.hour % 12 == 0 ? 12 : v.hour % 12, token.width);
+            out.number(v.hour % 12 == 0 ? 12 : v.hour % 12, token.width);
             break;
         case Kind::Minute:
-            appendNumber(out, v.minute, token.width);
+            out.number(v.minute, token.width);
             break;
         case Kind::Second:
-            appendNumber(out, v.second, token.width);
+            out.number(v.second, token.width);
             break;
         case Kind::AmPm:
-            out += v.hour >= 12 ? token.alternative : token.text;
+            out.append(v.hour >= 12 ? token.alternative : token.text);
             break;
         }
     }
+    out.finish();
 }
 
 std::string formatDateTime(std::string_view pattern, const DateTime& value,

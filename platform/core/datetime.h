@@ -91,12 +91,29 @@ private:
         std::string text;
         std::string alternative;
     };
+    // A text of fixed length whose digits are written in place: what a pattern of numbers
+    // with their leading zeros ("dd/mm/yyyy", "hh:nn:ss") gives, one for times of day other
+    // than midnight and one for midnight (they differ for "c").
+    struct Slot {
+        std::uint8_t field; // day, month, hour, 12-hour, minute, second, 2-digit year, year
+        std::uint8_t position;
+        std::uint8_t width;
+    };
+    struct FixedLayout {
+        bool usable = false;
+        std::string text;
+        std::vector<Slot> slots;
+    };
     void compile(std::string_view pattern, int depth);
     void addText(std::string_view text);
     void add(Kind kind, int width);
+    FixedLayout fixedLayout(bool midnight) const;
+    static std::uint8_t slotField(Kind kind);
+    bool appendFixed(std::string& out, const DateTime& value) const;
 
     const FormatSettings* settings_;
     std::vector<Token> tokens_;
+    FixedLayout fixed_[2]; // [0] a time of day, [1] midnight
 };
 
 // The short date and the long time joined by a blank; the time is left out at 00:00:00.

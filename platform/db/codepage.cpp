@@ -327,6 +327,9 @@ TextDecoder::TextDecoder(const CodePage& page) : page_(&page) {
         Entry& entry = entries_[static_cast<std::size_t>(byte)];
         entry.length = static_cast<std::uint8_t>(utf8.size());
         std::copy(utf8.begin(), utf8.end(), entry.bytes);
+        if (byte < 0x80 && (entry.length != 1 || entry.bytes[0] != static_cast<char>(byte))) {
+            asciiKept_ = false;
+        }
     }
 }
 
@@ -335,13 +338,22 @@ void TextDecoder::append(std::string& out, std::string_view bytes) const {
         appendDoubleByte(out, bytes);
         return;
     }
-    for (const char ch : bytes) {
-        const Entry& entry = entries_[static_cast<unsigned char>(ch)];
-        if (entry.length == 1) {
-            out += entry.bytes[0];
-        } else {
-            out.append(entry.bytes, entry.length);
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        if (asciiKept_) {
+            std::size_t run = i;
+            while (run < bytes.size() && static_cast<unsigned char>(bytes[run]) < 0x80) {
+                ++run;
+            }
+            out.append(bytes.data() + i, run - i);
+            if (run == bytes.size()) {
+                return;
+            }
+            i = run;
         }
+        const Entry& entry = entries_[static_cast<unsigned char>(bytes[i])];
+        out.append(entry.bytes, entry.length);
+        ++i;
     }
 }
 

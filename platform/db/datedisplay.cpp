@@ -7,8 +7,7 @@ namespace qb {
 
 namespace {
 
-DateTime toDateTime(std::int32_t day, std::int32_t milliseconds) {
-    const CivilDate date = civilFromParadoxDay(day);
+DateTime toDateTime(const CivilDate& date, std::int32_t milliseconds) {
     const std::int32_t seconds = milliseconds / 1000;
     DateTime value;
     value.year = date.year;
@@ -23,19 +22,19 @@ DateTime toDateTime(std::int32_t day, std::int32_t milliseconds) {
 } // namespace
 
 void appendParadoxDate(std::string& out, std::int32_t day, const DateTimeFormat& shortDate) {
-    shortDate.append(out, toDateTime(day, 0));
+    shortDate.append(out, toDateTime(civilFromParadoxDay(day), 0));
 }
 
 void appendParadoxTime(std::string& out, std::int32_t milliseconds,
                        const DateTimeFormat& longTime) {
     // The time alone stands on the class library's day zero, 1899-12-30.
-    static const std::int32_t dayZero = paradoxDayFromCivil(1899, 12, 30);
+    static constexpr CivilDate dayZero{1899, 12, 30};
     longTime.append(out, toDateTime(dayZero, milliseconds));
 }
 
 void appendParadoxDateTime(std::string& out, std::int32_t day, std::int32_t milliseconds,
                            const DateTimeFormat& dateTime) {
-    dateTime.append(out, toDateTime(day, milliseconds));
+    dateTime.append(out, toDateTime(civilFromParadoxDay(day), milliseconds));
 }
 
 } // namespace qb

@@ -34,8 +34,9 @@ std::string TField::displayText() const {
 }
 
 void TField::appendDisplayText(std::string& out) const {
-    const unsigned char* record = currentRecord();
+    const unsigned char* record = table_.currentRecord();
     if (!record) {
+        table_.reader(); // a closed table has no values
         return;
     }
     const DisplayContext context{table_.displayFormats(), table_.text()};

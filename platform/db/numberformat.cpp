@@ -93,32 +93,75 @@ DecimalNumber scientificDigits(double value, int precision) {
     return number;
 }
 
-void appendDigits(std::string& out, const DecimalNumber& number, int from, int to) {
-    out.append(number.digits + from, static_cast<std::size_t>(to - from));
-}
+// A number's text made on the stack and appended in one piece. It holds the longest text
+// of these formats: 40 digits, as many zeros or separators, a sign and an exponent.
+class NumberText {
+public:
+    void put(char c) { text_[length_++] = c; }
+    void put(const char* text, int count) {
+        std::memcpy(text_ + length_, text, static_cast<std::size_t>(count));
+        length_ += static_cast<std::size_t>(count);
+    }
+    void zeros(int count) {
+        std::memset(text_ + length_, '0', static_cast<std::size_t>(count));
+        length_ += static_cast<std::size_t>(count);
+    }
+    void exponent(int value) {
+        length_ = static_cast<std::size_t>(
+            std::to_chars(text_ + length_, text_ + sizeof text_, value).ptr - text_);
+    }
+    void appendTo(std::string& out) const { out.append(text_, length_); }
 
-void appendExponent(std::string& out, int exponent) {
-    char text[16];
-    const auto end = std::to_chars(text, text + sizeof text, exponent).ptr;
-    out.append(text, static_cast<std::size_t>(end - text));
-}
+private:
+    char text_[160];
+    std::size_t length_ = 0;
+};
 
 // The whole part, at least one digit, with a thousand separator unless it is '\0'.
-void appendWholePart(std::string& out, const DecimalNumber& number, char thousandSeparator) {
+void putWholePart(NumberText& out, const DecimalNumber& number, char thousandSeparator) {
     const int length = number.exponent > 0 ? number.exponent : 1;
     for (int i = 0; i < length; ++i) {
         if (thousandSeparator != '\0' && i > 0 && (length - i) % 3 == 0) {
-            out += thousandSeparator;
+            out.put(thousandSeparator);
         }
-        out += i < number.count && number.exponent > 0 ? number.digits[i] : '0';
+        out.put(i < number.count && number.exponent > 0 ? number.digits[i] : '0');
     }
 }
 
-void appendFraction(std::string& out, const DecimalNumber& number, int decimals) {
+void putFraction(NumberText& out, const DecimalNumber& number, int decimals) {
     for (int place = 0; place < decimals; ++place) {
         const int index = number.exponent + place; // digit index of this fraction place
-        out += index >= 0 && index < number.count ? number.digits[index] : '0';
+        out.put(index >= 0 && index < number.count ? number.digits[index] : '0');
     }
+}
+
+// Most amounts and measures are a whole number of units of a decimal place (13.25, 7320):
+// when value × 10^d is a whole number N of at most 15 digits for some small d, N / 10^d is the
+// value's rounding to 15 significant digits, since the value lies within a rounding error
+// (2^-53 of it) of that 15-digit number and half a 15-digit step (5 × 10^-16 of it at least)
+// from any other rounding. Then no conversion of the double is needed.
+bool exactDecimal(double value, DecimalNumber& number) {
+    constexpr double limit = 1e15;
+    double scale = 1;
+    for (int decimals = 0; decimals <= 6; ++decimals, scale *= 10) {
+        const double scaled = value * scale;
+        if (!(std::fabs(scaled) < limit)) {
+            return false;
+        }
+        if (scaled != std::trunc(scaled)) {
+            continue;
+        }
+        const auto whole = static_cast<long long>(std::fabs(scaled));
+        number = DecimalNumber{};
+        number.negative = scaled < 0;
+        const char* end =
+            std::to_chars(number.digits, number.digits + DecimalNumber::capacity, whole).ptr;
+        number.count = static_cast<int>(end - number.digits);
+        number.exponent = number.count - decimals;
+        trim(number);
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -132,6 +175,12 @@ DecimalNumber decimalFromDouble(double value, int precision) {
     // precision of 15 digits or fewer (15-digit decimals lie further apart than doubles),
     // except when the digits past the precision are a lone 5: the exact binary value then
     // decides the side, and the slower correctly rounded conversion is asked.
+    if (precision == displayPrecision) {
+        DecimalNumber exact;
+        if (exactDecimal(value, exact)) {
+            return exact;
+        }
+    }
     DecimalNumber shortest = scientificDigits(value, -1);
     if (precision <= 15) {
         if (shortest.count <= precision) {
@@ -179,36 +228,38 @@ DecimalNumber roundToDecimals(DecimalNumber number, int decimals) {
 
 void appendGeneral(std::string& out, const DecimalNumber& input, int precision,
                    char decimalSeparator) {
+    // No number has more digits than its capacity, so no wider precision changes a text.
+    precision = std::clamp(precision, 1, DecimalNumber::capacity);
     const DecimalNumber number = roundToSignificant(input, precision);
     if (number.count == 0) {
         out += '0';
         return;
     }
+    NumberText text;
     if (number.negative) {
-        out += '-';
+        text.put('-');
     }
     if (number.exponent > precision || number.exponent < -3) {
-        out += number.digits[0];
+        text.put(number.digits[0]);
         if (number.count > 1) {
-            out += decimalSeparator;
-            appendDigits(out, number, 1, number.count);
+            text.put(decimalSeparator);
+            text.put(number.digits + 1, number.count - 1);
         }
-        out += 'E';
-        appendExponent(out, number.exponent - 1);
-        return;
+        text.put('E');
+        text.exponent(number.exponent - 1);
+    } else if (number.exponent <= 0) {
+        text.put('0');
+        text.put(decimalSeparator);
+        text.zeros(-number.exponent);
+        text.put(number.digits, number.count);
+    } else {
+        putWholePart(text, number, '\0');
+        if (number.count > number.exponent) {
+            text.put(decimalSeparator);
+            text.put(number.digits + number.exponent, number.count - number.exponent);
+        }
     }
-    if (number.exponent <= 0) {
-        out += '0';
-        out += decimalSeparator;
-        out.append(static_cast<std::size_t>(-number.exponent), '0');
-        appendDigits(out, number, 0, number.count);
-        return;
-    }
-    appendWholePart(out, number, '\0');
-    if (number.count > number.exponent) {
-        out += decimalSeparator;
-        appendDigits(out, number, number.exponent, number.count);
-    }
+    text.appendTo(out);
 }
 
 std::string formatGeneral(const DecimalNumber& number, int precision, char decimalSeparator) {
@@ -271,12 +322,14 @@ void CurrencyFormat::append(std::string& out, const DecimalNumber& input) const 
         return;
     }
     const Layout& layout = rounded.negative && rounded.count > 0 ? negative_ : positive_;
-    out += layout.before;
-    appendWholePart(out, rounded, thousandSeparator_);
+    NumberText amount;
+    putWholePart(amount, rounded, thousandSeparator_);
     if (decimals_ > 0) {
-        out += decimalSeparator_;
-        appendFraction(out, rounded, decimals_);
+        amount.put(decimalSeparator_);
+        putFraction(amount, rounded, decimals_);
     }
+    out += layout.before;
+    amount.appendTo(out);
     out += layout.after;
 }
 
