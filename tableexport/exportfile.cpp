@@ -58,6 +58,11 @@ ExportFile::ExportFile(const std::string& path) : path_(path) {
         }
     }
     if (!fd_.valid()) {
+        // A file that cannot be made for want of its folder: the path, not the file, is
+        // missing, as DOS reported it.
+        if (errno == ENOENT) {
+            throw EInOutError(pathNotFoundCode, std::string(qb::messages::pathNotFound));
+        }
         throw EInOutError::fromErrno(errno);
     }
     buffer_.reserve(bufferSize);

@@ -15,8 +15,9 @@ namespace qb::tableexport {
 class ExportFile {
 public:
     // Opens `path` for writing, creating it when it is missing. Raises EInOutError: from
-    // the system's error, or "Nom de fichier incorrect" for a name holding the wildcards
-    // "*" or "?" (a mask such as "*.txt" left in the name edit, which names no file).
+    // the system's error, code 3 "Chemin non trouvé" when its folder does not exist, or
+    // "Nom de fichier incorrect" for a name holding the wildcards "*" or "?" (a mask such as
+    // "*.txt" left in the name edit, which names no file).
     explicit ExportFile(const std::string& path);
     // Writes what is buffered, ignoring a failure (a run that fails keeps on disk what it
     // had written), and closes the file.

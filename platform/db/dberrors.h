@@ -24,6 +24,8 @@ inline constexpr std::string_view closedDataset =
     "Impossible d'effectuer cette opération sur un ensemble de données fermé";
 inline constexpr std::string_view fieldNotFound = "Champ '%s' non trouvé";
 inline constexpr std::string_view unknownAlias = "Alias inconnu : %s";
+inline constexpr std::string_view aliasDirectoryMissing =
+    "Répertoire introuvable pour l'alias %s : %s";
 inline constexpr std::string_view aliasWithoutPath =
     "L'alias %s ne désigne pas un répertoire de tables";
 inline constexpr std::string_view unknownCodePage =
@@ -43,6 +45,7 @@ EDatabaseError closedDataset();
 EDatabaseError fieldNotFound(std::string_view field);
 EDatabaseError unknownAlias(std::string_view alias);
 EDatabaseError aliasWithoutPath(std::string_view alias);
+EDatabaseError aliasDirectoryMissing(std::string_view alias, std::string_view directory);
 EDatabaseError aliasesUnreadable(std::string_view path);
 EDatabaseError unknownCodePage(std::string_view table, int number);
 

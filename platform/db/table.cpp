@@ -60,6 +60,9 @@ std::string TTable::resolvePath() const {
             if (directory.empty()) {
                 throw dbErrors::aliasWithoutPath(databaseName_);
             }
+            if (!isDirectory(directory)) {
+                throw dbErrors::aliasDirectoryMissing(databaseName_, directory);
+            }
         } else if (isDirectory(databaseName_)) {
             directory = databaseName_;
         } else {

@@ -167,7 +167,9 @@ TEST_F(ExportWindow, ChoosingAnAliasListsItsTables) {
     window_->AliasComboBox->setCurrentText("Beta");
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].kind, MsgKind::Error);
-    EXPECT_EQ(messages()[0].text, "Fichier non trouvé");
+    EXPECT_EQ(messages()[0].text,
+              QString::fromStdString("Répertoire introuvable pour l'alias Beta : " +
+                                     dir_.file("missing")));
     EXPECT_EQ(window_->FileListBoxIn->directory(), QString::fromStdString(dir_.file("zeta")));
 }
 

@@ -296,8 +296,9 @@ TEST(TableOpening, ResolvesAliasesDirectoriesAndTheDefaultExtension) {
     std::filesystem::create_directory(dir.file("data"));
     test::writeTable(dir.file("data/STOCK.DB"), {{"A", T::Alpha, 4}}, {{V::text("ok")}});
     test::writeTable(dir.file("data/lower.db"), {{"A", T::Alpha, 4}}, {{V::text("low")}});
-    test::writeFile(dir.file("aliases.ini"),
-                    "[Magasin]\r\nPATH=" + dir.file("data") + "\r\n[Serveur]\r\nTYPE=INTRBASE\r\n");
+    test::writeFile(dir.file("aliases.ini"), "[Magasin]\r\nPATH=" + dir.file("data") +
+                                                 "\r\n[Serveur]\r\nTYPE=INTRBASE\r\n" +
+                                                 "[Parti]\r\nPATH=" + dir.file("gone") + "\r\n");
     const Session session(dir.file("aliases.ini"), dir.file("samples"));
 
     struct Case {
@@ -315,6 +316,7 @@ TEST(TableOpening, ResolvesAliasesDirectoriesAndTheDefaultExtension) {
         {"Inconnu", "STOCK.DB", "Alias inconnu : Inconnu"},
         {"Serveur", "STOCK.DB", "L'alias Serveur ne désigne pas un répertoire de tables"},
         {"Magasin", "stock.DB", "La table " + dir.file("data") + "/stock.DB n'existe pas"},
+        {"Parti", "STOCK.DB", "Répertoire introuvable pour l'alias Parti : " + dir.file("gone")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.databaseName + " / " + c.tableName);
