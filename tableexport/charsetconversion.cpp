@@ -31,4 +31,12 @@ void appendConverted(std::string& out, std::string_view item, TConversion conver
     out.append(toUtf8(oemToAnsi(fromUtf8(item, ansi)), ansi));
 }
 
+void appendEncoded(std::string& out, std::string_view text, TEncoding encoding) {
+    if (encoding == TEncoding::Utf8 || isAscii(text)) {
+        out.append(text);
+        return;
+    }
+    out.append(fromUtf8(text, CodePage::ansi()));
+}
+
 } // namespace qb::tableexport

@@ -23,4 +23,14 @@ enum class TConversion {
 
 void appendConverted(std::string& out, std::string_view item, TConversion conversion);
 
+// The bytes a whole line is written in: the toolbox's UTF-8, or Windows-1252 for the
+// programs that read nothing else, a character 1252 cannot hold written "?".
+enum class TEncoding {
+    Utf8,
+    Windows1252,
+};
+
+// Appends the UTF-8 `text` in `encoding`.
+void appendEncoded(std::string& out, std::string_view text, TEncoding encoding);
+
 } // namespace qb::tableexport

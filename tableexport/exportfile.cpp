@@ -68,6 +68,10 @@ ExportFile::ExportFile(const std::string& path) : path_(path) {
     buffer_.reserve(bufferSize);
 }
 
+ExportFile::ExportFile(int fd, Borrowed) : fd_(fd), owned_(false) {
+    buffer_.reserve(bufferSize);
+}
+
 ExportFile::~ExportFile() {
     if (fd_.valid()) {
         try {
@@ -75,6 +79,9 @@ ExportFile::~ExportFile() {
         } catch (const Error&) {
             // The failure that ended the run is the one the user sees.
         }
+    }
+    if (!owned_) {
+        fd_.release();
     }
 }
 
@@ -109,6 +116,9 @@ bool ExportFile::belongsToTable(const std::string& tablePath) const {
 }
 
 void ExportFile::replace() {
+    if (!owned_) {
+        return;
+    }
     struct stat info {};
     if (::fstat(fd_.get(), &info) != 0) {
         throw EInOutError::fromErrno(errno);
@@ -151,6 +161,9 @@ void ExportFile::flush() {
 
 void ExportFile::close() {
     flush();
+    if (!owned_) {
+        return;
+    }
     if (!fd_.close()) {
         throw EInOutError::fromErrno(errno);
     }

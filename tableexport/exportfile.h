@@ -19,6 +19,10 @@ public:
     // "Nom de fichier incorrect" for a name holding the wildcards "*" or "?" (a mask such as
     // "*.txt" left in the name edit, which names no file).
     explicit ExportFile(const std::string& path);
+    // Writes into `fd`, open already and not owned (standard output): replace() leaves its
+    // contents, close() writes what is buffered and leaves it open.
+    struct Borrowed {};
+    ExportFile(int fd, Borrowed);
     // Writes what is buffered, ignoring a failure (a run that fails keeps on disk what it
     // had written), and closes the file.
     ~ExportFile();
@@ -46,6 +50,7 @@ private:
     std::string path_;
     UniqueFd fd_;
     bool created_ = false; // the file did not exist before this run
+    bool owned_ = true;
     std::string buffer_;
 };
 

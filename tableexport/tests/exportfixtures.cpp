@@ -47,8 +47,8 @@ bool fileExists(const std::string& path) {
 }
 
 void writeTable(const std::string& path, const std::vector<ParadoxColumn>& columns,
-                const std::vector<std::vector<ParadoxValue>>& rows) {
-    ParadoxWriter writer(path, columns);
+                const std::vector<std::vector<ParadoxValue>>& rows, ParadoxWriterOptions options) {
+    ParadoxWriter writer(path, columns, options);
     for (const auto& row : rows) {
         writer.append(row);
     }

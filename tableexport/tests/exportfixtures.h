@@ -29,9 +29,10 @@ std::string readFile(const std::string& path);
 void writeFile(const std::string& path, std::string_view bytes);
 bool fileExists(const std::string& path);
 
-// Writes a table (code page 1252) with our writer.
+// Writes a table (code page 1252 unless the options name another) with our writer.
 void writeTable(const std::string& path, const std::vector<ParadoxColumn>& columns,
-                const std::vector<std::vector<ParadoxValue>>& rows);
+                const std::vector<std::vector<ParadoxValue>>& rows,
+                ParadoxWriterOptions options = {});
 
 // A text value in code page 1252, from UTF-8.
 ParadoxValue ansiText(std::string_view utf8);
