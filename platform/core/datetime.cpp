@@ -531,11 +531,11 @@ void DateTimeFormat::compile(std::string_view p, int depth) {
             }
             Token token{Kind::AmPm, 0, 0, {}, {}};
             if (length == 5) { // keeps the case written
-                token.text = p.substr(i, 2);
-                token.alternative = p.substr(i + 3, 2);
+                token.text = {p[i], p[i + 1]};
+                token.alternative = {p[i + 3], p[i + 4]};
             } else if (length == 3) {
-                token.text = p.substr(i, 1);
-                token.alternative = p.substr(i + 2, 1);
+                token.text.assign(1, p[i]);
+                token.alternative.assign(1, p[i + 2]);
             } else {
                 token.text = s.timeAMString;
                 token.alternative = s.timePMString;
