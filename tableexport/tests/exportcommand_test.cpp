@@ -77,11 +77,14 @@ const std::string russeSeparated = crlfLines({"Имя", "\"Мир\""});
 TEST_F(ExportCommand, ExportsEveryTableOneAfterAnotherAndNamesEachRefusedOne) {
     // A "/" before the ":" makes a path of it, whatever alias its start names.
     test::writeTable(dir_.file("COMPTA:CLIENTS.DB"), {{"X", T::Short}}, {{V::integer(7)}});
+    // A name with a folder of its own is still below the alias's folder.
+    std::filesystem::create_directory(dir_.file("tables/sub"));
+    test::writeTable(table("sub/SUB.DB"), {{"Y", T::Short}}, {{V::integer(8)}});
     const CommandRun result =
         run({"--separator", ";", "--header", "COMPTA:CLIENTS", table("BAD.DB"), "COMPTA:RUSSE.DB",
-             "INCONNU:CLIENTS", dir_.file("COMPTA:CLIENTS.DB")});
+             "INCONNU:CLIENTS", dir_.file("COMPTA:CLIENTS.DB"), "COMPTA:sub/SUB"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.out, clientsSeparated + russeSeparated + crlfLines({"X", "7"}));
+    EXPECT_EQ(result.out, clientsSeparated + russeSeparated + crlfLines({"X", "7", "Y", "8"}));
     EXPECT_EQ(result.errors, table("BAD.DB") + ": La table " + table("BAD.DB") +
                                  " est endommagée : taille d'en-tête incorrecte\n"
                                  "INCONNU:CLIENTS: La table INCONNU:CLIENTS.DB n'existe pas\n");
