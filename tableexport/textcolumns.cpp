@@ -30,45 +30,24 @@ bool isAscii(std::string_view text) {
     return true;
 }
 
-// One bit for each continuation byte of the word (top bit set, the next one clear), moved to
-// the bottom of its byte, then the bytes summed.
-std::size_t continuationsIn(std::uint64_t word) {
-    constexpr std::uint64_t tops = 0x8080808080808080ULL;
-    const std::uint64_t marks = (word & tops & ~(word << 1)) >> 7;
-    return static_cast<std::size_t>((marks * 0x0101010101010101ULL) >> 56);
-}
-
 } // namespace
 
 std::size_t characterCount(std::string_view text) {
-    // Eight bytes at a time, and the last few as one word too, read in pieces of 4, 2 and 1
-    // bytes: the items of a line are short, so their tails are most of the work.
-    const char* bytes = text.data();
-    std::size_t left = text.size();
+    // Eight bytes at a time: a continuation byte has its top bit set and the next one clear.
+    constexpr std::uint64_t tops = 0x8080808080808080ULL;
     std::size_t continuations = 0;
-    for (; left >= 8; left -= 8, bytes += 8) {
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
         std::uint64_t word = 0;
-        std::memcpy(&word, bytes, 8);
-        continuations += continuationsIn(word);
+        std::memcpy(&word, text.data() + i, 8);
+        // One bit a continuation byte, moved to the bottom of its byte, then the bytes summed.
+        const std::uint64_t marks = (word & tops & ~(word << 1)) >> 7;
+        continuations += static_cast<std::size_t>((marks * 0x0101010101010101ULL) >> 56);
     }
-    std::uint64_t tail = 0;
-    std::size_t filled = 0;
-    if (left & 4) {
-        std::uint32_t piece = 0;
-        std::memcpy(&piece, bytes, 4);
-        tail = piece;
-        filled = 4;
+    for (; i < text.size(); ++i) {
+        continuations += continuesSequence(text[i]) ? 1 : 0;
     }
-    if (left & 2) {
-        std::uint16_t piece = 0;
-        std::memcpy(&piece, bytes + filled, 2);
-        tail |= std::uint64_t{piece} << (filled * 8);
-        filled += 2;
-    }
-    if (left & 1) {
-        tail |= std::uint64_t{static_cast<unsigned char>(bytes[filled])} << (filled * 8);
-    }
-    return text.size() - continuations - continuationsIn(tail);
+    return text.size() - continuations;
 }
 
 std::string_view firstCharacters(std::string_view text, std::size_t count) {
