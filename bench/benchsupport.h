@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/db/table.h"
 #include "platform/db/tools/mixedtable.h"
 
 #include <cstdint>
@@ -65,6 +66,22 @@ inline long residentKilobytes() {
         std::fclose(statm);
     }
     return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The reference of the table benchmarks: one pass over the table that decodes every value
+// to its number, flag or NULL test, with no text made.
+inline double typedValueSum(const std::string& path) {
+    qb::TTable table;
+    table.setTableName(path);
+    table.open();
+    double sum = 0;
+    for (table.first(); !table.eof(); table.next()) {
+        for (int i = 0; i < table.fieldCount(); ++i) {
+            const qb::TField& field = table.field(i);
+            sum += field.isNull() ? 0 : field.asFloat();
+        }
+    }
+    return sum;
 }
 
 } // namespace qb::bench

@@ -70,17 +70,7 @@ void displayTextPass(benchmark::State& state) {
 void typedValuePass(benchmark::State& state) {
     const std::string& path = tables().mixedTable(static_cast<std::uint32_t>(state.range(0)));
     for (auto _ : state) {
-        qb::TTable table;
-        table.setTableName(path);
-        table.open();
-        double sum = 0;
-        for (table.first(); !table.eof(); table.next()) {
-            for (int i = 0; i < table.fieldCount(); ++i) {
-                const qb::TField& field = table.field(i);
-                sum += field.isNull() ? 0 : field.asFloat();
-            }
-        }
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(qb::bench::typedValueSum(path));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -49,9 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             val.empty() ? nullptr : std::make_unique<qb::MemoryByteSource>(val, "fuzz.db"),
             "fuzz.db");
         const qb::ParadoxHeader& header = reader.header();
-        const qb::AnsiDisplayTranslation text(qb::codePageOrOem(header.codePage));
+        const qb::CodePage* page = qb::tableCodePage(header.codePage);
+        const qb::TextDecoder text(page ? *page : qb::oemCodePage());
         const qb::FormatSettings settings = qb::FormatSettings::french();
-        const qb::DisplayContext context{settings, text};
+        const qb::DisplayFormats formats(settings);
+        const qb::DisplayContext context{formats, text};
         std::string out;
         for (bool more = reader.first(); more; more = reader.next()) {
             for (const qb::ParadoxField& field : header.fields) {

@@ -19,6 +19,8 @@
 // and a mark for required fields, in right-aligned columns.
 namespace qb::tableexport {
 
+class ExportFile;
+
 enum class TFileType {
     CSV,   // separated values
     Fixed, // fixed-width columns
@@ -49,6 +51,10 @@ public:
     // Applied to every item and label, never to separators or line ends.
     TConversion conversion() const { return conversion_; }
     void setConversion(TConversion conversion) { conversion_ = conversion; }
+    // The bytes of every line, separators included: UTF-8 unless Windows-1252 is chosen.
+    // Not applied with Ansi2Oem, whose items are bytes of the OEM page already.
+    TEncoding encoding() const { return encoding_; }
+    void setEncoding(TEncoding encoding) { encoding_ = encoding; }
 
     // Opens the data source's table, then creates the file and writes every record from the
     // first to the last. The table stays open, past its last record.
@@ -62,7 +68,14 @@ public:
     // files.
     void Export();
 
+    // As Export(), into `out` (standard output) in place of the file FileName names, which is
+    // not read. `out` is flushed, not closed; the table is opened before anything is written.
+    void ExportTo(ExportFile& out);
+
 private:
+    TTable& startRun() const;
+    void writeRecords(TTable& table, ExportFile& out) const;
+
     TFileType fileType_ = TFileType::CSV;
     bool headers_ = true;
     std::string fileName_;
@@ -70,6 +83,7 @@ private:
     bool quoteAll_ = false;
     std::string separator_ = ",";
     TConversion conversion_ = TConversion::None;
+    TEncoding encoding_ = TEncoding::Utf8;
 };
 
 // The results of ExportStructure.
@@ -88,5 +102,9 @@ enum StructureResult : int {
 // EInOutError, the file keeping what was written. An output file that is one of the table's
 // own files gives structureCannotCreate and is left as it was.
 int ExportStructure(const std::string& fileName, const TDataSource& dataSource);
+
+// The listing of the open `table`, written into `out` in `encoding`: what ExportStructure
+// writes once the table is open and the file replaced.
+void WriteStructure(ExportFile& out, const TTable& table, TEncoding encoding = TEncoding::Utf8);
 
 } // namespace qb::tableexport

@@ -173,12 +173,21 @@ private:
 
     const std::string& endLine() {
         line_.append(lineEnd);
-        return line_;
+        if (!encode_) {
+            return line_;
+        }
+        encoded_.clear();
+        appendEncoded(encoded_, line_, settings_.encoding());
+        return encoded_;
     }
 
     const TAsciiFile& settings_;
     std::vector<Column> columns_;
+    // Items of Ansi2Oem are OEM bytes already, never read as UTF-8.
+    const bool encode_ =
+        settings_.encoding() != TEncoding::Utf8 && settings_.conversion() != TConversion::Ansi2Oem;
     std::string line_;
+    std::string encoded_;
     std::string item_;
     std::string value_;
 };
@@ -192,23 +201,41 @@ TTable& dataSetOf(const TDataSource* source) {
 
 } // namespace
 
-void TAsciiFile::Export() {
+TTable& TAsciiFile::startRun() const {
     TTable& table = dataSetOf(dataSource_);
+    if (fileType_ == TFileType::CSV && !isSingleCharacter(separator_)) {
+        throw EExportError(std::string(messages::badSeparator));
+    }
+    return table;
+}
+
+void TAsciiFile::Export() {
+    dataSetOf(dataSource_);
     if (fileName_.empty()) {
         throw EExportError(std::string(messages::missingFileName));
     }
-    const bool separated = fileType_ == TFileType::CSV;
-    if (separated && !isSingleCharacter(separator_)) {
-        throw EExportError(std::string(messages::badSeparator));
-    }
-
+    TTable& table = startRun();
     table.setActive(true);
     ExportFile out(fileName_);
     if (out.belongsToTable(table.filePath())) {
         throw EExportError(formatMessage(messages::tableFile, {fileName_}));
     }
     out.replace();
+    writeRecords(table, out);
+}
 
+void TAsciiFile::ExportTo(ExportFile& out) {
+    TTable& table = startRun();
+    table.setActive(true);
+    // Standard output sent into the table's own file (">>" in a shell) would write into it.
+    if (out.belongsToTable(table.filePath())) {
+        throw EExportError(formatMessage(messages::tableFile, {table.filePath()}));
+    }
+    writeRecords(table, out);
+}
+
+void TAsciiFile::writeRecords(TTable& table, ExportFile& out) const {
+    const bool separated = fileType_ == TFileType::CSV;
     LineBuilder lines(*this, visibleColumns(table));
     if (headers_) {
         out.write(separated ? lines.separatedHeader() : lines.fixedHeader());

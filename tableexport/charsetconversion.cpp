@@ -23,13 +23,20 @@ void appendConverted(std::string& out, std::string_view item, TConversion conver
         out.append(item);
         return;
     }
-    const CodePage& ansi = CodePage::ansi();
-    const std::string ansiBytes = fromUtf8(item, ansi);
     if (conversion == TConversion::Ansi2Oem) {
-        out.append(ansiToOem(ansiBytes));
-    } else {
-        out.append(toUtf8(oemToAnsi(ansiBytes), ansi));
+        out.append(fromUtf8(item, oemCodePage()));
+        return;
     }
+    const CodePage& ansi = CodePage::ansi();
+    out.append(toUtf8(oemToAnsi(fromUtf8(item, ansi)), ansi));
+}
+
+void appendEncoded(std::string& out, std::string_view text, TEncoding encoding) {
+    if (encoding == TEncoding::Utf8 || isAscii(text)) {
+        out.append(text);
+        return;
+    }
+    out.append(fromUtf8(text, CodePage::ansi()));
 }
 
 } // namespace qb::tableexport

@@ -5,13 +5,14 @@
 #include <string_view>
 
 // The character-set conversion of an export's items and labels. The toolbox's texts are
-// UTF-8 standing for characters of the Windows ANSI page (1252), as the database layer shows
-// them; the conversions are the Windows operations on those characters:
+// UTF-8, every character of the table kept; the conversions are the Windows operations:
 //   - Ansi2Oem writes each character as its byte in the OEM page (850 unless the platform
-//     chose another): the file is then a DOS text, for the DOS programs the user feeds;
-//   - Oem2Ansi takes each character's ANSI byte as an OEM byte, as for a table whose texts
-//     were typed under DOS but recorded as ANSI, and writes the repaired character as UTF-8.
-// A character the other page lacks becomes "?". Codes 0 to 127 are the same in every page.
+//     chose another): the file is then a DOS text, for the DOS programs the user feeds; a
+//     character the OEM page lacks becomes "?";
+//   - Oem2Ansi takes each character's ANSI (1252) byte as an OEM byte, as for a table whose
+//     texts were typed under DOS but recorded as ANSI, and writes the repaired character as
+//     UTF-8; a character outside 1252, or one the ANSI page lacks, becomes "?".
+// Codes 0 to 127 are the same in every page.
 namespace qb::tableexport {
 
 enum class TConversion {
@@ -21,5 +22,15 @@ enum class TConversion {
 };
 
 void appendConverted(std::string& out, std::string_view item, TConversion conversion);
+
+// The bytes a whole line is written in: the toolbox's UTF-8, or Windows-1252 for the
+// programs that read nothing else, a character 1252 cannot hold written "?".
+enum class TEncoding {
+    Utf8,
+    Windows1252,
+};
+
+// Appends the UTF-8 `text` in `encoding`.
+void appendEncoded(std::string& out, std::string_view text, TEncoding encoding);
 
 } // namespace qb::tableexport

@@ -27,4 +27,7 @@ inline constexpr std::string_view invalidFileName = "Nom de fichier incorrect : 
 // name; here, a name with the wildcards of a mask.
 inline constexpr int invalidNameCode = 123;
 
+// DOS's error number for a path whose folder does not exist.
+inline constexpr int pathNotFoundCode = 3;
+
 } // namespace qb::tableexport

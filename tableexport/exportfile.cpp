@@ -40,25 +40,54 @@ ExportFile::ExportFile(const std::string& path) : path_(path) {
     try {
         file_.emplace(path, ReplacingFile::Options{0666, true});
     } catch (const ReplacingFile::Failure& failure) {
+        // A file that cannot be made for want of its folder: the path, not the file, is
+        // missing, as DOS reported it.
+        if (failure.error() == ENOENT) {
+            throw EInOutError(pathNotFoundCode, std::string(qb::messages::pathNotFound));
+        }
         throw EInOutError::fromErrno(failure.error());
     }
     buffer_.reserve(bufferSize);
 }
 
-ExportFile::~ExportFile() = default;
+ExportFile::ExportFile(int fd, Borrowed) : borrowedFd_(fd) {
+    buffer_.reserve(bufferSize);
+}
 
-bool ExportFile::isSameFile(const std::string& path) const {
+ExportFile::~ExportFile() {
+    if (!file_ && !buffer_.empty()) {
+        try {
+            flush();
+        } catch (const Error&) {
+            // The failure that ended the run is the one the user sees.
+        }
+    }
+}
+
+std::optional<struct stat> ExportFile::existingFile() const {
+    if (file_) {
+        return file_->existing();
+    }
+    struct stat own {};
+    if (::fstat(borrowedFd_, &own) != 0) {
+        return std::nullopt;
+    }
+    return own;
+}
+
+bool ExportFile::isSameFile(const struct stat& own, const std::string& path) {
     struct stat other {};
-    const auto& own = file_->existing();
-    return own && ::stat(path.c_str(), &other) == 0 && own->st_dev == other.st_dev &&
-           own->st_ino == other.st_ino;
+    return ::stat(path.c_str(), &other) == 0 && own.st_dev == other.st_dev &&
+           own.st_ino == other.st_ino;
 }
 
 bool ExportFile::belongsToTable(const std::string& tablePath) const {
-    if (!file_->existing()) {
+    // A file this run makes cannot hold anything of the table.
+    const std::optional<struct stat> own = existingFile();
+    if (!own) {
         return false;
     }
-    if (isSameFile(tablePath)) {
+    if (isSameFile(*own, tablePath)) {
         return true;
     }
     const std::filesystem::path table(tablePath);
@@ -70,7 +99,7 @@ bool ExportFile::belongsToTable(const std::string& tablePath) const {
         const std::filesystem::path& candidate = it->path();
         if (equalsIgnoringAsciiCase(candidate.stem().string(), stem) &&
             isCompanionExtension(candidate.extension().string()) &&
-            isSameFile(candidate.string())) {
+            isSameFile(*own, candidate.string())) {
             return true;
         }
     }
@@ -95,7 +124,7 @@ void ExportFile::write(std::string_view bytes) {
 }
 
 void ExportFile::flush() {
-    const bool written = writeAll(file_->fd(), buffer_.data(), buffer_.size());
+    const bool written = writeAll(fd(), buffer_.data(), buffer_.size());
     const int cause = errno;
     buffer_.clear();
     if (!written) {
@@ -105,6 +134,9 @@ void ExportFile::flush() {
 
 void ExportFile::close() {
     flush();
+    if (!file_) {
+        return;
+    }
     try {
         file_->commit();
     } catch (const ReplacingFile::Failure& failure) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 // The text file an export or a structure listing writes. It replaces the file of that name
 // as every replaced file is (ReplacingFile), once close() is reached: a run that fails leaves
@@ -17,11 +18,16 @@ namespace qb::tableexport {
 class ExportFile {
 public:
     // Prepares the new content for `path`; nothing on disk changes yet. Raises EInOutError:
-    // from the system's error, or "Nom de fichier incorrect" for a name holding the
-    // wildcards "*" or "?" (a mask such as "*.txt" left in the name edit, which names no
-    // file).
+    // from the system's error, code 3 "Chemin non trouvé" when its folder does not exist, or
+    // "Nom de fichier incorrect" for a name holding the wildcards "*" or "?" (a mask such as
+    // "*.txt" left in the name edit, which names no file).
     explicit ExportFile(const std::string& path);
-    // Without close(): the new content is dropped, the old file stays.
+    // Writes into `fd`, open already and not owned (standard output), as the run goes:
+    // close() writes what is buffered and leaves it open.
+    struct Borrowed {};
+    ExportFile(int fd, Borrowed);
+    // Without close(): a file's new content is dropped and the old file stays; what a run
+    // into a borrowed descriptor buffered is still written, failures ignored.
     ~ExportFile();
     ExportFile(const ExportFile&) = delete;
     ExportFile& operator=(const ExportFile&) = delete;
@@ -43,10 +49,15 @@ public:
 
 private:
     void flush();
-    bool isSameFile(const std::string& path) const;
+    // The file written into as it was before this run: nothing for a file the run makes.
+    std::optional<struct stat> existingFile() const;
+    static bool isSameFile(const struct stat& own, const std::string& path);
 
     std::string path_;
-    std::optional<ReplacingFile> file_;
+    int fd() const { return file_ ? file_->fd() : borrowedFd_; }
+
+    std::optional<ReplacingFile> file_; // empty when writing into a borrowed descriptor
+    int borrowedFd_ = -1;
     std::string buffer_;
 };
 

@@ -299,8 +299,9 @@ void TFormExport::AliasComboBoxChange() {
     if (alias.isEmpty()) {
         return;
     }
+    const std::string name = qb::toNative(alias);
     const std::string path =
-        qb::tableexport::aliasPath(session_.getAliasParams(qb::toNative(alias)));
+        qb::tableexport::existingAliasPath(name, session_.getAliasParams(name));
     if (!path.empty()) {
         FileListBoxIn->setDirectory(qb::fromNative(path));
     }

@@ -2,7 +2,10 @@
 #include "tableexport/runchoices.h"
 #include "platform/core/text.h"
 
+#include "platform/db/dberrors.h"
+
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace qb::tableexport {
 
@@ -49,6 +52,15 @@ std::string aliasPath(const std::vector<std::string>& parameters) {
         }
     }
     return {};
+}
+
+std::string existingAliasPath(std::string_view alias, const std::vector<std::string>& parameters) {
+    std::string path = aliasPath(parameters);
+    struct stat info {};
+    if (!path.empty() && (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
+        throw dbErrors::aliasDirectoryMissing(alias, path);
+    }
+    return path;
 }
 
 } // namespace qb::tableexport

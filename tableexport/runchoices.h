@@ -33,4 +33,8 @@ std::optional<std::string> separatorFor(int item, std::string_view otherText);
 // regard to case), or an empty text when there is none.
 std::string aliasPath(const std::vector<std::string>& parameters);
 
+// The folder of the alias `alias` from its parameters, as aliasPath gives it; a folder that
+// does not exist raises EDatabaseError "Répertoire introuvable pour l'alias %s : %s".
+std::string existingAliasPath(std::string_view alias, const std::vector<std::string>& parameters);
+
 } // namespace qb::tableexport

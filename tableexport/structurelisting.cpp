@@ -98,14 +98,27 @@ int ExportStructure(const std::string& fileName, const TDataSource& dataSource) 
         return structureCannotCreate;
     }
 
-    out->write(headerLines());
     if (opened) {
-        for (const TFieldDef& def : table->fieldDefs()) {
-            out->write(fieldLine(def));
-        }
+        WriteStructure(*out, *table);
+        return structureWritten;
     }
+    out->write(headerLines());
     out->close();
-    return opened ? structureWritten : structureCannotOpenTable;
+    return structureCannotOpenTable;
+}
+
+void WriteStructure(ExportFile& out, const TTable& table, TEncoding encoding) {
+    std::string encoded;
+    const auto write = [&](const std::string& lines) {
+        encoded.clear();
+        appendEncoded(encoded, lines, encoding);
+        out.write(encoded);
+    };
+    write(headerLines());
+    for (const TFieldDef& def : table.fieldDefs()) {
+        write(fieldLine(def));
+    }
+    out.close();
 }
 
 } // namespace qb::tableexport

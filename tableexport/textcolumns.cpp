@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tableexport/textcolumns.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace qb::tableexport {
 
 namespace {
@@ -9,17 +12,49 @@ bool continuesSequence(char byte) {
     return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
+bool isAscii(std::string_view text) {
+    constexpr std::uint64_t tops = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, 8);
+        if ((word & tops) != 0) {
+            return false;
+        }
+    }
+    for (; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::size_t characterCount(std::string_view text) {
-    std::size_t count = 0;
-    for (const char byte : text) {
-        count += continuesSequence(byte) ? 0 : 1;
+    // Eight bytes at a time: a continuation byte has its top bit set and the next one clear.
+    constexpr std::uint64_t tops = 0x8080808080808080ULL;
+    std::size_t continuations = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, 8);
+        // One bit a continuation byte, moved to the bottom of its byte, then the bytes summed.
+        const std::uint64_t marks = (word & tops & ~(word << 1)) >> 7;
+        continuations += static_cast<std::size_t>((marks * 0x0101010101010101ULL) >> 56);
     }
-    return count;
+    for (; i < text.size(); ++i) {
+        continuations += continuesSequence(text[i]) ? 1 : 0;
+    }
+    return text.size() - continuations;
 }
 
 std::string_view firstCharacters(std::string_view text, std::size_t count) {
+    // Plain ASCII up to the cut: the first `count` characters are the first `count` bytes.
+    if (count < text.size() && isAscii(text.substr(0, count))) {
+        return text.substr(0, count);
+    }
     std::size_t seen = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (!continuesSequence(text[i])) {
@@ -51,10 +86,14 @@ void fitTail(std::string& text, std::size_t start, std::size_t width, TAlignment
         before = blanks / 2;
         break;
     }
+    const std::size_t itemBytes = item.size();
+    text.resize(start + itemBytes + blanks);
+    char* column = text.data() + start;
     if (before > 0) {
-        text.insert(start, before, ' ');
+        std::memmove(column + before, column, itemBytes);
+        std::memset(column, ' ', before);
     }
-    text.append(blanks - before, ' ');
+    std::memset(column + before + itemBytes, ' ', blanks - before);
 }
 
 void appendFitted(std::string& out, std::string_view item, std::size_t width,

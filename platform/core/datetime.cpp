@@ -4,6 +4,9 @@
 #include "platform/core/errors.h"
 #include "platform/core/text.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <optional>
 
 namespace qb {
@@ -27,14 +30,6 @@ long long daysFromCivil(int year, int month, int day) {
 int daysInMonth(int year, int month) {
     static constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
-}
-
-void appendNumber(std::string& out, int value, int width) {
-    std::string digits = std::to_string(value);
-    if (static_cast<int>(digits.size()) < width) {
-        out.append(static_cast<std::size_t>(width) - digits.size(), '0');
-    }
-    out += digits;
 }
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -82,6 +77,57 @@ bool ampmFollows(std::string_view p) {
     return false;
 }
 
+// A date or time text gathered on the stack and handed to the output in one append: a column
+// of a million dates then costs no call per field.
+class ShortText {
+public:
+    explicit ShortText(std::string& out) : out_(out) {}
+
+    void append(std::string_view text) {
+        if (text.size() > sizeof buffer_ - length_) {
+            finish();
+            if (text.size() > sizeof buffer_) {
+                out_.append(text);
+                return;
+            }
+        }
+        std::memcpy(buffer_ + length_, text.data(), text.size());
+        length_ += text.size();
+    }
+
+    // At least `width` digits, with leading zeros.
+    void number(int value, int width) {
+        if (sizeof buffer_ - length_ < 16) {
+            finish();
+        }
+        if (value >= 0 && value < 100 && width <= 2) {
+            if (value >= 10 || width == 2) {
+                buffer_[length_++] = static_cast<char>('0' + value / 10);
+            }
+            buffer_[length_++] = static_cast<char>('0' + value % 10);
+            return;
+        }
+        char digits[12];
+        const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        const auto count = static_cast<int>(end - digits);
+        for (int i = count; i < width && i < 4; ++i) {
+            buffer_[length_++] = '0';
+        }
+        std::memcpy(buffer_ + length_, digits, static_cast<std::size_t>(count));
+        length_ += static_cast<std::size_t>(count);
+    }
+
+    void finish() {
+        out_.append(buffer_, length_);
+        length_ = 0;
+    }
+
+private:
+    std::string& out_;
+    char buffer_[128];
+    std::size_t length_ = 0;
+};
+
 bool isMidnight(const DateTime& v) {
     return v.hour == 0 && v.minute == 0 && v.second == 0;
 }
@@ -91,125 +137,6 @@ const std::string& nameAt(const auto& names, int index) {
     return index >= 0 && index < static_cast<int>(names.size())
                ? names[static_cast<std::size_t>(index)]
                : none;
-}
-
-void formatInto(std::string& out, std::string_view p, const DateTime& v, const FormatSettings& s,
-                int depth) {
-    if (depth > maxFormatDepth) {
-        return;
-    }
-    bool afterHour = false;
-    std::size_t i = 0;
-    while (i < p.size()) {
-        const char c = p[i];
-        const char lower = asciiLower(c);
-        std::size_t count = 1;
-        while (i + count < p.size() && asciiLower(p[i + count]) == lower) {
-            ++count;
-        }
-        switch (lower) {
-        case '\'':
-        case '"': {
-            const auto close = p.find(c, i + 1);
-            const auto end = close == std::string_view::npos ? p.size() : close;
-            out.append(p.substr(i + 1, end - i - 1));
-            i = close == std::string_view::npos ? p.size() : close + 1;
-            continue;
-        }
-        case 'c':
-            formatInto(out, s.shortDateFormat, v, s, depth + 1);
-            if (!isMidnight(v)) {
-                out += ' ';
-                formatInto(out, s.longTimeFormat, v, s, depth + 1);
-            }
-            i += 1;
-            afterHour = false;
-            continue;
-        case 'd':
-            if (count <= 2) {
-                appendNumber(out, v.day, static_cast<int>(count));
-            } else if (count == 3) {
-                out += nameAt(s.shortDayNames, dayOfWeek(v) - 1);
-            } else if (count == 4) {
-                out += nameAt(s.longDayNames, dayOfWeek(v) - 1);
-            } else if (count == 5) {
-                formatInto(out, s.shortDateFormat, v, s, depth + 1);
-            } else {
-                formatInto(out, s.longDateFormat, v, s, depth + 1);
-            }
-            break;
-        case 'm':
-            if (afterHour && count <= 2) {
-                appendNumber(out, v.minute, static_cast<int>(count));
-            } else if (count <= 2) {
-                appendNumber(out, v.month, static_cast<int>(count));
-            } else if (count == 3) {
-                out += nameAt(s.shortMonthNames, v.month - 1);
-            } else {
-                out += nameAt(s.longMonthNames, v.month - 1);
-            }
-            break;
-        case 'y':
-            if (count <= 2) {
-                appendNumber(out, v.year % 100, 2);
-            } else {
-                appendNumber(out, v.year, 4);
-            }
-            break;
-        case 'h': {
-            int hour = v.hour;
-            if (ampmFollows(p.substr(i + count))) {
-                hour = hour % 12 == 0 ? 12 : hour % 12;
-            }
-            appendNumber(out, hour, count >= 2 ? 2 : 1);
-            i += count;
-            afterHour = true;
-            continue;
-        }
-        case 'n':
-            appendNumber(out, v.minute, count >= 2 ? 2 : 1);
-            break;
-        case 's':
-            appendNumber(out, v.second, count >= 2 ? 2 : 1);
-            break;
-        case 't':
-            formatInto(out, count >= 2 ? s.longTimeFormat : s.shortTimeFormat, v, s, depth + 1);
-            break;
-        case 'a': {
-            const std::size_t length = ampmSpecifierLength(p.substr(i));
-            const bool pm = v.hour >= 12;
-            if (length == 5) {
-                out.append(p.substr(pm ? i + 3 : i, 2)); // keeps the case written
-            } else if (length == 3) {
-                out += p[pm ? i + 2 : i];
-            } else if (length == 4) {
-                out += pm ? s.timePMString : s.timeAMString;
-            } else {
-                out += c;
-                i += 1;
-                continue; // a plain "a" is text, not a field
-            }
-            i += length;
-            afterHour = false;
-            continue;
-        }
-        case '/':
-            out += s.dateSeparator;
-            i += 1;
-            continue;
-        case ':':
-            out += s.timeSeparator;
-            i += 1;
-            continue;
-        default:
-            out += c;
-            i += 1;
-            continue;
-        }
-        // A field of letters: the run is used up and the hour rule ends with it.
-        i += count;
-        afterHour = false;
-    }
 }
 
 // ---- reading ----
@@ -415,10 +342,290 @@ int dayOfWeek(const DateTime& value) {
     return static_cast<int>(sundayBased) + 1;
 }
 
+DateTimeFormat::DateTimeFormat(std::string_view pattern, const FormatSettings& settings)
+    : settings_(&settings) {
+    compile(pattern, 0);
+    fixed_[0] = fixedLayout(false);
+    fixed_[1] = fixedLayout(true);
+}
+
+std::uint8_t DateTimeFormat::slotField(Kind kind) {
+    switch (kind) {
+    case Kind::Day:
+        return 0;
+    case Kind::Month:
+        return 1;
+    case Kind::Hour:
+        return 2;
+    case Kind::Hour12:
+        return 3;
+    case Kind::Minute:
+        return 4;
+    case Kind::Second:
+        return 5;
+    case Kind::TwoDigitYear:
+        return 6;
+    default:
+        return 7;
+    }
+}
+
+DateTimeFormat::FixedLayout DateTimeFormat::fixedLayout(bool midnight) const {
+    FixedLayout layout;
+    for (std::size_t i = 0; i < tokens_.size(); ++i) {
+        const Token& token = tokens_[i];
+        switch (token.kind) {
+        case Kind::Text:
+            layout.text += token.text;
+            break;
+        case Kind::UnlessMidnight:
+            if (midnight) {
+                i += token.skip;
+            }
+            break;
+        case Kind::Day:
+        case Kind::Month:
+        case Kind::Hour:
+        case Kind::Hour12:
+        case Kind::Minute:
+        case Kind::Second:
+        case Kind::TwoDigitYear:
+        case Kind::Year:
+            if (token.width < 2 || layout.text.size() > 250) {
+                return {}; // a number without its leading zero has no fixed place
+            }
+            layout.slots.push_back({slotField(token.kind),
+                                    static_cast<std::uint8_t>(layout.text.size()), token.width});
+            layout.text.append(token.width, '0');
+            break;
+        default:
+            return {};
+        }
+    }
+    layout.usable = true;
+    return layout;
+}
+
+bool DateTimeFormat::appendFixed(std::string& out, const DateTime& v) const {
+    const FixedLayout& layout = fixed_[isMidnight(v) ? 1 : 0];
+    if (!layout.usable || v.year < 0 || v.year > 9999 || v.day < 0 || v.day > 99 || v.month < 0 ||
+        v.month > 99 || v.hour < 0 || v.hour > 99 || v.minute < 0 || v.minute > 99 ||
+        v.second < 0 || v.second > 99) {
+        return false;
+    }
+    // Indexed by Slot::field.
+    const int fields[] = {v.day,    v.month,  v.hour,       v.hour % 12 == 0 ? 12 : v.hour % 12,
+                          v.minute, v.second, v.year % 100, v.year};
+    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930"
+                                    "31323334353637383940414243444546474849505152535455565758596061"
+                                    "62636465666768697071727374757677787980818283848586878889909192"
+                                    "93949596979899";
+    const std::size_t start = out.size();
+    out += layout.text;
+    char* text = out.data() + start;
+    for (const Slot& slot : layout.slots) {
+        const int value = fields[slot.field];
+        char* at = text + slot.position;
+        if (slot.width == 4) {
+            std::memcpy(at, pairs + 2 * (value / 100), 2);
+            at += 2;
+        }
+        std::memcpy(at, pairs + 2 * (value % 100), 2);
+    }
+    return true;
+}
+
+void DateTimeFormat::addText(std::string_view text) {
+    if (!tokens_.empty() && tokens_.back().kind == Kind::Text) {
+        tokens_.back().text.append(text);
+        return;
+    }
+    tokens_.push_back({Kind::Text, 0, 0, std::string(text), {}});
+}
+
+void DateTimeFormat::add(Kind kind, int width) {
+    tokens_.push_back({kind, static_cast<std::uint8_t>(width), 0, {}, {}});
+}
+
+void DateTimeFormat::compile(std::string_view p, int depth) {
+    if (depth > maxFormatDepth) {
+        return;
+    }
+    const FormatSettings& s = *settings_;
+    bool afterHour = false;
+    std::size_t i = 0;
+    while (i < p.size()) {
+        const char c = p[i];
+        const char lower = asciiLower(c);
+        std::size_t count = 1;
+        while (i + count < p.size() && asciiLower(p[i + count]) == lower) {
+            ++count;
+        }
+        const int width = static_cast<int>(std::min<std::size_t>(count, 2));
+        switch (lower) {
+        case '\'':
+        case '"': {
+            const auto close = p.find(c, i + 1);
+            const auto end = close == std::string_view::npos ? p.size() : close;
+            addText(p.substr(i + 1, end - i - 1));
+            i = close == std::string_view::npos ? p.size() : close + 1;
+            continue;
+        }
+        case 'c': {
+            compile(s.shortDateFormat, depth + 1);
+            const std::size_t condition = tokens_.size();
+            add(Kind::UnlessMidnight, 0);
+            tokens_.push_back({Kind::Text, 0, 0, " ", {}}); // not merged into the condition
+            compile(s.longTimeFormat, depth + 1);
+            tokens_[condition].skip = static_cast<std::uint16_t>(tokens_.size() - condition - 1);
+            i += 1;
+            afterHour = false;
+            continue;
+        }
+        case 'd':
+            if (count <= 2) {
+                add(Kind::Day, width);
+            } else if (count == 3) {
+                add(Kind::ShortDayName, 0);
+            } else if (count == 4) {
+                add(Kind::LongDayName, 0);
+            } else {
+                compile(count == 5 ? s.shortDateFormat : s.longDateFormat, depth + 1);
+            }
+            break;
+        case 'm':
+            if (afterHour && count <= 2) {
+                add(Kind::Minute, width);
+            } else if (count <= 2) {
+                add(Kind::Month, width);
+            } else {
+                add(count == 3 ? Kind::ShortMonthName : Kind::LongMonthName, 0);
+            }
+            break;
+        case 'y':
+            add(count <= 2 ? Kind::TwoDigitYear : Kind::Year, count <= 2 ? 2 : 4);
+            break;
+        case 'h':
+            add(ampmFollows(p.substr(i + count)) ? Kind::Hour12 : Kind::Hour, width);
+            i += count;
+            afterHour = true;
+            continue;
+        case 'n':
+            add(Kind::Minute, width);
+            break;
+        case 's':
+            add(Kind::Second, width);
+            break;
+        case 't':
+            compile(count >= 2 ? s.longTimeFormat : s.shortTimeFormat, depth + 1);
+            break;
+        case 'a': {
+            const std::size_t length = ampmSpecifierLength(p.substr(i));
+            if (length == 0) {
+                addText(p.substr(i, 1)); // a plain "a" is text, not a field
+                i += 1;
+                continue;
+            }
+            Token token{Kind::AmPm, 0, 0, {}, {}};
+            if (length == 5) { // keeps the case written
+                token.text = {p[i], p[i + 1]};
+                token.alternative = {p[i + 3], p[i + 4]};
+            } else if (length == 3) {
+                token.text.assign(1, p[i]);
+                token.alternative.assign(1, p[i + 2]);
+            } else {
+                token.text = s.timeAMString;
+                token.alternative = s.timePMString;
+            }
+            tokens_.push_back(std::move(token));
+            i += length;
+            afterHour = false;
+            continue;
+        }
+        case '/':
+            addText(std::string_view(&s.dateSeparator, 1));
+            i += 1;
+            continue;
+        case ':':
+            addText(std::string_view(&s.timeSeparator, 1));
+            i += 1;
+            continue;
+        default:
+            addText(p.substr(i, 1));
+            i += 1;
+            continue;
+        }
+        // A field of letters: the run is used up and the hour rule ends with it.
+        i += count;
+        afterHour = false;
+    }
+}
+
+void DateTimeFormat::append(std::string& text, const DateTime& v) const {
+    if (appendFixed(text, v)) {
+        return;
+    }
+    const FormatSettings& s = *settings_;
+    ShortText out(text);
+    for (std::size_t i = 0; i < tokens_.size(); ++i) {
+        const Token& token = tokens_[i];
+        switch (token.kind) {
+        case Kind::Text:
+            out.append(token.text);
+            break;
+        case Kind::UnlessMidnight:
+            if (isMidnight(v)) {
+                i += token.skip;
+            }
+            break;
+        case Kind::Day:
+            out.number(v.day, token.width);
+            break;
+        case Kind::ShortDayName:
+            out.append(nameAt(s.shortDayNames, dayOfWeek(v) - 1));
+            break;
+        case Kind::LongDayName:
+            out.append(nameAt(s.longDayNames, dayOfWeek(v) - 1));
+            break;
+        case Kind::Month:
+            out.number(v.month, token.width);
+            break;
+        case Kind::ShortMonthName:
+            out.append(nameAt(s.shortMonthNames, v.month - 1));
+            break;
+        case Kind::LongMonthName:
+            out.append(nameAt(s.longMonthNames, v.month - 1));
+            break;
+        case Kind::TwoDigitYear:
+            out.number(v.year % 100, 2);
+            break;
+        case Kind::Year:
+            out.number(v.year, 4);
+            break;
+        case Kind::Hour:
+            out.number(v.hour, token.width);
+            break;
+        case Kind::Hour12:
+            out.number(v.hour % 12 == 0 ? 12 : v.hour % 12, token.width);
+            break;
+        case Kind::Minute:
+            out.number(v.minute, token.width);
+            break;
+        case Kind::Second:
+            out.number(v.second, token.width);
+            break;
+        case Kind::AmPm:
+            out.append(v.hour >= 12 ? token.alternative : token.text);
+            break;
+        }
+    }
+    out.finish();
+}
+
 std::string formatDateTime(std::string_view pattern, const DateTime& value,
                            const FormatSettings& settings) {
     std::string out;
-    formatInto(out, pattern, value, settings, 0);
+    DateTimeFormat(pattern, settings).append(out, value);
     return out;
 }
 

@@ -5,9 +5,11 @@
 #include "platform/core/formatsettings.h"
 
 #include <compare>
+#include <cstdint>
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Calendar dates and times of day as the toolbox formats and reads them with the user's
 // international settings.
@@ -53,6 +55,66 @@ int dayOfWeek(const DateTime& value);
 // Any other character stands for itself.
 std::string formatDateTime(std::string_view pattern, const DateTime& value,
                            const FormatSettings& settings = FormatSettings::current());
+
+// A pattern of formatDateTime read once, for formatting many values alike (a column of a
+// table) without reading the pattern again or making a text per value. The settings are
+// read as the values are formatted and must outlive the format.
+class DateTimeFormat {
+public:
+    DateTimeFormat(std::string_view pattern, const FormatSettings& settings);
+
+    // Appends the value as formatDateTime(pattern, value, settings) gives it.
+    void append(std::string& out, const DateTime& value) const;
+
+private:
+    enum class Kind : std::uint8_t {
+        Text,
+        UnlessMidnight, // skips the tokens of the time part of "c" at 00:00:00
+        Day,
+        ShortDayName,
+        LongDayName,
+        Month,
+        ShortMonthName,
+        LongMonthName,
+        TwoDigitYear,
+        Year,
+        Hour,
+        Hour12,
+        Minute,
+        Second,
+        AmPm, // text before noon, alternative after
+    };
+    struct Token {
+        Kind kind;
+        std::uint8_t width; // digits at least
+        std::uint16_t skip; // UnlessMidnight: the tokens that follow it in its part
+        std::string text;
+        std::string alternative;
+    };
+    // A text of fixed length whose digits are written in place: what a pattern of numbers
+    // with their leading zeros ("dd/mm/yyyy", "hh:nn:ss") gives, one for times of day other
+    // than midnight and one for midnight (they differ for "c").
+    struct Slot {
+        std::uint8_t field; // day, month, hour, 12-hour, minute, second, 2-digit year, year
+        std::uint8_t position;
+        std::uint8_t width;
+    };
+    struct FixedLayout {
+        bool usable = false;
+        std::string text;
+        std::vector<Slot> slots;
+    };
+    void compile(std::string_view pattern, int depth);
+    void addText(std::string_view text);
+    void add(Kind kind, int width);
+    FixedLayout fixedLayout(bool midnight) const;
+    static std::uint8_t slotField(Kind kind);
+    bool appendFixed(std::string& out, const DateTime& value) const;
+
+    const FormatSettings* settings_;
+    std::vector<Token> tokens_;
+    FixedLayout fixed_[2]; // [0] a time of day, [1] midnight
+};
 
 // The short date and the long time joined by a blank; the time is left out at 00:00:00.
 std::string dateTimeToStr(const DateTime& value,

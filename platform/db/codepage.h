@@ -3,21 +3,23 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-// Single-byte character sets: the DOS (OEM) pages the tables of DOS programs carry, and the
-// Windows (ANSI) pages. The toolbox's own texts are UTF-8; a text of a table reaches them
-// through toUtf8, or through AnsiDisplayTranslation when it must first pass the ANSI set, as
-// the database layer's display texts do.
+// The character sets of the tables' texts: the DOS (OEM) pages the tables of DOS programs
+// carry, the Windows (ANSI) pages, and the double-byte pages of East Asian tables (936 ...).
+// Every page the system's iconv knows is available; its characters are read from iconv once
+// per process, the first time a table or a conversion needs the page, and kept as tables, so
+// that a text is then decoded by lookups, never by a call per value.
 namespace qb {
 
 class CodePage {
 public:
-    // The page of that number (437, 850, 852, 860, 863, 865, 866, 1250, 1251, 1252), or
-    // nullptr when the toolbox has no table for it.
+    // The page of that number as iconv knows it (CPnnn, WINDOWS-nnn or IBMnnn), or nullptr
+    // when the system knows no page of that number.
     static const CodePage* find(int number);
 
     // The Windows ANSI page, 1252.
@@ -25,40 +27,59 @@ public:
 
     int number() const { return number_; }
 
-    // Every byte has a character: the holes of the Windows pages give the C1 control of the
-    // same number, so a value never loses a byte on its way through a page.
-    char32_t toUnicode(unsigned char byte) const;
+    // False for a page whose characters take one or two bytes (936, 932, 949, 950).
+    bool isSingleByte() const { return pairs_.empty(); }
 
-    // The byte that stands for `c` in this page, or -1 when the page has no such character.
+    // The character of a byte that stands alone. A byte the page leaves unassigned (the
+    // holes of the Windows pages) gives the control character of the same number, or
+    // U+F700 plus the byte when the page has that character elsewhere, so a value never
+    // loses a byte on its way through a page.
+    char32_t toUnicode(unsigned char byte) const { return single_[byte]; }
+
+    // Double-byte pages: whether the byte starts a two-byte character, and the character of
+    // such a pair, or -1 when the pair is not one of the page.
+    bool isLeadByte(unsigned char byte) const { return leadIndex_[byte] != 0; }
+    long pairToUnicode(unsigned char lead, unsigned char trail) const;
+
+    // Single-byte pages: the byte that stands for `c`, or -1 when the page has no such
+    // character.
     int fromUnicode(char32_t c) const;
 
-    CodePage(int number, const char16_t* upperHalf);
+    CodePage(const CodePage&) = delete;
+    CodePage& operator=(const CodePage&) = delete;
 
 private:
-    int number_;
-    const char16_t* upper_;
-    std::vector<std::pair<char16_t, unsigned char>> reverse_; // sorted by character
+    CodePage() = default;
+    static std::unique_ptr<CodePage> load(int number);
+
+    int number_ = 0;
+    std::array<char32_t, 256> single_{};
+    std::array<std::uint8_t, 256> leadIndex_{}; // 0: not a lead byte, else 1 + row in pairs_
+    std::vector<std::int32_t> pairs_;           // 256 trail bytes a row; -1: no character
+    std::vector<std::pair<char32_t, unsigned char>> reverse_; // sorted by character
 };
 
 // The OEM page of AnsiToOem and OemToAnsi, and of tables that name no page of their own:
-// 850 (French DOS) unless the environment variable QUILLBOX_OEMCP names another known page
-// (437 ...) or setOemCodePage chose one.
+// 850 (French DOS) unless the environment variable QUILLBOX_OEMCP names another single-byte
+// page (437 ...) or setOemCodePage chose one.
 const CodePage& oemCodePage();
 
-// Chooses the OEM page; returns false, changing nothing, for a page the toolbox does not know.
+// Chooses the OEM page; returns false, changing nothing, for a page the system does not know
+// or one of two-byte characters (the OEM conversions write one byte per character).
 bool setOemCodePage(int number);
 
-// The page of that number, or the OEM page when the number is 0 or unknown (a table written
-// before code pages were recorded, or one naming a page we have no table for).
-const CodePage& codePageOrOem(int number);
+// The page of a table's texts for the number its header records: the OEM page for 0 (a
+// table written before code pages were recorded), nullptr for a page the system does not
+// know (never guessed: the caller says so).
+const CodePage* tableCodePage(int number);
 
 void appendUtf8(std::string& out, char32_t c);
 
-// The bytes of `page` as UTF-8.
+// The bytes of `page` as UTF-8 (a single-byte page).
 std::string toUtf8(std::string_view bytes, const CodePage& page);
 
-// UTF-8 as bytes of `page`; a character the page lacks, or a malformed sequence, gives
-// `replacement`.
+// UTF-8 as bytes of a single-byte `page`; a character the page lacks, or a malformed
+// sequence, gives `replacement`.
 std::string fromUtf8(std::string_view utf8, const CodePage& page, char replacement = '?');
 
 // The Windows operations on 8-bit texts: each byte of the ANSI page (1252) mapped to the byte
@@ -67,21 +88,28 @@ std::string fromUtf8(std::string_view utf8, const CodePage& page, char replaceme
 std::string ansiToOem(std::string_view ansi);
 std::string oemToAnsi(std::string_view oem);
 
-// How a table's text is shown: each byte of the table's page is taken to the ANSI page, as
-// the database engine does for display, and the ANSI character is written as UTF-8. A
-// character the ANSI page lacks (Cyrillic from page 866, box drawing from 437) shows as "?".
-// Built once per table, then a plain lookup per byte.
-class AnsiDisplayTranslation {
+// How a table's texts become the toolbox's UTF-8: every character of the table's page is
+// kept. Made once per table; a single-byte page is then a plain lookup per byte, and a
+// double-byte page a lookup per pair, where a broken pair (a lead byte at the end of the
+// value, or followed by a byte that completes no character) gives one replacement character
+// U+FFFD.
+class TextDecoder {
 public:
-    explicit AnsiDisplayTranslation(const CodePage& source);
+    explicit TextDecoder(const CodePage& page);
 
     void append(std::string& out, std::string_view bytes) const;
 
+    const CodePage& page() const { return *page_; }
+
 private:
+    void appendDoubleByte(std::string& out, std::string_view bytes) const;
+
     struct Entry {
         std::uint8_t length = 0;
-        char bytes[3] = {};
+        char bytes[4] = {};
     };
+    const CodePage* page_;
+    bool asciiKept_ = true; // bytes below 0x80 are themselves: ASCII runs are copied whole
     std::array<Entry, 256> entries_;
 };
 

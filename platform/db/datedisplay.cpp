@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/db/datedisplay.h"
 
-#include "platform/core/datetime.h"
 #include "platform/db/paradoxvalues.h"
 
 namespace qb {
 
 namespace {
 
-DateTime toDateTime(std::int32_t day, std::int32_t milliseconds) {
-    const CivilDate date = civilFromParadoxDay(day);
+DateTime toDateTime(const CivilDate& date, std::int32_t milliseconds) {
     const std::int32_t seconds = milliseconds / 1000;
     DateTime value;
     value.year = date.year;
@@ -23,19 +21,20 @@ DateTime toDateTime(std::int32_t day, std::int32_t milliseconds) {
 
 } // namespace
 
-std::string formatParadoxDate(std::int32_t day, const FormatSettings& settings) {
-    return dateToStr(toDateTime(day, 0), settings);
+void appendParadoxDate(std::string& out, std::int32_t day, const DateTimeFormat& shortDate) {
+    shortDate.append(out, toDateTime(civilFromParadoxDay(day), 0));
 }
 
-std::string formatParadoxTime(std::int32_t milliseconds, const FormatSettings& settings) {
-    // The time alone stands on the class library's day zero.
-    DateTime value = toDateTime(paradoxDayFromCivil(1899, 12, 30), milliseconds);
-    return timeToStr(value, settings);
+void appendParadoxTime(std::string& out, std::int32_t milliseconds,
+                       const DateTimeFormat& longTime) {
+    // The time alone stands on the class library's day zero, 1899-12-30.
+    static constexpr CivilDate dayZero{1899, 12, 30};
+    longTime.append(out, toDateTime(dayZero, milliseconds));
 }
 
-std::string formatParadoxDateTime(std::int32_t day, std::int32_t milliseconds,
-                                  const FormatSettings& settings) {
-    return dateTimeToStr(toDateTime(day, milliseconds), settings);
+void appendParadoxDateTime(std::string& out, std::int32_t day, std::int32_t milliseconds,
+                           const DateTimeFormat& dateTime) {
+    dateTime.append(out, toDateTime(civilFromParadoxDay(day), milliseconds));
 }
 
 } // namespace qb

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/core/formatsettings.h"
+#include "platform/core/datetime.h"
 
 #include <cstdint>
 #include <string>
@@ -11,10 +11,13 @@
 // since midnight, shown to the second.
 namespace qb {
 
-std::string formatParadoxDate(std::int32_t day, const FormatSettings& settings);
-std::string formatParadoxTime(std::int32_t milliseconds, const FormatSettings& settings);
-// The short date, then a blank and the long time unless the time of day is midnight.
-std::string formatParadoxDateTime(std::int32_t day, std::int32_t milliseconds,
-                                  const FormatSettings& settings);
+// With the short date format.
+void appendParadoxDate(std::string& out, std::int32_t day, const DateTimeFormat& shortDate);
+// With the long time format.
+void appendParadoxTime(std::string& out, std::int32_t milliseconds, const DateTimeFormat& longTime);
+// With the format "c": the short date, then a blank and the long time unless the time of
+// day is midnight.
+void appendParadoxDateTime(std::string& out, std::int32_t day, std::int32_t milliseconds,
+                           const DateTimeFormat& dateTime);
 
 } // namespace qb

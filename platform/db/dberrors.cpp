@@ -70,8 +70,16 @@ EDatabaseError aliasWithoutPath(std::string_view alias) {
     return make(messages::aliasWithoutPath, {alias});
 }
 
+EDatabaseError aliasDirectoryMissing(std::string_view alias, std::string_view directory) {
+    return make(messages::aliasDirectoryMissing, {alias, directory});
+}
+
 EDatabaseError aliasesUnreadable(std::string_view path) {
     return make(messages::aliasesUnreadable, {path});
+}
+
+EDatabaseError unknownCodePage(std::string_view table, int number) {
+    return make(messages::unknownCodePage, {table, std::to_string(number)});
 }
 
 } // namespace qb::dbErrors

@@ -24,8 +24,12 @@ inline constexpr std::string_view closedDataset =
     "Impossible d'effectuer cette opération sur un ensemble de données fermé";
 inline constexpr std::string_view fieldNotFound = "Champ '%s' non trouvé";
 inline constexpr std::string_view unknownAlias = "Alias inconnu : %s";
+inline constexpr std::string_view aliasDirectoryMissing =
+    "Répertoire introuvable pour l'alias %s : %s";
 inline constexpr std::string_view aliasWithoutPath =
     "L'alias %s ne désigne pas un répertoire de tables";
+inline constexpr std::string_view unknownCodePage =
+    "La table %s est écrite dans la page de codes %d, que ce système ne connaît pas";
 inline constexpr std::string_view aliasesUnreadable = "Ne peut lire le fichier des alias %s";
 } // namespace messages
 
@@ -44,6 +48,8 @@ EDatabaseError closedDataset();
 EDatabaseError fieldNotFound(std::string_view field);
 EDatabaseError unknownAlias(std::string_view alias);
 EDatabaseError aliasWithoutPath(std::string_view alias);
+EDatabaseError aliasDirectoryMissing(std::string_view alias, std::string_view directory);
 EDatabaseError aliasesUnreadable(std::string_view path);
+EDatabaseError unknownCodePage(std::string_view table, int number);
 
 } // namespace qb::dbErrors

@@ -34,11 +34,12 @@ std::string TField::displayText() const {
 }
 
 void TField::appendDisplayText(std::string& out) const {
-    const unsigned char* record = currentRecord();
+    const unsigned char* record = table_.currentRecord();
     if (!record) {
+        table_.reader(); // a closed table has no values
         return;
     }
-    const DisplayContext context{table_.formatSettings(), table_.text()};
+    const DisplayContext context{table_.displayFormats(), table_.text()};
     qb::appendDisplayText(out, column_, record, context);
 }
 

@@ -19,7 +19,7 @@ public:
     TField(const TField&) = delete;
     TField& operator=(const TField&) = delete;
 
-    const std::string& fieldName() const { return fieldName_; } // UTF-8, through ANSI
+    const std::string& fieldName() const { return fieldName_; } // UTF-8, from the table's page
     int fieldNo() const { return index_ + 1; }                  // position among the columns
     int index() const { return index_; }
     TFieldType dataType() const { return dataType_; }
@@ -45,7 +45,7 @@ public:
     // The value as text for display (empty for NULL), at most 255 characters.
     std::string displayText() const;
     void appendDisplayText(std::string& out) const;
-    // Text and memo values as text (through ANSI, like the display text); other types give
+    // Text and memo values as text (UTF-8, like the display text); other types give
     // their display text.
     std::string asString() const;
     // The stored bytes: a Bytes value, or the whole value of a large object, read from the

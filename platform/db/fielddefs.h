@@ -12,7 +12,7 @@ namespace qb {
 
 struct TFieldDef {
     int fieldNo = 0;  // position among the table's columns, from 1
-    std::string name; // UTF-8, through ANSI
+    std::string name; // UTF-8, from the table's page
     TFieldType dataType = ftUnknown;
     std::uint16_t size = 0; // declared length (String, Bytes, large objects), BCD decimals, else 0
     bool required = false;  // the table requires a value (its .VAL file)

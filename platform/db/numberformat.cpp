@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <cstring>
 
 namespace qb {
 
@@ -12,43 +12,53 @@ namespace {
 
 constexpr int displayPrecision = 15;
 
+// Drops the leading and trailing zeros; a number of no digit left is zero, unsigned.
 void trim(DecimalNumber& number) {
-    const auto first = number.digits.find_first_not_of('0');
-    if (first == std::string::npos) {
+    int first = 0;
+    while (first < number.count && number.digits[first] == '0') {
+        ++first;
+    }
+    if (first == number.count) {
         number = DecimalNumber{};
         return;
     }
-    number.digits.erase(0, first);
-    number.exponent -= static_cast<int>(first);
-    number.digits.erase(number.digits.find_last_not_of('0') + 1);
+    int last = number.count;
+    while (number.digits[last - 1] == '0') {
+        --last;
+    }
+    std::memmove(number.digits, number.digits + first, static_cast<std::size_t>(last - first));
+    number.count = last - first;
+    number.exponent -= first;
 }
 
 // Keeps the first `keep` digits (keep may be 0 or negative: the value then rounds to zero or
 // to one unit of the first kept place), rounding half away from zero.
-DecimalNumber keepDigits(DecimalNumber number, int keep) {
-    if (number.digits.empty() || keep >= static_cast<int>(number.digits.size())) {
-        return number;
+void keepDigits(DecimalNumber& number, int keep) {
+    if (number.count == 0 || keep >= number.count) {
+        return;
     }
     if (keep < 0) {
-        return DecimalNumber{};
+        number = DecimalNumber{};
+        return;
     }
-    const bool roundUp = number.digits[static_cast<std::size_t>(keep)] >= '5';
-    number.digits.resize(static_cast<std::size_t>(keep));
+    const bool roundUp = number.digits[keep] >= '5';
+    number.count = keep;
     if (roundUp) {
         int i = keep - 1;
-        while (i >= 0 && number.digits[static_cast<std::size_t>(i)] == '9') {
-            number.digits[static_cast<std::size_t>(i)] = '0';
+        while (i >= 0 && number.digits[i] == '9') {
+            number.digits[i] = '0';
             --i;
         }
         if (i >= 0) {
-            ++number.digits[static_cast<std::size_t>(i)];
+            ++number.digits[i];
         } else {
-            number.digits.insert(number.digits.begin(), '1');
+            std::memmove(number.digits + 1, number.digits, static_cast<std::size_t>(keep));
+            number.digits[0] = '1';
+            ++number.count;
             ++number.exponent;
         }
     }
     trim(number);
-    return number;
 }
 
 // The decimal digits of `value` in scientific notation: the shortest that read back as the
@@ -59,69 +69,99 @@ DecimalNumber scientificDigits(double value, int precision) {
                                                       std::chars_format::scientific)
                                       : std::to_chars(text, text + sizeof text - 1, value,
                                                       std::chars_format::scientific, precision - 1);
-    *result.ptr = '\0';
     DecimalNumber number;
     const char* p = text;
     if (*p == '-') {
         number.negative = true;
         ++p;
     }
-    for (; *p && *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9') {
-            number.digits += *p;
+    for (; p < result.ptr && *p != 'e'; ++p) {
+        if (*p >= '0' && *p <= '9' && number.count < DecimalNumber::capacity) {
+            number.digits[number.count++] = *p;
         }
     }
-    number.exponent = (*p == 'e' ? std::atoi(p + 1) : 0) + 1;
+    int exponent = 0;
+    if (p < result.ptr && *p == 'e') {
+        ++p;
+        if (*p == '+') {
+            ++p;
+        }
+        std::from_chars(p, result.ptr, exponent);
+    }
+    number.exponent = exponent + 1;
     trim(number);
     return number;
 }
 
-std::string groupedWholePart(const DecimalNumber& number, char thousandSeparator) {
-    const std::size_t length = number.exponent > 0 ? static_cast<std::size_t>(number.exponent) : 1;
-    std::string grouped;
-    grouped.reserve(length + length / 3);
-    for (std::size_t i = 0; i < length; ++i) {
-        if (thousandSeparator != '\0' && i > 0 && (length - i) % 3 == 0) {
-            grouped.push_back(thousandSeparator);
-        }
-        grouped.push_back(i < number.digits.size() && number.exponent > 0 ? number.digits[i] : '0');
+// A number's text made on the stack and appended in one piece. It holds the longest text
+// of these formats: 40 digits, as many zeros or separators, a sign and an exponent.
+class NumberText {
+public:
+    void put(char c) { text_[length_++] = c; }
+    void put(const char* text, int count) {
+        std::memcpy(text_ + length_, text, static_cast<std::size_t>(count));
+        length_ += static_cast<std::size_t>(count);
     }
-    return grouped;
+    void zeros(int count) {
+        std::memset(text_ + length_, '0', static_cast<std::size_t>(count));
+        length_ += static_cast<std::size_t>(count);
+    }
+    void exponent(int value) {
+        length_ = static_cast<std::size_t>(
+            std::to_chars(text_ + length_, text_ + sizeof text_, value).ptr - text_);
+    }
+    void appendTo(std::string& out) const { out.append(text_, length_); }
+
+private:
+    char text_[160];
+    std::size_t length_ = 0;
+};
+
+// The whole part, at least one digit, with a thousand separator unless it is '\0'.
+void putWholePart(NumberText& out, const DecimalNumber& number, char thousandSeparator) {
+    const int length = number.exponent > 0 ? number.exponent : 1;
+    for (int i = 0; i < length; ++i) {
+        if (thousandSeparator != '\0' && i > 0 && (length - i) % 3 == 0) {
+            out.put(thousandSeparator);
+        }
+        out.put(i < number.count && number.exponent > 0 ? number.digits[i] : '0');
+    }
 }
 
-std::string fractionPart(const DecimalNumber& number, int decimals) {
-    std::string fraction;
+void putFraction(NumberText& out, const DecimalNumber& number, int decimals) {
     for (int place = 0; place < decimals; ++place) {
         const int index = number.exponent + place; // digit index of this fraction place
-        fraction += index >= 0 && index < static_cast<int>(number.digits.size())
-                        ? number.digits[static_cast<std::size_t>(index)]
-                        : '0';
+        out.put(index >= 0 && index < number.count ? number.digits[index] : '0');
     }
-    return fraction;
 }
 
-// The class library's positive (0 to 3) and negative (0 to 15) currency layouts: "$" stands
-// for the symbol and "1" for the amount.
-std::string placeCurrency(const std::string& amount, bool negative, const FormatSettings& s) {
-    static constexpr std::string_view positiveLayouts[] = {"$1", "1$", "$ 1", "1 $"};
-    static constexpr std::string_view negativeLayouts[] = {
-        "($1)", "-$1",  "$-1",  "$1-",  "(1$)", "-1$",  "1-$",   "1$-",
-        "-1 $", "-$ 1", "1 $-", "$ 1-", "$ -1", "1- $", "($ 1)", "(1 $)",
-    };
-    const std::string_view layout = negative ? negativeLayouts[std::clamp(s.negCurrFormat, 0, 15)]
-                                             : positiveLayouts[std::clamp(s.currencyFormat, 0, 3)];
-    std::string out;
-    out.reserve(amount.size() + s.currencyString.size() + 3);
-    for (const char c : layout) {
-        if (c == '$') {
-            out += s.currencyString;
-        } else if (c == '1') {
-            out += amount;
-        } else {
-            out += c;
+// Most amounts and measures are a whole number of units of a decimal place (13.25, 7320):
+// when value × 10^d is a whole number N of at most 15 digits for some small d, N / 10^d is the
+// value's rounding to 15 significant digits, since the value lies within a rounding error
+// (2^-53 of it) of that 15-digit number and half a 15-digit step (5 × 10^-16 of it at least)
+// from any other rounding. Then no conversion of the double is needed.
+bool exactDecimal(double value, DecimalNumber& number) {
+    constexpr double limit = 1e15;
+    double scale = 1;
+    for (int decimals = 0; decimals <= 6; ++decimals, scale *= 10) {
+        const double scaled = value * scale;
+        if (!(std::fabs(scaled) < limit)) {
+            return false;
         }
+        if (scaled != std::trunc(scaled)) {
+            continue;
+        }
+        const auto whole = static_cast<long long>(std::fabs(scaled));
+        number = DecimalNumber{};
+        number.negative = scaled < 0;
+        const char* end =
+            std::to_chars(number.digits, number.digits + DecimalNumber::capacity, whole).ptr;
+        number.count = static_cast<int>(end - number.digits);
+        number.exponent = number.count - decimals;
+        trim(number);
+        return true;
     }
-    return out;
+    return false;
 }
 
 } // namespace
@@ -135,14 +175,21 @@ DecimalNumber decimalFromDouble(double value, int precision) {
     // precision of 15 digits or fewer (15-digit decimals lie further apart than doubles),
     // except when the digits past the precision are a lone 5: the exact binary value then
     // decides the side, and the slower correctly rounded conversion is asked.
+    if (precision == displayPrecision) {
+        DecimalNumber exact;
+        if (exactDecimal(value, exact)) {
+            return exact;
+        }
+    }
     DecimalNumber shortest = scientificDigits(value, -1);
     if (precision <= 15) {
-        const auto keep = static_cast<std::size_t>(precision);
-        if (shortest.digits.size() <= keep) {
+        if (shortest.count <= precision) {
             return shortest;
         }
-        if (shortest.digits.compare(keep, std::string::npos, "5") != 0) {
-            return keepDigits(std::move(shortest), precision);
+        const bool loneFive = shortest.count == precision + 1 && shortest.digits[precision] == '5';
+        if (!loneFive) {
+            keepDigits(shortest, precision);
+            return shortest;
         }
     }
     return scientificDigits(value, precision);
@@ -151,85 +198,159 @@ DecimalNumber decimalFromDouble(double value, int precision) {
 DecimalNumber decimalFromDigits(bool negative, std::string_view digits, int decimals) {
     DecimalNumber number;
     number.negative = negative;
-    number.digits.assign(digits);
-    number.exponent = static_cast<int>(digits.size()) - decimals;
+    const auto first = digits.find_first_not_of('0');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const std::string_view significant = digits.substr(first);
+    number.exponent = static_cast<int>(significant.size()) - decimals;
+    // One digit past the capacity decides the rounding of the last one kept.
+    const auto kept = std::min<std::size_t>(significant.size(), DecimalNumber::capacity - 1);
+    std::copy_n(significant.begin(), kept, number.digits);
+    number.count = static_cast<int>(kept);
+    if (kept < significant.size()) {
+        number.digits[number.count++] = significant[kept];
+        keepDigits(number, static_cast<int>(kept));
+    }
     trim(number);
     return number;
 }
 
 DecimalNumber roundToSignificant(DecimalNumber number, int precision) {
-    return keepDigits(std::move(number), precision);
+    keepDigits(number, precision);
+    return number;
 }
 
 DecimalNumber roundToDecimals(DecimalNumber number, int decimals) {
-    const int keep = number.exponent + decimals;
-    return keepDigits(std::move(number), keep);
+    keepDigits(number, number.exponent + decimals);
+    return number;
 }
 
-std::string formatGeneral(const DecimalNumber& input, int precision, char decimalSeparator) {
+void appendGeneral(std::string& out, const DecimalNumber& input, int precision,
+                   char decimalSeparator) {
+    // No number has more digits than its capacity, so no wider precision changes a text.
+    precision = std::clamp(precision, 1, DecimalNumber::capacity);
     const DecimalNumber number = roundToSignificant(input, precision);
-    if (number.digits.empty()) {
-        return "0";
-    }
-    std::string out = number.negative ? "-" : "";
-    const int count = static_cast<int>(number.digits.size());
-    if (number.exponent > precision || number.exponent < -3) {
-        out += number.digits[0];
-        if (count > 1) {
-            out += decimalSeparator;
-            out.append(number.digits, 1);
-        }
-        out += 'E';
-        out += std::to_string(number.exponent - 1);
-        return out;
-    }
-    if (number.exponent <= 0) {
+    if (number.count == 0) {
         out += '0';
-        out += decimalSeparator;
-        out.append(static_cast<std::size_t>(-number.exponent), '0');
-        out += number.digits;
-        return out;
+        return;
     }
-    out += groupedWholePart(number, '\0');
-    if (count > number.exponent) {
-        out += decimalSeparator;
-        out.append(number.digits, static_cast<std::size_t>(number.exponent));
+    NumberText text;
+    if (number.negative) {
+        text.put('-');
     }
+    if (number.exponent > precision || number.exponent < -3) {
+        text.put(number.digits[0]);
+        if (number.count > 1) {
+            text.put(decimalSeparator);
+            text.put(number.digits + 1, number.count - 1);
+        }
+        text.put('E');
+        text.exponent(number.exponent - 1);
+    } else if (number.exponent <= 0) {
+        text.put('0');
+        text.put(decimalSeparator);
+        text.zeros(-number.exponent);
+        text.put(number.digits, number.count);
+    } else {
+        putWholePart(text, number, '\0');
+        if (number.count > number.exponent) {
+            text.put(decimalSeparator);
+            text.put(number.digits + number.exponent, number.count - number.exponent);
+        }
+    }
+    text.appendTo(out);
+}
+
+std::string formatGeneral(const DecimalNumber& number, int precision, char decimalSeparator) {
+    std::string out;
+    appendGeneral(out, number, precision, decimalSeparator);
     return out;
 }
 
-std::string formatFloat(double value, const FormatSettings& settings) {
+void appendFloat(std::string& out, double value, char decimalSeparator) {
     if (std::isnan(value)) {
-        return "NAN";
+        out += "NAN";
+    } else if (std::isinf(value)) {
+        out += value < 0 ? "-INF" : "INF";
+    } else {
+        appendGeneral(out, decimalFromDouble(value, displayPrecision), displayPrecision,
+                      decimalSeparator);
     }
-    if (std::isinf(value)) {
-        return value < 0 ? "-INF" : "INF";
-    }
-    return formatGeneral(decimalFromDouble(value, displayPrecision), displayPrecision,
-                         settings.decimalSeparator);
 }
 
-std::string formatCurrency(const DecimalNumber& input, const FormatSettings& settings) {
-    const int decimals = std::clamp(settings.currencyDecimals, 0, 18);
+std::string formatFloat(double value, const FormatSettings& settings) {
+    std::string out;
+    appendFloat(out, value, settings.decimalSeparator);
+    return out;
+}
+
+CurrencyFormat::CurrencyFormat(const FormatSettings& s)
+    : decimals_(std::clamp(s.currencyDecimals, 0, 18)), decimalSeparator_(s.decimalSeparator),
+      thousandSeparator_(s.thousandSeparator) {
+    // The class library's positive (0 to 3) and negative (0 to 15) currency layouts: "$"
+    // stands for the symbol and "1" for the amount.
+    static constexpr std::string_view positiveLayouts[] = {"$1", "1$", "$ 1", "1 $"};
+    static constexpr std::string_view negativeLayouts[] = {
+        "($1)", "-$1",  "$-1",  "$1-",  "(1$)", "-1$",  "1-$",   "1$-",
+        "-1 $", "-$ 1", "1 $-", "$ 1-", "$ -1", "1- $", "($ 1)", "(1 $)",
+    };
+    const auto layOut = [&](std::string_view layout) {
+        Layout result;
+        std::string* side = &result.before;
+        for (const char c : layout) {
+            if (c == '1') {
+                side = &result.after;
+            } else if (c == '$') {
+                *side += s.currencyString;
+            } else {
+                *side += c;
+            }
+        }
+        return result;
+    };
+    positive_ = layOut(positiveLayouts[std::clamp(s.currencyFormat, 0, 3)]);
+    negative_ = layOut(negativeLayouts[std::clamp(s.negCurrFormat, 0, 15)]);
+}
+
+void CurrencyFormat::append(std::string& out, const DecimalNumber& input) const {
     const DecimalNumber rounded =
-        roundToDecimals(roundToSignificant(input, displayPrecision), decimals);
+        roundToDecimals(roundToSignificant(input, displayPrecision), decimals_);
     if (rounded.exponent > displayPrecision) {
         // Too large for the fixed layout: the class library falls back to the general format.
-        return formatGeneral(rounded, displayPrecision, settings.decimalSeparator);
+        appendGeneral(out, rounded, displayPrecision, decimalSeparator_);
+        return;
     }
-    std::string amount = groupedWholePart(rounded, settings.thousandSeparator);
-    if (decimals > 0) {
-        amount += settings.decimalSeparator;
-        amount += fractionPart(rounded, decimals);
+    const Layout& layout = rounded.negative && rounded.count > 0 ? negative_ : positive_;
+    NumberText amount;
+    putWholePart(amount, rounded, thousandSeparator_);
+    if (decimals_ > 0) {
+        amount.put(decimalSeparator_);
+        putFraction(amount, rounded, decimals_);
     }
-    return placeCurrency(amount, rounded.negative && !rounded.digits.empty(), settings);
+    out += layout.before;
+    amount.appendTo(out);
+    out += layout.after;
+}
+
+void CurrencyFormat::append(std::string& out, double value) const {
+    if (!std::isfinite(value)) {
+        appendFloat(out, value, decimalSeparator_);
+        return;
+    }
+    append(out, decimalFromDouble(value, displayPrecision));
+}
+
+std::string formatCurrency(const DecimalNumber& number, const FormatSettings& settings) {
+    std::string out;
+    CurrencyFormat(settings).append(out, number);
+    return out;
 }
 
 std::string formatCurrency(double value, const FormatSettings& settings) {
-    if (!std::isfinite(value)) {
-        return formatFloat(value, settings);
-    }
-    return formatCurrency(decimalFromDouble(value, displayPrecision), settings);
+    std::string out;
+    CurrencyFormat(settings).append(out, value);
+    return out;
 }
 
 } // namespace qb

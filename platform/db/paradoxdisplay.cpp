@@ -29,6 +29,11 @@ void appendInvalid(std::string& out) {
 
 } // namespace
 
+DisplayFormats::DisplayFormats(const FormatSettings& settings)
+    : decimalSeparator(settings.decimalSeparator), shortDate(settings.shortDateFormat, settings),
+      longTime(settings.longTimeFormat, settings), dateTime("c", settings), currency(settings) {
+}
+
 DefaultFieldLayout defaultFieldLayout(const ParadoxField& field) {
     const auto blobSize = static_cast<std::uint16_t>(field.sizeByte - blobPointerSize);
     switch (field.type) {
@@ -89,7 +94,7 @@ bool isNullValue(const ParadoxField& field, const unsigned char* record) {
 void appendDisplayText(std::string& out, const ParadoxField& field, const unsigned char* record,
                        const DisplayContext& context) {
     const unsigned char* p = record + field.offset;
-    const FormatSettings& settings = context.settings;
+    const DisplayFormats& formats = context.formats;
     switch (field.type) {
     case ParadoxType::Alpha:
         context.text.append(out, alphaBytes(p, field.width));
@@ -107,8 +112,11 @@ void appendDisplayText(std::string& out, const ParadoxField& field, const unsign
     case ParadoxType::Currency: {
         const DoubleValue v = decodeDouble(p);
         if (v.state == ValueState::Value) {
-            out += field.type == ParadoxType::Number ? formatFloat(v.value, settings)
-                                                     : formatCurrency(v.value, settings);
+            if (field.type == ParadoxType::Number) {
+                appendFloat(out, v.value, formats.decimalSeparator);
+            } else {
+                formats.currency.append(out, v.value);
+            }
         }
         return;
     }
@@ -117,7 +125,7 @@ void appendDisplayText(std::string& out, const ParadoxField& field, const unsign
         if (v.state == ValueState::Value) {
             const DecimalNumber number = decimalFromDigits(
                 v.negative, std::string_view(v.digits, sizeof v.digits), field.sizeByte);
-            out += formatGeneral(number, displayPrecision, settings.decimalSeparator);
+            appendGeneral(out, number, displayPrecision, formats.decimalSeparator);
         } else if (v.state == ValueState::Invalid) {
             appendInvalid(out);
         }
@@ -135,7 +143,7 @@ void appendDisplayText(std::string& out, const ParadoxField& field, const unsign
     case ParadoxType::Date: {
         const DateValue v = decodeDate(p);
         if (v.state == ValueState::Value) {
-            out += formatParadoxDate(v.day, settings);
+            appendParadoxDate(out, v.day, formats.shortDate);
         } else if (v.state == ValueState::Invalid) {
             appendInvalid(out);
         }
@@ -144,7 +152,7 @@ void appendDisplayText(std::string& out, const ParadoxField& field, const unsign
     case ParadoxType::Time: {
         const TimeValue v = decodeTime(p);
         if (v.state == ValueState::Value) {
-            out += formatParadoxTime(v.milliseconds, settings);
+            appendParadoxTime(out, v.milliseconds, formats.longTime);
         } else if (v.state == ValueState::Invalid) {
             appendInvalid(out);
         }
@@ -153,7 +161,7 @@ void appendDisplayText(std::string& out, const ParadoxField& field, const unsign
     case ParadoxType::Timestamp: {
         const TimestampValue v = decodeTimestamp(p);
         if (v.state == ValueState::Value) {
-            out += formatParadoxDateTime(v.day, v.milliseconds, settings);
+            appendParadoxDateTime(out, v.day, v.milliseconds, formats.dateTime);
         } else if (v.state == ValueState::Invalid) {
             appendInvalid(out);
         }

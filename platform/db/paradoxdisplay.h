@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/core/datetime.h"
 #include "platform/core/formatsettings.h"
 #include "platform/db/codepage.h"
 #include "platform/db/fieldtypes.h"
+#include "platform/db/numberformat.h"
 #include "platform/db/paradoxheader.h"
 
 #include <cstdint>
@@ -28,15 +30,28 @@ DefaultFieldLayout defaultFieldLayout(const ParadoxField& field);
 // characters, the display width of the types it can occur in.
 inline constexpr std::string_view invalidValueText = "(invalide)";
 
+// The formats of a table's display texts, laid out from the settings once, when the table
+// opens, so that a value is formatted without reading a pattern. The settings must outlive
+// the formats.
+struct DisplayFormats {
+    explicit DisplayFormats(const FormatSettings& settings);
+
+    char decimalSeparator;
+    DateTimeFormat shortDate;
+    DateTimeFormat longTime;
+    DateTimeFormat dateTime; // "c"
+    CurrencyFormat currency;
+};
+
 struct DisplayContext {
-    const FormatSettings& settings;
-    const AnsiDisplayTranslation& text; // the table's code page to ANSI, as UTF-8
+    const DisplayFormats& formats;
+    const TextDecoder& text; // the table's code page to UTF-8
 };
 
 bool isNullValue(const ParadoxField& field, const unsigned char* record);
 
-// Appends the display text of the field's value in `record`: empty for NULL; text through
-// the ANSI set; whole numbers in decimal digits; Number and BCD in the general format with
+// Appends the display text of the field's value in `record`: empty for NULL; text in UTF-8,
+// every character kept; whole numbers in decimal digits; Number and BCD in the general format with
 // 15 significant digits; Currency in the currency format; "Vrai" and "Faux"; Date in the
 // short date format, Time in the long time format, Timestamp as both (the time left out at
 // midnight); "(Memo)", "(Blob)", "(Graphic)", "(Bytes)" for a value of a large-object type.

@@ -37,6 +37,13 @@ TTable::TTable(const Session* session) : session_(session) {
 
 TTable::~TTable() = default;
 
+void TTable::setFormatSettings(const FormatSettings* settings) {
+    settings_ = settings;
+    if (formats_) {
+        formats_ = std::make_unique<DisplayFormats>(formatSettings());
+    }
+}
+
 const FormatSettings& TTable::formatSettings() const {
     return settings_ ? *settings_ : FormatSettings::current();
 }
@@ -52,6 +59,9 @@ std::string TTable::resolvePath() const {
             directory = session_->aliasDirectory(databaseName_);
             if (directory.empty()) {
                 throw dbErrors::aliasWithoutPath(databaseName_);
+            }
+            if (!isDirectory(directory)) {
+                throw dbErrors::aliasDirectoryMissing(databaseName_, directory);
             }
         } else if (isDirectory(databaseName_)) {
             directory = databaseName_;
@@ -85,8 +95,12 @@ void TTable::open() {
     std::unique_ptr<ParadoxReader> reader = ParadoxReader::open(path);
     const ParadoxHeader& header = reader->header();
 
-    const CodePage& page = codePageOrOem(codePage_ != 0 ? codePage_ : header.codePage);
-    AnsiDisplayTranslation text(page);
+    const int pageNumber = codePage_ != 0 ? codePage_ : header.codePage;
+    const CodePage* page = tableCodePage(pageNumber);
+    if (!page) {
+        throw dbErrors::unknownCodePage(path, pageNumber);
+    }
+    const TextDecoder text(*page);
 
     std::vector<std::unique_ptr<TField>> fields;
     TFieldDefs defs;
@@ -105,6 +119,7 @@ void TTable::open() {
     // Nothing above changed the table: a failure leaves it closed as it was.
     filePath_ = path;
     text_.emplace(text);
+    formats_ = std::make_unique<DisplayFormats>(formatSettings());
     fieldDefs_ = std::move(defs);
     fields_ = std::move(fields);
     reader_ = std::move(reader);
@@ -115,6 +130,7 @@ void TTable::close() {
     fields_.clear();
     reader_.reset();
     text_.reset();
+    formats_.reset();
     eof_ = true;
 }
 

@@ -18,6 +18,7 @@
 namespace qb {
 
 class ParadoxReader;
+struct DisplayFormats;
 class Session;
 
 class TTable {
@@ -38,13 +39,15 @@ public:
 
     // The code page of the table's texts and names: 0 (the default) follows the table's
     // header, with the OEM page for tables that record none; another number overrides a
-    // header known to be wrong. Takes effect at the next opening.
+    // header known to be wrong. Takes effect at the next opening, which refuses a page the
+    // system does not know.
     int codePage() const { return codePage_; }
     void setCodePage(int number) { codePage_ = number; }
 
     // The settings display texts are formatted with: FormatSettings::current() unless set.
-    // The object must outlive the table's use of it.
-    void setFormatSettings(const FormatSettings* settings) { settings_ = settings; }
+    // The object must outlive the table's use of it. Its formats are read when the table
+    // opens, or when other settings are set while it is open.
+    void setFormatSettings(const FormatSettings* settings);
     const FormatSettings& formatSettings() const;
 
     // Opening a table that is open changes nothing. Opening reads and checks the whole
@@ -81,7 +84,8 @@ private:
     std::string resolvePath() const;
     const unsigned char* currentRecord() const; // nullptr when there is none
     const ParadoxReader& reader() const;        // raises when closed
-    const AnsiDisplayTranslation& text() const { return *text_; }
+    const TextDecoder& text() const { return *text_; }
+    const DisplayFormats& displayFormats() const { return *formats_; }
 
     const Session* session_;
     const FormatSettings* settings_ = nullptr;
@@ -90,7 +94,8 @@ private:
     int codePage_ = 0;
     std::string filePath_;
     std::unique_ptr<ParadoxReader> reader_;
-    std::optional<AnsiDisplayTranslation> text_;
+    std::optional<TextDecoder> text_;
+    std::unique_ptr<DisplayFormats> formats_;
     std::vector<std::unique_ptr<TField>> fields_;
     TFieldDefs fieldDefs_;
     bool eof_ = true;

@@ -276,8 +276,15 @@ TEST_F(Export, ATableThatCannotBeOpenedLeavesTheOutputFileAsItWas) {
 
 TEST_F(Export, AnOutputFileThatCannotBeCreatedRaisesAnInputOutputError) {
     makeExampleTable();
+    // A folder that does not exist: the path is not found, as DOS said.
     writer_.setFileName(dir_.file("missing/out.txt"));
-    EXPECT_THROW(writer_.Export(), EInOutError);
+    try {
+        writer_.Export();
+        FAIL() << "no error";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.code(), 3);
+        EXPECT_STREQ(error.what(), "Chemin non trouvé");
+    }
 
     // The mask left in the name edit names no file: it is refused, not created.
     writer_.setFileName(dir_.file("*.txt"));

@@ -2,11 +2,13 @@
 #include "tableexport/fExport.h"
 
 #include "exportfixtures.h"
+#include "platform/core/uniquefd.h"
 #include "platform/ui/directorylistbox.h"
 #include "platform/ui/explorerbutton.h"
 #include "platform/ui/filelistbox.h"
 #include "platform/ui/radiogroup.h"
 #include "platform/ui/scripteddialogs.h"
+#include "tableexport/cli/exportcommand.h"
 #include "tableexport/runchoices.h"
 #include "testsupport/waitfor.h"
 
@@ -21,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <sstream>
 
 namespace qb::tableexport {
 namespace {
@@ -168,7 +172,9 @@ TEST_F(ExportWindow, ChoosingAnAliasListsItsTables) {
     window_->AliasComboBox->setCurrentText("Beta");
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].kind, MsgKind::Error);
-    EXPECT_EQ(messages()[0].text, "Fichier non trouvé");
+    EXPECT_EQ(messages()[0].text,
+              QString::fromStdString("Répertoire introuvable pour l'alias Beta : " +
+                                     dir_.file("missing")));
     EXPECT_EQ(window_->FileListBoxIn->directory(), QString::fromStdString(dir_.file("zeta")));
 }
 
@@ -334,6 +340,108 @@ TEST(ExportWindowAliases, AnUnreadableAliasesFileIsReportedAndNothingIsExported)
                   "Aucun alias n'est défini : ajoutez-en un dans le fichier des alias " +
                       QString::fromStdString(dir.file("aliases.ini")) + ".");
         EXPECT_FALSE(qb::testing::fileExists(dir.file("out.txt")));
+    }
+    std::filesystem::current_path(start);
+}
+
+// The command writes what the window writes, for every choice of the window, on each of the
+// eight fixture tables: one alias for each table's folder serves both.
+TEST(ExportWindowAndCommand, WriteTheSameBytesForEveryChoiceOfTheWindow) {
+    struct Choice {
+        std::vector<std::string> options;
+        int content;
+        int fileType;
+        int separator;
+        QString other;
+        bool header;
+        bool quoteAll;
+    };
+    const int records = TFormExport::contentRecords;
+    const int fixed = TFormExport::fileTypeFixed;
+    const int separated = TFormExport::fileTypeSeparated;
+    const std::vector<Choice> choices = {
+        {{}, records, fixed, separatorSemicolon, "/", false, false},
+        {{"--fixed", "--header", "--quote-all"}, records, fixed, separatorComma, "/", true, true},
+        {{"--separator", ";"}, records, separated, separatorSemicolon, "/", false, false},
+        {{"--separator", ":", "--header"}, records, separated, separatorColon, "/", true, false},
+        {{"--separator", " ", "--quote-all"}, records, separated, separatorBlank, "/", false, true},
+        {{"--separator", ",", "--header", "--quote-all"},
+         records,
+         separated,
+         separatorComma,
+         "/",
+         true,
+         true},
+        {{"--separator", "."}, records, separated, separatorPeriod, "/", false, false},
+        {{"--separator", "§", "--header"}, records, separated, separatorOther, "§", true, false},
+        {{"--structure"},
+         TFormExport::contentStructure,
+         fixed,
+         separatorSemicolon,
+         "/",
+         false,
+         false},
+    };
+    const std::vector<std::pair<std::string, std::string>> tables = {
+        {"steinm_pxlib__TypSammlung", "TypSammlung.DB"},
+        {"leonhad_paradoxdriver__CUSTOMER", "CUSTOMER.DB"},
+        {"leonhad_paradoxdriver__ORDERS", "ORDERS.DB"},
+        {"leonhad_paradoxdriver__tblsttes", "tblsttes.DB"},
+        {"leonhad_paradoxdriver__graphic240", "graphic240.db"},
+        {"leonhad_paradoxdriver__mtdemo_FILMS", "FILMS.DB"},
+        {"leonhad_paradoxdriver__date35", "date35.db"},
+        {"leonhad_paradoxdriver__paradox-ascii", "paradox-ascii.db"},
+    };
+    qb::testing::TempDir dir;
+    std::filesystem::create_directory(dir.file("out"));
+    std::string aliases;
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        const std::string folder = qb::testing::realTable(tables[i].first, tables[i].second);
+        aliases +=
+            "[FIX" + std::to_string(i) + "]\nPATH=" + folder.substr(0, folder.rfind('/')) + "\n";
+    }
+    qb::testing::writeFile(dir.file("aliases.ini"), aliases);
+    const Session session(dir.file("aliases.ini"), dir.path());
+    const FormatSettings settings = FormatSettings::french();
+    const std::filesystem::path start = std::filesystem::current_path();
+    ScriptedDialogs dialogs;
+    {
+        TFormExport window(dialogs, session);
+        window.Table.setFormatSettings(&settings);
+        window.FormActivate();
+        window.DirectoryListBoxOut->setDirectory(QString::fromStdString(dir.file("out")));
+        for (std::size_t i = 0; i < tables.size(); ++i) {
+            const std::string alias = "FIX" + std::to_string(i);
+            window.AliasComboBox->setCurrentText(QString::fromStdString(alias));
+            const QList<QListWidgetItem*> found = window.FileListBoxIn->findItems(
+                QString::fromStdString(tables[i].second), Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << tables[i].second;
+            window.FileListBoxIn->setCurrentItem(found.front());
+            for (const Choice& choice : choices) {
+                SCOPED_TRACE(tables[i].second + " " + ::testing::PrintToString(choice.options));
+                window.RadioGroupContenu->setItemIndex(choice.content);
+                window.RadioGroupType->setItemIndex(choice.fileType);
+                window.RadioGroupSep->setItemIndex(choice.separator);
+                window.EditSep->setText(choice.other);
+                window.CheckBoxHeader->setChecked(choice.header);
+                window.CheckBoxQuoteAll->setChecked(choice.quoteAll);
+                window.EditFileOut->setText(QStringLiteral("window.txt"));
+                QTest::mouseClick(window.BtnExport, Qt::LeftButton);
+                ASSERT_TRUE(dialogs.messages().empty());
+
+                std::vector<std::string> arguments = choice.options;
+                arguments.push_back(alias + ":" + tables[i].second);
+                std::ostringstream errors;
+                {
+                    const UniqueFd out(::open(dir.file("command.txt").c_str(),
+                                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+                    const ExportCommandContext context{session, settings, out.get(), errors};
+                    EXPECT_EQ(runExportCommand(arguments, context), exportAllDone);
+                }
+                EXPECT_EQ(errors.str(), "");
+                EXPECT_EQ(readFile(dir.file("command.txt")), readFile(dir.file("out/window.txt")));
+            }
+        }
     }
     std::filesystem::current_path(start);
 }

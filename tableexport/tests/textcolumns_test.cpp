@@ -34,6 +34,22 @@ TEST(Fitting, FitsAnItemToItsColumn) {
     }
 }
 
+// Characters are counted by words of eight bytes and a tail of four, two and one: every
+// length up to two words, with a character of two, three and four bytes at every place.
+TEST(Fitting, CountsCharactersAtEveryLengthAndPlace) {
+    for (const std::string_view wide : {"é", "€", "😀"}) {
+        for (std::size_t length = 0; length <= 17; ++length) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string text(at, 'a');
+                text += wide;
+                text += std::string(length - at - 1, 'z');
+                EXPECT_EQ(characterCount(text), length) << text;
+            }
+        }
+    }
+    EXPECT_EQ(characterCount(""), 0u);
+}
+
 TEST(Fitting, RightAlignsWithoutEverCutting) {
     std::string out;
     appendRightAligned(out, "Num", 4);

@@ -13,16 +13,22 @@ const CodePage& page(int number) {
 }
 
 TEST(CodePages, EveryByteHasOneCharacterAndComesBack) {
-    for (const int number : {437, 850, 852, 860, 863, 865, 866, 1250, 1251, 1252}) {
+    for (const int number :
+         {437, 737, 775, 850,  852,  855,  857,  860,  861,  862,  863,  864, 865,
+          866, 869, 874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258}) {
         const CodePage& p = page(number);
+        ASSERT_TRUE(p.isSingleByte()) << number;
         for (int byte = 0; byte < 256; ++byte) {
             ASSERT_EQ(p.fromUnicode(p.toUnicode(static_cast<unsigned char>(byte))), byte)
                 << "page " << number << ", byte " << byte;
         }
     }
-    EXPECT_EQ(CodePage::find(936), nullptr);
-    EXPECT_EQ(&codePageOrOem(0), &oemCodePage());
-    EXPECT_EQ(&codePageOrOem(936), &oemCodePage());
+    // A page the system does not know is never replaced by another.
+    EXPECT_EQ(CodePage::find(4242), nullptr);
+    EXPECT_EQ(CodePage::find(0), nullptr);
+    EXPECT_EQ(tableCodePage(4242), nullptr);
+    EXPECT_EQ(tableCodePage(0), &oemCodePage());
+    EXPECT_EQ(tableCodePage(866), CodePage::find(866));
 }
 
 TEST(CodePages, ConvertToAndFromUtf8) {
@@ -58,28 +64,43 @@ TEST(CodePages, AnsiAndOemFollowTheOemSetting) {
     ASSERT_TRUE(setOemCodePage(437));
     EXPECT_EQ(ansiToOem("\xE9\xC0"), "\x82?");
     EXPECT_EQ(oemToAnsi("\xC9\x9D"), "?\xA5");
-    EXPECT_FALSE(setOemCodePage(999));
-    EXPECT_EQ(oemCodePage().number(), 437);
+    ASSERT_TRUE(setOemCodePage(866));
+    EXPECT_EQ(oemCodePage().number(), 866);
+    // Unknown pages and pages of two-byte characters cannot be the OEM page.
+    EXPECT_FALSE(setOemCodePage(4242));
+    EXPECT_FALSE(setOemCodePage(936));
+    EXPECT_EQ(oemCodePage().number(), 866);
     ASSERT_TRUE(setOemCodePage(850));
 }
 
-TEST(CodePages, DisplayGoesThroughTheAnsiSet) {
+TEST(CodePages, TablesKeepEveryCharacterOfTheirPage) {
     struct Case {
         int page;
         std::string bytes;
         std::string shown;
     };
     const std::vector<Case> cases = {
-        {850, "\x82t\x82", "été"},       {437, "\xC9\xCD\xBB", "???"}, // box drawing
-        {866, "\x8C\xA8\xE0", "???"},                                  // Cyrillic
-        {1252, "\x80\x81", "€\xC2\x81"}, {1250, "\x8A\xA5", "Š?"},     // Š is in 1252, Ą is not
+        {850, "\x82t\x82", "été"},
+        {437, "\xC9\xCD\xBB", "╔═╗"},
+        {866, "\x8C\xA8\xE0", "Мир"},
+        {1251, "\xCC\xE8\xF0", "Мир"},
+        {1252, "\x80\x81", "€\xC2\x81"}, // a hole of 1252 keeps its byte
+        {1250, "\x8A\xA5", "ŠĄ"},
+        {936, "\xD6\xD0\xCE\xC4 ok", "中文 ok"},
+        {936, "\xB1\xB1\xBE\xA9\xCA\xD0", "北京市"},
+        // Broken pairs: a lead byte at the end; before an ASCII byte, which stays itself;
+        // before a byte that completes no character, both give one replacement.
+        {936, "a\xD6", "a\uFFFD"},
+        {936, "\xD6!", "\uFFFD!"},
+        {936, "\x81\xFF\xD6\xD0", "\uFFFD中"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
         std::string out = "<";
-        AnsiDisplayTranslation(page(c.page)).append(out, c.bytes);
+        TextDecoder(page(c.page)).append(out, c.bytes);
         EXPECT_EQ(out, "<" + c.shown);
     }
+    EXPECT_FALSE(page(936).isSingleByte());
 }
 
 } // namespace

@@ -226,7 +226,7 @@ TEST_P(TableVersions, WhatOurWriterWritesReadsBack) {
     const auto [version, blockKb, codePage] = GetParam();
     qb::testing::TempDir dir;
     // A table that records no code page holds its texts in the OEM page.
-    const V name = V::text(fromUtf8("Éloïse", codePageOrOem(codePage)));
+    const V name = V::text(fromUtf8("Éloïse", *tableCodePage(codePage)));
     std::vector<std::vector<V>> rows;
     for (int i = 0; i < 120; ++i) {
         rows.push_back({i % 3 ? name : V::null(), V::integer(i - 60), V::number(i / 4.0),
@@ -303,7 +303,9 @@ TEST(TableOpening, ResolvesAliasesDirectoriesAndTheDefaultExtension) {
     qb::testing::writeTable(dir.file("data/STOCK.DB"), {{"A", T::Alpha, 4}}, {{V::text("ok")}});
     qb::testing::writeTable(dir.file("data/lower.db"), {{"A", T::Alpha, 4}}, {{V::text("low")}});
     qb::testing::writeFile(dir.file("aliases.ini"), "[Magasin]\r\nPATH=" + dir.file("data") +
-                                                        "\r\n[Serveur]\r\nTYPE=INTRBASE\r\n");
+                                                        "\r\n[Serveur]\r\nTYPE=INTRBASE\r\n" +
+                                                        "[Parti]\r\nPATH=" + dir.file("gone") +
+                                                        "\r\n");
     const Session session(dir.file("aliases.ini"), dir.file("samples"));
 
     struct Case {
@@ -321,6 +323,7 @@ TEST(TableOpening, ResolvesAliasesDirectoriesAndTheDefaultExtension) {
         {"Inconnu", "STOCK.DB", "Alias inconnu : Inconnu"},
         {"Serveur", "STOCK.DB", "L'alias Serveur ne désigne pas un répertoire de tables"},
         {"Magasin", "stock.DB", "La table " + dir.file("data") + "/stock.DB n'existe pas"},
+        {"Parti", "STOCK.DB", "Répertoire introuvable pour l'alias Parti : " + dir.file("gone")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.databaseName + " / " + c.tableName);
@@ -382,7 +385,7 @@ TEST(TableOpening, AMissingMemoFileFailsOnlyTheMemoValue) {
     }
 }
 
-TEST(TableCodePages, TextsPassThroughTheAnsiSet) {
+TEST(TableCodePages, TextsAndNamesKeepEveryCharacter) {
     qb::testing::TempDir dir;
     struct Case {
         std::uint8_t version;
@@ -392,12 +395,13 @@ TEST(TableCodePages, TextsPassThroughTheAnsiSet) {
         std::string shown;
     };
     const std::vector<Case> cases = {
-        {0x04, 0, 0, "\x9D\x85", "Øà"},           // no page recorded: the OEM page, 850
-        {0x04, 0, 437, "\x9D\x85", "¥à"},         // overridden: 437
-        {0x0C, 850, 0, "\x9D", "Ø"},              // the header's page
-        {0x0C, 866, 0, "\x8C\xA8\xE0", "???"},    // Cyrillic has no ANSI character
-        {0x0C, 1252, 0, "\x80\x81", "€\xC2\x81"}, // a hole of 1252 keeps its byte
-        {0x0C, 936, 0, "\x9D", "Ø"},              // a page without a table: the OEM page
+        {0x04, 0, 0, "\x9D\x85", "Øà"},             // no page recorded: the OEM page, 850
+        {0x04, 0, 437, "\x9D\x85", "¥à"},           // overridden: 437
+        {0x0C, 850, 0, "\x9D", "Ø"},                // the header's page
+        {0x0C, 866, 0, "\x8C\xA8\xE0", "Мир"},      // Cyrillic
+        {0x0C, 1252, 1251, "\xCC\xE8\xF0", "Мир"},  // a header known to be wrong
+        {0x0C, 1252, 0, "\x80\x81", "€\xC2\x81"},   // a hole of 1252 keeps its byte
+        {0x0C, 936, 0, "\xD6\xD0\xCE\xC4", "中文"}, // two-byte characters
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
@@ -409,6 +413,27 @@ TEST(TableCodePages, TextsPassThroughTheAnsiSet) {
         table.open();
         EXPECT_EQ(table.field(0).displayText(), c.shown);
         EXPECT_EQ(table.field(0).fieldName(), c.shown); // names too
+    }
+}
+
+TEST(TableCodePages, AnUnknownPageIsNamedNotGuessed) {
+    qb::testing::TempDir dir;
+    qb::testing::writeTable(dir.file("CP.DB"), {{"NOM", T::Alpha, 8}}, {{V::text("abc")}},
+                     {0x0C, 2, 4242, 0});
+    for (const int overridePage : {0, 4343}) {
+        TTable table;
+        table.setTableName(dir.file("CP.DB"));
+        table.setCodePage(overridePage);
+        try {
+            table.open();
+            ADD_FAILURE() << "opened a table of an unknown page";
+        } catch (const EDatabaseError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "La table " + dir.file("CP.DB") + " est écrite dans la page de codes " +
+                          std::to_string(overridePage ? overridePage : 4242) +
+                          ", que ce système ne connaît pas");
+        }
+        EXPECT_FALSE(table.active());
     }
 }
 
