@@ -34,17 +34,17 @@ protected:
     ExportCommand() : session_(dir_.file("aliases.ini"), dir_.file("samples")) {
         std::filesystem::create_directory(dir_.file("tables"));
         std::filesystem::create_directory(dir_.file("out"));
-        qb::testing::writeTable(
-            table("CLIENTS.DB"), {{"NOM", T::Alpha, 8}, {"AGE", T::Long}},
-            {{qb::testing::ansiText("Dupont"), V::integer(42)}, {qb::testing::ansiText("Lefèvre"), V::null()}});
+        qb::testing::writeTable(table("CLIENTS.DB"), {{"NOM", T::Alpha, 8}, {"AGE", T::Long}},
+                                {{qb::testing::ansiText("Dupont"), V::integer(42)},
+                                 {qb::testing::ansiText("Lefèvre"), V::null()}});
         qb::testing::writeTable(table("RUSSE.DB"), {{"\x88\xAC\xEF", T::Alpha, 6}},
-                         {{V::text("\x8C\xA8\xE0")}}, {0x0C, 2, 866, 0});
+                                {{V::text("\x8C\xA8\xE0")}}, {0x0C, 2, 866, 0});
         qb::testing::writeTable(table("CHINOIS.DB"), {{"\xC3\xFB", T::Alpha, 6}},
-                         {{V::text("\xD6\xD0\xCE\xC4")}}, {0x0C, 2, 936, 0});
+                                {{V::text("\xD6\xD0\xCE\xC4")}}, {0x0C, 2, 936, 0});
         qb::testing::writeFile(table("BAD.DB"), readFile(table("CLIENTS.DB")).substr(0, 1000));
-        qb::testing::writeFile(dir_.file("aliases.ini"), "[COMPTA]\nPATH=" + dir_.file("tables") +
-                                                      "\n[PERDU]\nPATH=" + dir_.file("missing") +
-                                                      "\n");
+        qb::testing::writeFile(dir_.file("aliases.ini"),
+                               "[COMPTA]\nPATH=" + dir_.file("tables") +
+                                   "\n[PERDU]\nPATH=" + dir_.file("missing") + "\n");
     }
 
     std::string table(std::string_view name) const {

@@ -419,7 +419,7 @@ TEST(TableCodePages, TextsAndNamesKeepEveryCharacter) {
 TEST(TableCodePages, AnUnknownPageIsNamedNotGuessed) {
     qb::testing::TempDir dir;
     qb::testing::writeTable(dir.file("CP.DB"), {{"NOM", T::Alpha, 8}}, {{V::text("abc")}},
-                     {0x0C, 2, 4242, 0});
+                            {0x0C, 2, 4242, 0});
     for (const int overridePage : {0, 4343}) {
         TTable table;
         table.setTableName(dir.file("CP.DB"));
