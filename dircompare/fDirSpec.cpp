@@ -6,6 +6,7 @@
 #include "platform/ui/filecontrolfailures.h"
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/icons.h"
+#include "platform/ui/windowplacement.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -28,6 +29,7 @@ TFormDirSpec::TFormDirSpec(qb::Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), dialogs_(dialogs) {
     setObjectName(QStringLiteral("FormDirSpec"));
     setWindowTitle(QStringLiteral("Directory"));
+    qb::placeOnShow(this, qb::Placement::atPosition(228, 211));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     QFont bold = font();

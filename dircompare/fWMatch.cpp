@@ -15,6 +15,7 @@
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/hourglass.h"
 #include "platform/ui/icons.h"
+#include "platform/ui/windowplacement.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -26,7 +27,6 @@
 #include <QPainterPath>
 #include <QPrinter>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -94,6 +94,7 @@ TFormWMatch::TFormWMatch(DirectoryChooser& dirSpec, qb::Dialogs& dialogs, qb::Lz
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
+    qb::placeOnShow(this, qb::Placement::centredOnScreen());
 
     buildMenu();
     buildSpeedPanel();
@@ -465,11 +466,6 @@ void TFormWMatch::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) {
         return;
-    }
-    if (const QScreen* shown = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(shown->availableGeometry().center());
-        move(frame.topLeft());
     }
     qb::guarded(dialogs_, this, [this] { FormShow(); });
 }

@@ -2,6 +2,7 @@
 #include "shell/fMain.h"
 
 #include "platform/ui/explorerbutton.h"
+#include "platform/ui/windowplacement.h"
 #include "shell/launchericons.h"
 #include "shell/officecaption.h"
 #include "shell/panelclock.h"
@@ -75,6 +76,7 @@ TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
     PanelClock1->setGeometry(162, panelTop, 167, panelHeight);
 
     setFixedSize(clientWidth, clientHeight);
+    qb::placeWindow(this, qb::Placement::atPosition(26, 141));
 }
 
 qb::TExplorerButton* TFormMain::addButton(const char* name, int x, const QString& hint,

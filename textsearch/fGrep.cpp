@@ -8,6 +8,7 @@
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/hourglass.h"
 #include "platform/ui/icons.h"
+#include "platform/ui/windowplacement.h"
 #include "textsearch/commandline.h"
 #include "textsearch/grepsearch.h"
 #include "textsearch/grepsettings.h"
@@ -132,6 +133,7 @@ TFormGrep::TFormGrep(qb::Dialogs& dialogs, std::string settingsPath, QWidget* pa
     : QDialog(parent), dialogs_(dialogs), settingsPath_(std::move(settingsPath)) {
     setObjectName(QStringLiteral("FormGrep"));
     setWindowTitle(QStringLiteral("Grep"));
+    qb::placeOnShow(this, qb::Placement::centredOnOwner());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     buildControls();

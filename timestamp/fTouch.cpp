@@ -16,6 +16,7 @@
 #include "platform/ui/headerbar.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/spinedit.h"
+#include "platform/ui/windowplacement.h"
 #include "timestamp/pathlabel.h"
 #include "timestamp/stamptext.h"
 #include "timestamp/targetpath.h"
@@ -122,6 +123,7 @@ TFormTouch::TFormTouch(qb::Dialogs& dialogs, const qb::FormatSettings& settings,
       processMessages_(std::move(processMessages)) {
     setObjectName(QStringLiteral("FormTouch"));
     setWindowTitle(QStringLiteral("Touch"));
+    qb::placeOnShow(this, qb::Placement::centredOnOwner());
     createControls();
     layOutControls();
     connectHandlers();

@@ -6,6 +6,7 @@
 #include "platform/ui/fixedsize.h"
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/icons.h"
+#include "platform/ui/windowplacement.h"
 #include "unloader/unloading.h"
 
 #include <QCheckBox>
@@ -23,6 +24,7 @@ TFormKill::TFormKill(qb::Dialogs& dialogs, qb::ModuleService& modules, QWidget* 
     : QDialog(parent), dialogs_(dialogs), modules_(modules) {
     setObjectName(QStringLiteral("FormKill"));
     setWindowTitle(QStringLiteral("Déchargeur de DLL"));
+    qb::placeOnShow(this, qb::Placement::centredOnOwner());
 
     Banner = new QLabel(QStringLiteral("Modules chargés dans le noyau\n"
                                        "Sélection multiple : Ctrl ou Maj"),
