@@ -86,6 +86,13 @@ void moveEntry(QListWidget* from, int row, QListWidget* to) {
     delete from->takeItem(row);
 }
 
+// Lays out and paints the list at once: a run processes messages only once per file, too
+// little for the list's own deferred layout and repaint to reach the screen.
+void showNow(QListWidget* list) {
+    list->doItemsLayout();
+    list->viewport()->repaint();
+}
+
 qb::TExplorerButton* commandButton(const QIcon& icon, const char* objectName, QWidget* parent) {
     // Icon-only, without hints: the pictures say what the buttons do.
     auto* button = new qb::TExplorerButton(icon, QString(), QString(), parent);
@@ -425,6 +432,8 @@ void TFormTouch::BtnTouchClick() {
             ~MoveBack() {
                 if (form.SelectedListBox->count() > 0) {
                     moveEntry(form.SelectedListBox, 0, form.FileListBox);
+                    showNow(form.SelectedListBox);
+                    showNow(form.FileListBox);
                 }
             }
         } moveBack{*this};
