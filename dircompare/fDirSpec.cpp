@@ -6,6 +6,7 @@
 #include "platform/ui/filecontrolfailures.h"
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/icons.h"
+#include "platform/ui/toolwindow.h"
 #include "platform/ui/windowplacement.h"
 
 #include <QComboBox>
@@ -30,8 +31,7 @@ TFormDirSpec::TFormDirSpec(qb::Dialogs& dialogs, QWidget* parent)
     setObjectName(QStringLiteral("FormDirSpec"));
     setWindowTitle(QStringLiteral("Directory"));
     qb::placeOnShow(this, qb::Placement::atPosition(228, 211));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    qb::makeToolTitleBar(this);
     QFont bold = font();
     bold.setBold(true);
     setFont(bold);

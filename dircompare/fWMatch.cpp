@@ -16,6 +16,7 @@
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/hourglass.h"
 #include "platform/ui/icons.h"
+#include "platform/ui/toolwindow.h"
 #include "platform/ui/windowplacement.h"
 
 #include <QFontDatabase>
@@ -93,8 +94,7 @@ TFormWMatch::TFormWMatch(DirectoryChooser& dirSpec, qb::Dialogs& dialogs, qb::Lz
     setObjectName(QStringLiteral("FormWMatch"));
     setWindowTitle(QStringLiteral("WMatch"));
     setWindowIcon(qb::icons::compare());
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    qb::makeToolTitleBar(this);
     setSizeGripEnabled(true);
     qb::placeOnShow(this, qb::Placement::centredOnScreen());
 

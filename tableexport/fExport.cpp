@@ -14,6 +14,7 @@
 #include "platform/ui/hourglass.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/radiogroup.h"
+#include "platform/ui/toolwindow.h"
 #include "platform/ui/windowplacement.h"
 #include "tableexport/runchoices.h"
 
@@ -59,7 +60,7 @@ TFormExport::TFormExport(qb::Dialogs& dialogs, qb::Session session, QWidget* par
       DataSource(&Table) {
     setObjectName(QStringLiteral("FormExport"));
     setWindowTitle(QStringLiteral("Exportation d'une table"));
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    qb::makeToolTitleBar(this);
     qb::placeOnShow(this, qb::Placement::centredOnScreen());
     AsciiFile.setDataSource(&DataSource);
     buildControls();

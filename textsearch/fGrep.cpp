@@ -8,6 +8,7 @@
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/hourglass.h"
 #include "platform/ui/icons.h"
+#include "platform/ui/toolwindow.h"
 #include "platform/ui/windowplacement.h"
 #include "textsearch/commandline.h"
 #include "textsearch/grepsearch.h"
@@ -134,8 +135,7 @@ TFormGrep::TFormGrep(qb::Dialogs& dialogs, std::string settingsPath, QWidget* pa
     setObjectName(QStringLiteral("FormGrep"));
     setWindowTitle(QStringLiteral("Grep"));
     qb::placeOnShow(this, qb::Placement::centredOnOwner());
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    qb::makeToolTitleBar(this);
     buildControls();
 
     qb::connectGuarded(BtnSearch, &QToolButton::clicked, dialogs_, this,

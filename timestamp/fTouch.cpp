@@ -16,6 +16,7 @@
 #include "platform/ui/headerbar.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/spinedit.h"
+#include "platform/ui/toolwindow.h"
 #include "platform/ui/windowplacement.h"
 #include "timestamp/pathlabel.h"
 #include "timestamp/stamptext.h"
@@ -131,6 +132,7 @@ TFormTouch::TFormTouch(qb::Dialogs& dialogs, const qb::FormatSettings& settings,
     setObjectName(QStringLiteral("FormTouch"));
     setWindowTitle(QStringLiteral("Touch"));
     qb::placeOnShow(this, qb::Placement::centredOnOwner());
+    qb::makeToolTitleBar(this);
     createControls();
     layOutControls();
     connectHandlers();

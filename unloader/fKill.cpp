@@ -6,6 +6,7 @@
 #include "platform/ui/fixedsize.h"
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/icons.h"
+#include "platform/ui/toolwindow.h"
 #include "platform/ui/windowplacement.h"
 #include "unloader/unloading.h"
 
@@ -26,6 +27,7 @@ TFormKill::TFormKill(qb::Dialogs& dialogs, qb::ModuleService& modules, QWidget* 
     setObjectName(QStringLiteral("FormKill"));
     setWindowTitle(QStringLiteral("Déchargeur de DLL"));
     qb::placeOnShow(this, qb::Placement::centredOnOwner());
+    qb::makeToolTitleBar(this);
 
     Banner = new QLabel(QStringLiteral("Modules chargés dans le noyau\n"
                                        "Sélection multiple : Ctrl ou Maj"),

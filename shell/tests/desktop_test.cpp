@@ -192,6 +192,8 @@ TEST_F(DesktopTest, ToolWindowsHaveNoMinimiseBoxAndFixedOnesCannotGrow) {
     const TitleButtons bar = titleButtons(launcher_.get());
     EXPECT_TRUE(bar.menu && bar.minimise && bar.close);
     EXPECT_FALSE(bar.maximise);
+    EXPECT_TRUE(x11AtomNames(launcher_->winId(), "_NET_WM_ALLOWED_ACTIONS")
+                    .contains(QStringLiteral("_NET_WM_ACTION_MINIMIZE")));
     for (const WindowCase& tool : tools()) {
         ASSERT_TRUE(showManaged(tool.window)) << tool.caption;
         const TitleButtons buttons = titleButtons(tool.window);
@@ -204,6 +206,14 @@ TEST_F(DesktopTest, ToolWindowsHaveNoMinimiseBoxAndFixedOnesCannotGrow) {
             << tool.caption;
         EXPECT_EQ(actions.contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE_HORZ")), tool.resizable)
             << tool.caption;
+        // Whatever the manager offers, a tool minimised all the same comes back.
+        tool.window->showMinimized();
+        QTest::qWait(200);
+        EXPECT_TRUE(waitUntil([&] {
+            return tool.window->isVisible() && !tool.window->isMinimized() &&
+                   !x11AtomNames(tool.window->winId(), "_NET_WM_STATE")
+                        .contains(QStringLiteral("_NET_WM_STATE_HIDDEN"));
+        })) << tool.caption;
         tool.window->hide();
     }
 }
