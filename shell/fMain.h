@@ -59,12 +59,14 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
     qb::TExplorerButton* addButton(const char* name, int x, const QString& hint, const QIcon& icon,
                                    void (TFormMain::*handler)());
     static void showModal(QDialog* window);
+    void showHint(const QString& hint);
 
     Tools tools_;
 };
