@@ -358,8 +358,9 @@ std::string TFormGrep::currentHitPath() const {
 void TFormGrep::ListBoxFilesDblClick() {
     const std::string path = currentHitPath();
     const auto words = qb::splitCommandLine(EditBrowser->text().toUtf8().toStdString());
+    // Nothing shows the hit: say so rather than leave the double-click without an answer.
     if (words.empty()) {
-        return; // no program to start
+        throw qb::Error(std::string(qb::noViewerMessage));
     }
     QStringList arguments;
     for (auto word = words.begin() + 1; word != words.end(); ++word) {
@@ -367,7 +368,9 @@ void TFormGrep::ListBoxFilesDblClick() {
     }
     // The path is one argument whatever it holds; no shell ever sees it.
     arguments.push_back(fromBytes(path));
-    QProcess::startDetached(fromBytes(words.front()), arguments);
+    if (!QProcess::startDetached(fromBytes(words.front()), arguments)) {
+        throw qb::Error(qb::viewerNotStartedMessage(words.front()));
+    }
 }
 
 QStringList TFormGrep::DropServerFileDrop() const {
