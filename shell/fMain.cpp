@@ -3,9 +3,11 @@
 
 #include "platform/ui/explorerbutton.h"
 #include "platform/ui/windowplacement.h"
+#include "shell/handover.h"
 #include "shell/launchericons.h"
 #include "shell/officecaption.h"
 #include "shell/panelclock.h"
+#include "shell/x11activation.h"
 
 #include <QDialog>
 #include <QFontMetrics>
@@ -142,14 +144,18 @@ void TFormMain::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
 }
 
-void TFormMain::activateFromOtherStart() {
+void TFormMain::activateFromOtherStart(const QString& token) {
     if (isMinimized()) {
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
         showNormal();
     } else {
         raise();
     }
-    activateWindow();
+    // The focus is the answer to the user's start of the toolbox: a window manager that keeps
+    // windows from stealing the focus grants it only with the time of that start.
+    if (!requestX11Activation(this, handover::startupTime(token.toStdString()))) {
+        activateWindow();
+    }
 }
 
 void TFormMain::showModal(QDialog* window) {

@@ -33,8 +33,8 @@ public:
     void setTools(const Tools& tools) { tools_ = tools; }
 
     // Another start of the toolbox asked for this copy: restore the bar when minimised,
-    // otherwise raise it.
-    void activateFromOtherStart();
+    // otherwise raise it, and give it the keyboard focus with that start's activation token.
+    void activateFromOtherStart(const QString& token = QString());
 
     qb::TExplorerButton* BtnGrep;
     qb::TExplorerButton* BtnTouch;

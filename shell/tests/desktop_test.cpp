@@ -218,4 +218,16 @@ TEST_F(DesktopTest, ToolWindowsHaveNoMinimiseBoxAndFixedOnesCannotGrow) {
     }
 }
 
+TEST_F(DesktopTest, ASecondStartsTokenGivesTheLauncherTheKeyboardFocus) {
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("ailleurs"));
+    other.resize(200, 100);
+    ASSERT_TRUE(showManaged(&other));
+    other.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &other; }));
+    // Through the window manager, with the time a desktop's startup id carries.
+    launcher_->activateFromOtherStart(QStringLiteral("quillbox-1-host-quillbox-0_TIME1"));
+    EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == launcher_.get(); }));
+}
+
 } // namespace
