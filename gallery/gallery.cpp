@@ -19,6 +19,7 @@
 #include "shell/fMain.h"
 #include "shell/panelclock.h"
 #include "tableexport/fExport.h"
+#include "testsupport/localtime.h"
 #include "textsearch/fGrep.h"
 #include "timestamp/fTouch.h"
 #include "unloader/fKill.h"
@@ -86,14 +87,7 @@ bool save(QWidget* window, const QString& folder, const char* name) {
 void writeFile(const fs::path& path, const std::string& bytes, int year, int month, int day,
                int hour, int minute) {
     std::ofstream(path, std::ios::binary) << bytes;
-    std::tm when{};
-    when.tm_year = year - 1900;
-    when.tm_mon = month - 1;
-    when.tm_mday = day;
-    when.tm_hour = hour;
-    when.tm_min = minute;
-    when.tm_isdst = -1;
-    const std::time_t stamp = std::mktime(&when);
+    const std::time_t stamp = qb::testing::localTime(year, month, day, hour, minute);
     const utimbuf times{stamp, stamp};
     ::utime(path.c_str(), &times);
 }
