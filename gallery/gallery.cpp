@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The README's pictures: opens the launcher and every tool window on sample data, each in the
 // state its paragraph describes, and saves one PNG per window, its window manager frame
-// included, into the folder named on the command line. Run by scripts/screenshots.sh on a
-// virtual display under openbox; the shipped program has no such mode.
+// included, into the folder named on the command line. The states: the launcher with the
+// clock's hint in its hint line; the comparison of two versions of a small project, one name
+// too long for its column; the directory chooser, the unloader, the form wizard and the
+// table export (its sample alias chosen) as they open; a search for "implementation" in the
+// project's units; Touch with every file picked; the project's icon previewed. Run by
+// scripts/screenshots.sh on a virtual display under openbox; the shipped program has no such mode.
 #include "dircompare/captionpanel.h"
 #include "dircompare/fDirSpec.h"
 #include "dircompare/fWMatch.h"
@@ -13,6 +17,7 @@
 #include "platform/core/dosstamp.h"
 #include "platform/modules/fakemodules.h"
 #include "platform/ui/directorylistbox.h"
+#include "platform/ui/explorerbutton.h"
 #include "platform/ui/filelistbox.h"
 #include "platform/ui/scripteddialogs.h"
 #include "shell/QUILLBOX.h"
@@ -28,6 +33,7 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
 #include <QStatusTipEvent>
@@ -187,8 +193,21 @@ int main(int argc, char** argv) {
              return FormWMatch;
          }},
         {"directory", [&] { return FormDirSpec; }},
-        {"grep", [&] { return FormGrep; }},
-        {"touch", [&] { return FormTouch; }},
+        {"grep",
+         [&] {
+             FormGrep->show();
+             FormGrep->EditDirectory->setText(QString::fromStdString((root / "projet").string()));
+             FormGrep->EditFileMask->setText(QStringLiteral("*.PAS"));
+             FormGrep->EditExpression->setText(QStringLiteral("implementation"));
+             FormGrep->BtnSearch->click();
+             return FormGrep;
+         }},
+        {"touch",
+         [&] {
+             FormTouch->show();
+             FormTouch->BtnAddAll->click();
+             return FormTouch;
+         }},
         {"unloader", [&] { return FormKill; }},
         {"ico2bmp",
          [&] {
