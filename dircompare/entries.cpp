@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dircompare/entries.h"
 
-#include "platform/core/text.h"
-
+#include "dircompare/gridcells.h"
 #include "platform/core/dosstamp.h"
+#include "platform/core/text.h"
 
 #include <algorithm>
 #include <iterator>
@@ -137,6 +137,54 @@ Entry makeEntry(std::string name, std::uint64_t size, std::int32_t stamp) {
     entry.name = std::move(name);
     entry.stamp = stamp;
     return entry;
+}
+
+namespace {
+
+// The byte offset of the character `index` of a UTF-8 text (its size past the end).
+std::size_t characterOffset(std::string_view text, std::size_t index) {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == index) {
+            return i;
+        }
+    }
+    return text.size();
+}
+
+constexpr std::string_view ellipsis = "\xE2\x80\xA6"; // …
+
+} // namespace
+
+std::string fittedEntryLine(std::string_view name, std::string_view line, std::size_t width) {
+    std::string shown;
+    const std::size_t shownLength = appendShownName(shown, name);
+    const std::size_t padding = shownLength < nameFieldWidth ? nameFieldWidth - shownLength : 0;
+    const std::size_t tailStart = 1 + shown.size() + padding;
+    if (line.size() < tailStart || line.compare(1, shown.size(), shown) != 0) {
+        return std::string(line);
+    }
+    const std::string_view tail = line.substr(tailStart);
+    const std::size_t tailLength = characterCount(tail);
+    const std::size_t field =
+        std::max(nameFieldWidth, width > 1 + tailLength ? width - 1 - tailLength : 0);
+
+    std::string fitted;
+    fitted.reserve(line.size() + field);
+    fitted.push_back(' ');
+    if (shownLength <= field) {
+        fitted.append(shown);
+        fitted.append(field - shownLength, ' ');
+    } else {
+        // The head gets the odd character: "très long … côté.txt".
+        const std::size_t kept = field - 1;
+        const std::size_t back = kept / 2;
+        fitted.append(shown, 0, characterOffset(shown, kept - back));
+        fitted.append(ellipsis);
+        fitted.append(shown, characterOffset(shown, shownLength - back));
+    }
+    fitted.append(tail);
+    return fitted;
 }
 
 int compareNames(std::string_view a, std::string_view b) {

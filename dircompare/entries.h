@@ -34,6 +34,14 @@ std::string entryLine(std::string_view name, std::uint64_t size, std::int32_t st
 
 Entry makeEntry(std::string name, std::uint64_t size, std::int32_t stamp);
 
+// The entry line of the file `name` as a grid cell `width` characters wide shows it. The name
+// field takes what the tail (size, date and time) leaves of the cell, never less than the
+// line's 12 characters: a shorter name is padded to it and a longer one cut in its middle
+// with "…", so that size and date keep their columns on every row. The entry line itself,
+// which the listing prints, keeps the whole name. A line that is not the entry line of that
+// name is returned as it is.
+std::string fittedEntryLine(std::string_view name, std::string_view line, std::size_t width);
+
 // The order of the lists and of the pairing: names compared with ASCII letters folded, and
 // byte for byte between names that differ only in case, so README and readme are two files
 // that sort side by side. Negative, zero or positive.

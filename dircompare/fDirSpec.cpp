@@ -6,6 +6,8 @@
 #include "platform/ui/filecontrolfailures.h"
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/icons.h"
+#include "platform/ui/toolwindow.h"
+#include "platform/ui/windowplacement.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -28,8 +30,8 @@ TFormDirSpec::TFormDirSpec(qb::Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), dialogs_(dialogs) {
     setObjectName(QStringLiteral("FormDirSpec"));
     setWindowTitle(QStringLiteral("Directory"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    qb::placeOnShow(this, qb::Placement::atPosition(228, 211));
+    qb::makeToolTitleBar(this);
     QFont bold = font();
     bold.setBold(true);
     setFont(bold);

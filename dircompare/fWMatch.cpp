@@ -4,6 +4,7 @@
 #include "dircompare/captionpanel.h"
 #include "dircompare/comparisongrid.h"
 #include "dircompare/directorychooser.h"
+#include "dircompare/entries.h"
 #include "dircompare/layout.h"
 #include "dircompare/loading.h"
 #include "dircompare/matching.h"
@@ -15,8 +16,11 @@
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/hourglass.h"
 #include "platform/ui/icons.h"
+#include "platform/ui/toolwindow.h"
+#include "platform/ui/windowplacement.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -26,7 +30,6 @@
 #include <QPainterPath>
 #include <QPrinter>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -91,9 +94,9 @@ TFormWMatch::TFormWMatch(DirectoryChooser& dirSpec, qb::Dialogs& dialogs, qb::Lz
     setObjectName(QStringLiteral("FormWMatch"));
     setWindowTitle(QStringLiteral("WMatch"));
     setWindowIcon(qb::icons::compare());
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    qb::makeToolTitleBar(this);
     setSizeGripEnabled(true);
+    qb::placeOnShow(this, qb::Placement::centredOnScreen());
 
     buildMenu();
     buildSpeedPanel();
@@ -276,6 +279,18 @@ void TFormWMatch::buildGrid() {
             } catch (...) {
             }
         });
+    StringGrid1->setShownText([this](int col, int row, int room) {
+        const GridCell& cell = StringGrid1->cells().cell(col, row);
+        const int characterWidth =
+            QFontMetrics(StringGrid1->font()).horizontalAdvance(QLatin1Char('0'));
+        if ((col != sourceColumn && col != targetColumn) || cell.name.empty() ||
+            characterWidth <= 0) {
+            return QString::fromStdString(cell.text);
+        }
+        // The font has a fixed pitch: the room holds a whole number of characters.
+        return QString::fromStdString(
+            fittedEntryLine(cell.name, cell.text, static_cast<std::size_t>(room / characterWidth)));
+    });
     qb::connectGuarded(
         StringGrid1, &TStringGrid::keyDown, dialogs_, this,
         [this](int key, Qt::KeyboardModifiers shift) { StringGrid1KeyDown(key, shift); });
@@ -386,8 +401,9 @@ void TFormWMatch::StringGrid1DrawCell(QPainter& painter, int col, int row, const
         newer.setItalic(true);
         painter.setFont(newer);
         painter.setPen(newerColour);
-        painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                         StringGrid1->cellText(col, row));
+        painter.drawText(
+            rect.adjusted(TStringGrid::textInset().x(), TStringGrid::textInset().y(), 0, 0),
+            Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, StringGrid1->shownText(col, row));
         return;
     }
     painter.fillRect(rect, state.background);
@@ -465,11 +481,6 @@ void TFormWMatch::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) {
         return;
-    }
-    if (const QScreen* shown = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(shown->availableGeometry().center());
-        move(frame.topLeft());
     }
     qb::guarded(dialogs_, this, [this] { FormShow(); });
 }

@@ -208,6 +208,13 @@ void TStringGrid::setCurrentCell(int col, int row) {
     }
 }
 
+QString TStringGrid::shownText(int col, int row) const {
+    if (!shownText_) {
+        return cellText(col, row);
+    }
+    return shownText_(col, row, std::max(0, colWidth(col) - textInset().x()));
+}
+
 void TStringGrid::paintCell(QPainter& painter, const QRect& rect, int col, int row) {
     DrawCellState state;
     const QModelIndex current = currentIndex();
@@ -228,8 +235,8 @@ void TStringGrid::paintCell(QPainter& painter, const QRect& rect, int col, int r
     painter.fillRect(rect, state.background);
     painter.setFont(font());
     painter.setPen(state.foreground);
-    painter.drawText(rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                     cellText(col, row));
+    painter.drawText(rect.adjusted(textInset().x(), textInset().y(), 0, 0),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shownText(col, row));
     if (onDrawCell_) {
         painter.save();
         onDrawCell_(painter, col, row, rect, state);

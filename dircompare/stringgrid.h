@@ -4,6 +4,7 @@
 #include "dircompare/gridcells.h"
 
 #include <QColor>
+#include <QPoint>
 #include <QTableView>
 
 #include <cstdint>
@@ -72,6 +73,14 @@ public:
                                             const DrawCellState& state)>;
     void setOnDrawCell(DrawCellHook hook) { onDrawCell_ = std::move(hook); }
 
+    // The text a cell shows in its room (the cell's width less the text's inset), when that
+    // differs from what the cell holds; the hook is asked at every drawing of the cell.
+    using ShownTextHook = std::function<QString(int col, int row, int room)>;
+    void setShownText(ShownTextHook hook) { shownText_ = std::move(hook); }
+    QString shownText(int col, int row) const;
+    // The inset of a cell's text from the cell's top-left corner.
+    static QPoint textInset() { return {2, 2}; }
+
     // Paints one cell the way the view does (ordinary drawing, then the hook).
     void paintCell(QPainter& painter, const QRect& rect, int col, int row);
 
@@ -96,6 +105,7 @@ private:
     GridCells cells_;
     GridModel* model_; // a child of the grid
     DrawCellHook onDrawCell_;
+    ShownTextHook shownText_;
     int defaultColWidth_ = 64;
     int defaultRowHeight_ = 24;
     int lastClientWidth_ = -1;

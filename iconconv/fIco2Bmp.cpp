@@ -14,6 +14,8 @@
 #include "platform/ui/fixedsize.h"
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/icons.h"
+#include "platform/ui/toolwindow.h"
+#include "platform/ui/windowplacement.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -36,6 +38,8 @@ TFormIco2Bmp::TFormIco2Bmp(qb::Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), dialogs_(dialogs) {
     setObjectName(QStringLiteral("FormIco2Bmp"));
     setWindowTitle(QStringLiteral("Ico -> Bmp"));
+    qb::placeOnShow(this, qb::Placement::centredOnOwner());
+    qb::makeToolTitleBar(this);
 
     FileListBox1 = new qb::TFileListBox(this);
     FileListBox1->setObjectName(QStringLiteral("FileListBox1"));

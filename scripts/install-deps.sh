@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libxkbcommon-dev
-    libmspack-dev mscompress
+    libmspack-dev mscompress libxcb1-dev
     googletest libgtest-dev libbenchmark-dev sqlite3
     fonts-dejavu-core
     dpkg-dev file
@@ -15,10 +15,10 @@ packages=(
 if [ "${1:-}" = "--test" ]; then
     # Sanitizer runtimes come with gcc; the fuzz smoke run needs clang's libFuzzer; the
     # printed listing is checked by reading its PDF back with poppler's tools; real windows are
-    # looked at under a virtual X display; the desktop entry, the AppStream metadata and the
-    # manual pages by their validators.
-    packages+=(clang libclang-rt-dev poppler-utils xvfb xauth x11-utils desktop-file-utils appstream
-        groff-base)
+    # looked at under a virtual X display, with a window manager; the desktop entry, the
+    # AppStream metadata and the manual pages by their validators.
+    packages+=(clang libclang-rt-dev poppler-utils xvfb xauth x11-utils openbox imagemagick
+        desktop-file-utils appstream groff-base)
 fi
 
 missing=()

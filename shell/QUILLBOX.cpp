@@ -83,10 +83,7 @@ int runFirstCopy(int argc, char** argv, SingleInstance& instance) {
     std::vector<char*> arguments = applicationArguments(argc, argv);
     int argumentCount = static_cast<int>(arguments.size()) - 1;
     QApplication app(argumentCount, arguments.data());
-    // The plain message box is titled with the program's name.
-    QApplication::setApplicationName(QString::fromLatin1(applicationName));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quillbox"));
-    QGuiApplication::setDesktopFileName(QString::fromLatin1(desktopFileName));
+    nameApplication();
     // The platform's own dialogs (files, printing) speak French like the rest of the toolbox.
     QTranslator platformTexts;
     if (platformTexts.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -107,7 +104,6 @@ int runFirstCopy(int argc, char** argv, SingleInstance& instance) {
                      &TFormMain::activateFromOtherStart);
     instance.listen();
 
-    launcher->move(26, 141);
     launcher->show();
     const int code = QApplication::exec();
     instance.close();
@@ -115,6 +111,13 @@ int runFirstCopy(int argc, char** argv, SingleInstance& instance) {
 }
 
 } // namespace
+
+void nameApplication() {
+    // The plain message box is titled with the program's name. No display name is set: the
+    // platform would append it to every title, and the captions are the windows' own.
+    QCoreApplication::setApplicationName(QString::fromLatin1(applicationName));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(desktopFileName));
+}
 
 int runQuillbox(int argc, char** argv) {
     // Decided before anything of the windowing is made: a second start only hands over.

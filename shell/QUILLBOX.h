@@ -47,6 +47,9 @@ extern TFormWMatch* FormWMatch;
 // returned launcher owns the other eight. Clears the global references when it goes.
 std::unique_ptr<TFormMain> createForms(ToolboxServices& services);
 
+// Gives the application object the toolbox's fixed names (program, desktop entry).
+void nameApplication();
+
 // The program: makes the windows, then either hands over to the copy already running and
 // ends, or runs until the launcher closes. Returns the exit code.
 int runQuillbox(int argc, char** argv);

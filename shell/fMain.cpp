@@ -2,14 +2,19 @@
 #include "shell/fMain.h"
 
 #include "platform/ui/explorerbutton.h"
+#include "platform/ui/windowplacement.h"
 #include "shell/appicon.h"
+#include "shell/handover.h"
 #include "shell/launchericons.h"
 #include "shell/officecaption.h"
 #include "shell/panelclock.h"
+#include "shell/x11activation.h"
 
 #include <QDialog>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QStatusTipEvent>
+#include <QToolTip>
 #include <QWindow>
 
 namespace {
@@ -74,8 +79,10 @@ TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
                           QStringLiteral("Cliquer pour voir l'horloge"));
     PanelClock1->AlertFont = small;
     PanelClock1->setGeometry(162, panelTop, 167, panelHeight);
+    PanelClock1->installEventFilter(this);
 
     setFixedSize(clientWidth, clientHeight);
+    qb::placeWindow(this, qb::Placement::atPosition(26, 141));
 }
 
 qb::TExplorerButton* TFormMain::addButton(const char* name, int x, const QString& hint,
@@ -87,15 +94,46 @@ qb::TExplorerButton* TFormMain::addButton(const char* name, int x, const QString
     button->setButtonSize(buttonSide, buttonSide);
     button->setAccessibleName(hint.isEmpty() ? QStringLiteral("WMatch") : hint);
     connect(button, &qb::TExplorerButton::clicked, this, handler);
+    button->installEventFilter(this);
     return button;
 }
 
 bool TFormMain::event(QEvent* event) {
     if (event->type() == QEvent::StatusTip) {
-        PanelHint->setText(static_cast<QStatusTipEvent*>(event)->tip());
+        showHint(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
     return QWidget::event(event);
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+    // A control's tooltip opens under the bar, at the control's left: beside the mouse it
+    // would cover the hint line and the clock, which say the same and more.
+    auto* control = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::ToolTip && control != nullptr && control->parentWidget() == this) {
+        if (control->toolTip().isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            const QPoint below(mapToGlobal(control->pos()).x(), frameGeometry().bottom() + 1);
+            QToolTip::showText(below, control->toolTip(), control);
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFormMain::showHint(const QString& hint) {
+    // The panel's width is fixed: a hint too long for it is drawn in a smaller size of the
+    // panel's font, down to one still readable, rather than cut.
+    constexpr int smallestPixelSize = 8;
+    const int room = PanelHint->contentsRect().width() - PanelHint->indent();
+    QFont fitted = font();
+    while (fitted.pixelSize() > smallestPixelSize &&
+           QFontMetrics(fitted).horizontalAdvance(hint) > room) {
+        fitted.setPixelSize(fitted.pixelSize() - 1);
+    }
+    PanelHint->setFont(fitted);
+    PanelHint->setText(hint);
 }
 
 void TFormMain::mousePressEvent(QMouseEvent* event) {
@@ -107,14 +145,18 @@ void TFormMain::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
 }
 
-void TFormMain::activateFromOtherStart() {
+void TFormMain::activateFromOtherStart(const QString& token) {
     if (isMinimized()) {
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
         showNormal();
     } else {
         raise();
     }
-    activateWindow();
+    // The focus is the answer to the user's start of the toolbox: a window manager that keeps
+    // windows from stealing the focus grants it only with the time of that start.
+    if (!requestX11Activation(this, handover::startupTime(token.toStdString()))) {
+        activateWindow();
+    }
 }
 
 void TFormMain::showModal(QDialog* window) {

@@ -33,8 +33,8 @@ public:
     void setTools(const Tools& tools) { tools_ = tools; }
 
     // Another start of the toolbox asked for this copy: restore the bar when minimised,
-    // otherwise raise it.
-    void activateFromOtherStart();
+    // otherwise raise it, and give it the keyboard focus with that start's activation token.
+    void activateFromOtherStart(const QString& token = QString());
 
     qb::TExplorerButton* BtnGrep;
     qb::TExplorerButton* BtnTouch;
@@ -59,12 +59,14 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
     qb::TExplorerButton* addButton(const char* name, int x, const QString& hint, const QIcon& icon,
                                    void (TFormMain::*handler)());
     static void showModal(QDialog* window);
+    void showHint(const QString& hint);
 
     Tools tools_;
 };

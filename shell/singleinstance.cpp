@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/singleinstance.h"
 
+#include "shell/handover.h"
+
 #include "platform/core/uniquefd.h"
 
 #include <QDir>
@@ -20,7 +22,8 @@
 
 namespace {
 
-constexpr char activateMessage[] = "activate\n";
+// A request line is at most this long: "activate", a blank, the token and the line end.
+constexpr qint64 longestRequest = 10 + static_cast<qint64>(handover::maxTokenLength);
 constexpr char acknowledgeMessage[] = "ok\n";
 constexpr std::chrono::milliseconds startUpGrace{3000}; // a first copy may still be starting
 constexpr std::chrono::milliseconds answerWait{1000};
@@ -47,10 +50,11 @@ bool peerIsSameUser(QLocalSocket& socket) {
 
 // Sends the request on a connected socket and waits a moment for the running copy's answer.
 bool exchangeActivation(int fd) {
-    const std::size_t length = sizeof activateMessage - 1;
+    const std::string request = handover::activateRequest(handover::tokenFromEnvironment());
+    const std::size_t length = request.size();
     std::size_t sent = 0;
     while (sent < length) {
-        const ssize_t n = ::send(fd, activateMessage + sent, length - sent, MSG_NOSIGNAL);
+        const ssize_t n = ::send(fd, request.data() + sent, length - sent, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -197,15 +201,16 @@ void SingleInstance::acceptConnections() {
         }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (!socket->canReadLine()) {
-                if (socket->bytesAvailable() > 64) {
+                if (socket->bytesAvailable() > longestRequest) {
                     socket->abort();
                 }
                 return;
             }
-            if (socket->readLine(64) == activateMessage) {
+            const QByteArray line = socket->readLine(longestRequest + 1);
+            if (const auto token = handover::parseActivateRequest(line.toStdString())) {
                 socket->write(acknowledgeMessage);
                 socket->flush();
-                Q_EMIT activateRequested();
+                Q_EMIT activateRequested(QString::fromStdString(*token));
             }
             socket->disconnectFromServer();
         });

@@ -43,8 +43,9 @@ public:
     static QString runtimeFolder();
 
 Q_SIGNALS:
-    // Another start of the same user asked this copy to come forward.
-    void activateRequested();
+    // Another start of the same user asked this copy to come forward, with the activation
+    // token the desktop gave that start (empty when it gave none).
+    void activateRequested(const QString& token);
 
 private:
     void acceptConnections();

@@ -14,6 +14,8 @@
 #include "platform/ui/hourglass.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/radiogroup.h"
+#include "platform/ui/toolwindow.h"
+#include "platform/ui/windowplacement.h"
 #include "tableexport/runchoices.h"
 
 #include <QCheckBox>
@@ -25,7 +27,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -59,7 +60,8 @@ TFormExport::TFormExport(qb::Dialogs& dialogs, qb::Session session, QWidget* par
       DataSource(&Table) {
     setObjectName(QStringLiteral("FormExport"));
     setWindowTitle(QStringLiteral("Exportation d'une table"));
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    qb::makeToolTitleBar(this);
+    qb::placeOnShow(this, qb::Placement::centredOnScreen());
     AsciiFile.setDataSource(&DataSource);
     buildControls();
     layOutControls();
@@ -390,16 +392,4 @@ bool TFormExport::event(QEvent* event) {
         qb::guarded(dialogs_, this, [this] { FormActivate(); });
     }
     return QDialog::event(event);
-}
-
-void TFormExport::showEvent(QShowEvent* event) {
-    if (!centred_) {
-        centred_ = true;
-        if (const QScreen* shown = screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(shown->availableGeometry().center());
-            move(frame.topLeft());
-        }
-    }
-    QDialog::showEvent(event);
 }

@@ -93,7 +93,6 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void buildControls();
@@ -103,5 +102,4 @@ private:
     void exportContents(const std::string& outputPath);
 
     bool firstActivation_ = false;
-    bool centred_ = false;
 };

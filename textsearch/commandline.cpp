@@ -15,6 +15,10 @@ bool escapableInDoubleQuotes(char c) {
 
 } // namespace
 
+std::string viewerNotStartedMessage(std::string_view program) {
+    return "Impossible de lancer \u00AB\u00A0" + std::string(program) + "\u00A0\u00BB";
+}
+
 std::vector<std::string> splitCommandLine(std::string_view text) {
     std::vector<std::string> words;
     std::string word;

@@ -19,4 +19,10 @@ std::vector<std::string> splitCommandLine(std::string_view text);
 // nothing special, else in single quotes.
 std::string quoteCommandWord(std::string_view word);
 
+// What the search window says when a hit cannot be shown: an empty viewer text, and a
+// viewer program that could not be started (its name between guillemets, with the
+// non-breaking spaces French puts inside them).
+inline constexpr std::string_view noViewerMessage = "Aucun programme de visualisation";
+std::string viewerNotStartedMessage(std::string_view program);
+
 } // namespace qb

@@ -7,6 +7,8 @@
 #include "platform/ui/fixedsize.h"
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/icons.h"
+#include "platform/ui/toolwindow.h"
+#include "platform/ui/windowplacement.h"
 #include "textsearch/commandline.h"
 #include "textsearch/grepsettings.h"
 #include "textsearch/hitentry.h"
@@ -92,8 +94,8 @@ TFormGrep::TFormGrep(qb::Dialogs& dialogs, std::string settingsPath, QWidget* pa
     : QDialog(parent), dialogs_(dialogs), settingsPath_(std::move(settingsPath)) {
     setObjectName(QStringLiteral("FormGrep"));
     setWindowTitle(QStringLiteral("Grep"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    qb::placeOnShow(this, qb::Placement::centredOnOwner());
+    qb::makeToolTitleBar(this);
     buildControls();
 
     qb::connectGuarded(BtnSearch, &QToolButton::clicked, dialogs_, this,
@@ -330,8 +332,9 @@ std::string TFormGrep::currentHitPath() const {
 void TFormGrep::ListBoxFilesDblClick() {
     const std::string path = currentHitPath();
     const auto words = qb::splitCommandLine(EditBrowser->text().toUtf8().toStdString());
+    // Nothing shows the hit: say so rather than leave the double-click without an answer.
     if (words.empty()) {
-        return; // no program to start
+        throw qb::Error(std::string(qb::noViewerMessage));
     }
     QStringList arguments;
     for (auto word = words.begin() + 1; word != words.end(); ++word) {
@@ -339,7 +342,9 @@ void TFormGrep::ListBoxFilesDblClick() {
     }
     // The path is one argument whatever it holds; no shell ever sees it.
     arguments.push_back(fromBytes(path));
-    QProcess::startDetached(fromBytes(words.front()), arguments);
+    if (!QProcess::startDetached(fromBytes(words.front()), arguments)) {
+        throw qb::Error(qb::viewerNotStartedMessage(words.front()));
+    }
 }
 
 QStringList TFormGrep::DropServerFileDrop() const {

@@ -16,6 +16,8 @@
 #include "platform/ui/headerbar.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/spinedit.h"
+#include "platform/ui/toolwindow.h"
+#include "platform/ui/windowplacement.h"
 #include "timestamp/pathlabel.h"
 #include "timestamp/stamptext.h"
 #include "timestamp/targetpath.h"
@@ -85,6 +87,13 @@ void moveEntry(QListWidget* from, int row, QListWidget* to) {
     delete from->takeItem(row);
 }
 
+// Lays out and paints the list at once: a run processes messages only once per file, too
+// little for the list's own deferred layout and repaint to reach the screen.
+void showNow(QListWidget* list) {
+    list->doItemsLayout();
+    list->viewport()->repaint();
+}
+
 qb::TExplorerButton* commandButton(const QIcon& icon, const char* objectName, QWidget* parent) {
     // Icon-only, without hints: the pictures say what the buttons do.
     auto* button = new qb::TExplorerButton(icon, QString(), QString(), parent);
@@ -122,6 +131,8 @@ TFormTouch::TFormTouch(qb::Dialogs& dialogs, const qb::FormatSettings& settings,
       processMessages_(std::move(processMessages)) {
     setObjectName(QStringLiteral("FormTouch"));
     setWindowTitle(QStringLiteral("Touch"));
+    qb::placeOnShow(this, qb::Placement::centredOnOwner());
+    qb::makeToolTitleBar(this);
     createControls();
     layOutControls();
     connectHandlers();
@@ -423,6 +434,8 @@ void TFormTouch::BtnTouchClick() {
             ~MoveBack() {
                 if (form.SelectedListBox->count() > 0) {
                     moveEntry(form.SelectedListBox, 0, form.FileListBox);
+                    showNow(form.SelectedListBox);
+                    showNow(form.FileListBox);
                 }
             }
         } moveBack{*this};

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "unloader/dlllisting.h"
 
+#include "platform/core/errors.h"
+
 namespace qb::unloader {
 
 bool isDll(ModuleService& modules, const ModuleEntry& module) {
@@ -18,6 +20,22 @@ std::vector<ListedDll> listLoadedDlls(ModuleService& modules) {
         listed.push_back({std::move(module), std::move(text)});
     }
     return listed;
+}
+
+DllListing readDllListing(ModuleService& modules) {
+    DllListing listing;
+    if (!modules.supported()) {
+        listing.state = DllListing::State::NoModules;
+        listing.note = "Aucun module chargeable sur ce système";
+        return listing;
+    }
+    try {
+        listing.dlls = listLoadedDlls(modules);
+    } catch (const EInOutError& error) {
+        listing.state = DllListing::State::Unreadable;
+        listing.note = std::string("Liste des modules illisible : ") + error.what();
+    }
+    return listing;
 }
 
 std::string dllItemText(const std::string& name, int usageCount) {

@@ -28,6 +28,23 @@ bool isDll(ModuleService& modules, const ModuleEntry& module);
 // enumeration and the query shows 0.
 std::vector<ListedDll> listLoadedDlls(ModuleService& modules);
 
+// What the window's list shows: the libraries, or in their place one line that says why
+// there is nothing to list.
+struct DllListing {
+    enum class State {
+        Listed,     // the libraries, none at all included
+        NoModules,  // the system loads no modules: "Aucun module chargeable sur ce système"
+        Unreadable, // the system's list could not be read: "Liste des modules illisible : why"
+    };
+    State state = State::Listed;
+    std::vector<ListedDll> dlls; // empty unless Listed
+    std::string note;            // the line shown in the list's place, unless Listed
+};
+
+// Lists the libraries as listLoadedDlls does, telling a system without loadable modules and
+// a list that cannot be read from a list that holds none.
+DllListing readDllListing(ModuleService& modules);
+
 // "name (count)"
 std::string dllItemText(const std::string& name, int usageCount);
 

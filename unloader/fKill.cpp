@@ -6,6 +6,8 @@
 #include "platform/ui/fixedsize.h"
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/icons.h"
+#include "platform/ui/toolwindow.h"
+#include "platform/ui/windowplacement.h"
 #include "unloader/unloading.h"
 
 #include <QCheckBox>
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -23,6 +26,8 @@ TFormKill::TFormKill(qb::Dialogs& dialogs, qb::ModuleService& modules, QWidget* 
     : QDialog(parent), dialogs_(dialogs), modules_(modules) {
     setObjectName(QStringLiteral("FormKill"));
     setWindowTitle(QStringLiteral("Déchargeur de DLL"));
+    qb::placeOnShow(this, qb::Placement::centredOnOwner());
+    qb::makeToolTitleBar(this);
 
     Banner = new QLabel(QStringLiteral("Modules chargés dans le noyau\n"
                                        "Sélection multiple : Ctrl ou Maj"),
@@ -48,6 +53,20 @@ TFormKill::TFormKill(qb::Dialogs& dialogs, qb::ModuleService& modules, QWidget* 
     lbDLLList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lbDLLList->setSortingEnabled(false);
     lbDLLList->setUniformItemSizes(true);
+
+    // Where the system has no modules to list, or its list cannot be read, a line saying so
+    // stands in the list's place: nothing there can be selected.
+    ListNote = new QLabel(this);
+    ListNote->setObjectName(QStringLiteral("ListNote"));
+    ListNote->setAlignment(Qt::AlignCenter);
+    ListNote->setWordWrap(true);
+    ListNote->setFrameShape(QFrame::StyledPanel);
+    ListNote->setFrameShadow(QFrame::Sunken);
+    ListNote->setMargin(6);
+    ListPlace = new QStackedWidget(this);
+    ListPlace->setObjectName(QStringLiteral("ListPlace"));
+    ListPlace->addWidget(lbDLLList);
+    ListPlace->addWidget(ListNote);
 
     Confirm = new QCheckBox(QStringLiteral("&Confirmer déchargement"), this);
     Confirm->setObjectName(QStringLiteral("Confirm"));
@@ -76,7 +95,7 @@ TFormKill::TFormKill(qb::Dialogs& dialogs, qb::ModuleService& modules, QWidget* 
     column->setSpacing(8);
     column->addWidget(Banner);
     column->addWidget(Header);
-    column->addWidget(lbDLLList, 1);
+    column->addWidget(ListPlace, 1);
     column->addWidget(Confirm);
     column->addLayout(buttons);
 
@@ -103,8 +122,9 @@ void TFormKill::FormCreate() {
 void TFormKill::LoadListBox() {
     lbDLLList->clear();
     listed_.clear();
+    qb::unloader::DllListing listing;
     try {
-        listed_ = qb::unloader::listLoadedDlls(modules_);
+        listing = qb::unloader::readDllListing(modules_);
     } catch (const std::bad_alloc&) {
         // The listing ends here with nothing kept, so that no item stands for a copy that
         // was given back.
@@ -114,6 +134,13 @@ void TFormKill::LoadListBox() {
                             qb::MsgButton::Abort);
         return;
     }
+    const bool listed = listing.state == qb::unloader::DllListing::State::Listed;
+    listed_ = std::move(listing.dlls);
+    ListNote->setText(QString::fromStdString(listing.note));
+    ListPlace->setCurrentWidget(listed ? static_cast<QWidget*>(lbDLLList) : ListNote);
+    // Nothing to unload without a list; without modules at all, nothing to refresh either.
+    BtnUnload->setEnabled(listed);
+    BtnRefresh->setEnabled(listing.state != qb::unloader::DllListing::State::NoModules);
     showListed();
 }
 

@@ -11,6 +11,7 @@ class QCheckBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QStackedWidget;
 
 namespace qb {
 class Dialogs;
@@ -29,6 +30,8 @@ public:
     QLabel* Banner = nullptr;
     QLabel* Header = nullptr;
     QListWidget* lbDLLList = nullptr;
+    QLabel* ListNote = nullptr;          // in the list's place when there is no list
+    QStackedWidget* ListPlace = nullptr; // the list or the note
     QCheckBox* Confirm = nullptr;
     QPushButton* BtnUnload = nullptr;
     QPushButton* BtnRefresh = nullptr;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dircompare/entries.h"
 
+#include "dircompare/gridcells.h"
+
 #include "platform/core/dosstamp.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +70,53 @@ TEST(EntryLine, LaysOutNameSizeDateAndTime) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(entryLine(c.name, c.size, c.stamp), dots(c.expected));
     }
+}
+
+TEST(EntryLine, FitsACellWithTheNameCutInItsMiddleAndTheTailInPlace) {
+    const std::int32_t when = stamp(1995, 3, 7, 14, 5);
+    const std::string longName = "tr\xC3\xA8s long nom de fichier \xC3\xA0 c\xC3\xB4t\xC3\xA9.txt";
+    const struct {
+        const char* what;
+        std::string name;
+        std::size_t width;
+        std::string expected;
+    } cases[] = {
+        {"a short name in a cell of the line's width", "readme.txt", 44,
+         "·readme.txt·········1234···3/07/95···2:05pm·"},
+        {"a wider cell pads the name field", "readme.txt", 48,
+         "·readme.txt·············1234···3/07/95···2:05pm·"},
+        {"a long name cut in its middle, the head taking the odd character", longName, 52,
+         "·tr\xC3\xA8s·long·\xE2\x80\xA6·c\xC3\xB4t\xC3\xA9.txt·······1234···3/07/95···2:05pm·"},
+        {"a long name with room to spare is padded", longName, 1 + 37 + 31,
+         "·" + longName + "·········1234···3/07/95···2:05pm·"},
+        {"exactly as wide as the long name", longName, 1 + 35 + 31,
+         "·" + longName + "·······1234···3/07/95···2:05pm·"},
+        {"one character short of it", longName, 1 + 34 + 31,
+         "·tr\xC3\xA8s·long·nom·de·\xE2\x80\xA6"
+         "chier·\xC3\xA0·c\xC3\xB4t\xC3\xA9.txt·······1234···3/07/95···2:05pm·"},
+        {"a cell narrower than the line keeps twelve characters of name", longName, 30,
+         "·tr\xC3\xA8s·l\xE2\x80\xA6\xC3\xA9.txt·······1234···3/07/95···2:05pm·"},
+        {"a thirteen-character name in the line's width", "abcdefghi.pas", 44,
+         "·abcdef\xE2\x80\xA6i.pas·······1234···3/07/95···2:05pm·"},
+        {"a newline in a name is shown as ? here too", "a\nb-very-long-name.c", 44,
+         "·a?b-ve\xE2\x80\xA6"
+         "ame.c·······1234···3/07/95···2:05pm·"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string line = entryLine(c.name, 1234, when);
+        const std::string fitted = fittedEntryLine(c.name, line, c.width);
+        EXPECT_EQ(fitted, dots(c.expected));
+        // The tail is where a short name's line has it, counted from the cell's right edge.
+        EXPECT_EQ(characterCount(fitted), std::max<std::size_t>(c.width, entryLineLength));
+    }
+    // A size of more than ten digits still keeps the name field the cell leaves.
+    const std::string big = entryLine(longName, 12345678901ull, when);
+    EXPECT_EQ(fittedEntryLine(longName, big, 44),
+              dots("·tr\xC3\xA8s·l\xE2\x80\xA6\xC3\xA9.txt·12345678901···3/07/95···2:05pm·"));
+    // Not the entry line of that name: as it is.
+    const std::string readme = entryLine("readme.txt", 1, when);
+    EXPECT_EQ(fittedEntryLine("other.txt", readme, 60), readme);
 }
 
 TEST(EntryLine, IsFortyFourCharactersUpToTwelveAndGrowsBeyond) {

@@ -13,10 +13,13 @@
 #include "testsupport/waitfor.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -373,6 +376,41 @@ TEST_F(WMatchTest, DrawsTheNewerFileInBlueAndTheMarkAsACheck) {
     EXPECT_EQ(countPixels(image, cellRect(sourceColumn, 0), blue), 0) << "no partner";
     EXPECT_GT(countPixels(image, cellRect(sourceMarkColumn, 0), dark), 5) << "the check mark";
     EXPECT_EQ(countPixels(image, cellRect(sourceMarkColumn, 1), dark), 0);
+}
+
+TEST_F(WMatchTest, ALongNameIsCutInItsMiddleAndSizeAndDateKeepTheirColumns) {
+    const std::string longName = "un nom de fichier vraiment tr\xC3\xA8s long.pas";
+    showSides({makeEntry("court.pas", 1234, older), makeEntry("d123456789.pas", 1234, older),
+               makeEntry(longName, 1234, older)},
+              {});
+    // Rows: court.pas, d123456789.pas, the long name.
+    const QString shown = grid().shownText(sourceColumn, 2);
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral(" un nom"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(text(sourceColumn, 0).right(31))) << shown.toStdString();
+    EXPECT_EQ(text(sourceColumn, 2).toStdString(), makeEntry(longName, 1234, older).line)
+        << "the cell keeps the whole line";
+
+    // On the screen the tails of the three rows are the same pixels, column for column.
+    grid().clearFocus();
+    grid().setCurrentCell(targetColumn, 0);
+    const QImage image = grid().viewport()->grab().toImage();
+    const auto tailOf = [&](int row) {
+        const QRect cell = grid().visualRect(grid().model()->index(row, sourceColumn));
+        const int character = QFontMetrics(grid().font()).horizontalAdvance(QLatin1Char('0'));
+        // From the size field on, past the space where a bold last letter of a name may reach.
+        const int nameEnd = cell.left() + 2 + static_cast<int>(shown.size() - 30) * character;
+        return image.copy(nameEnd, cell.top(), cell.right() - nameEnd, cell.height());
+    };
+    ASSERT_FALSE(tailOf(0).isNull());
+    EXPECT_EQ(tailOf(1), tailOf(0)) << "a name of 14 characters";
+    EXPECT_EQ(tailOf(2), tailOf(0)) << "the long name";
+
+    // Hovering the cut line shows it whole.
+    const QRect cell = grid().visualRect(grid().model()->index(2, sourceColumn));
+    QHelpEvent hover(QEvent::ToolTip, cell.center(), grid().viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(grid().viewport(), &hover);
+    EXPECT_EQ(QToolTip::text(), text(sourceColumn, 2));
 }
 
 TEST_F(WMatchTest, PanelsFollowTheColumnsWithAndWithoutTheScrollBar) {

@@ -17,6 +17,8 @@
 #include "platform/ui/icons.h"
 #include "platform/ui/notebook.h"
 #include "platform/ui/radiogroup.h"
+#include "platform/ui/toolwindow.h"
+#include "platform/ui/windowplacement.h"
 
 #include <QDir>
 #include <QFontMetrics>
@@ -99,6 +101,8 @@ TFormDfm2Txt::TFormDfm2Txt(qb::Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), dialogs_(dialogs) {
     setObjectName(QStringLiteral("FormDfm2Txt"));
     setWindowTitle(QStringLiteral("Utilitaire de Conversion de Formulaires Delphi"));
+    qb::placeOnShow(this, qb::Placement::centredOnOwner());
+    qb::makeToolTitleBar(this);
 
     StatusLabel = new QLabel(QStringLiteral("Etat"), this);
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));

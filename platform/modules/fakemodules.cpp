@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/modules/fakemodules.h"
 
+#include "platform/core/errors.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <new>
@@ -55,6 +57,12 @@ bool FakeModuleService::loaded(const std::string& name) const {
 }
 
 std::vector<ModuleEntry> FakeModuleService::enumerate() {
+    if (!supported_) {
+        return {};
+    }
+    if (listingError_ != 0) {
+        throw EInOutError::fromErrno(listingError_);
+    }
     std::vector<ModuleEntry> entries;
     entries.reserve(modules_.size());
     for (const Module& module : modules_) {

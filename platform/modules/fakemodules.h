@@ -27,11 +27,16 @@ public:
     void stick(const std::string& name);
     // Querying the module's usage fails as an allocation does when memory runs out.
     void failMemoryOn(const std::string& name);
+    // A system without loadable modules: nothing is ever listed.
+    void setUnsupported() { supported_ = false; }
+    // The listing fails with this error number until 0 lifts it, as an unreadable list does.
+    void failListing(int error) { listingError_ = error; }
 
     bool loaded(const std::string& name) const;
     // The name of every release asked for, accepted or not, in order.
     const std::vector<std::string>& releases() const { return releases_; }
 
+    bool supported() override { return supported_; }
     std::vector<ModuleEntry> enumerate() override;
     bool isLibrary(const ModuleEntry& module) override;
     std::optional<int> usageCount(const std::string& name) override;
@@ -50,6 +55,8 @@ private:
 
     std::vector<Module> modules_;
     std::vector<std::string> releases_;
+    bool supported_ = true;
+    int listingError_ = 0;
 };
 
 } // namespace qb

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -36,6 +37,13 @@ std::optional<std::string> readWholeFile(const std::string& path) {
 } // namespace
 
 LinuxModuleService::LinuxModuleService(std::string listPath) : listPath_(std::move(listPath)) {
+}
+
+bool LinuxModuleService::supported() {
+    // Anything in the list's place but nothing at all, a list that cannot be read included,
+    // means the kernel has one.
+    struct stat status {};
+    return ::stat(listPath_.c_str(), &status) == 0 || errno != ENOENT;
 }
 
 std::vector<ModuleEntry> LinuxModuleService::enumerate() {

@@ -19,8 +19,10 @@ public:
     // listing matters.
     explicit LinuxModuleService(std::string listPath = "/proc/modules");
 
-    // A kernel without module support has no list: that is an empty list, not a failure.
-    // A list that exists but cannot be read raises EInOutError.
+    // A kernel built without module support has no list at all.
+    bool supported() override;
+    // No list is an empty list, not a failure. A list that exists but cannot be read raises
+    // EInOutError.
     std::vector<ModuleEntry> enumerate() override;
     bool isLibrary(const ModuleEntry& module) override;
     std::optional<int> usageCount(const std::string& name) override;

@@ -30,6 +30,9 @@ class ModuleService {
 public:
     virtual ~ModuleService() = default;
 
+    // Whether the system loads modules at all; without that, the enumeration is always empty.
+    virtual bool supported() = 0;
+
     // The loaded modules, in the system's order.
     virtual std::vector<ModuleEntry> enumerate() = 0;
 

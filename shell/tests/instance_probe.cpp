@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the toolbox's single-instance rule under a given key and reports on standard output:
 // "primary" or "secondary" once started, then "activated" each time another start asks
-// this copy to come forward.
+// this copy to come forward, followed by the token that start passed on, if any.
 #include "shell/singleinstance.h"
 
 #include <QCoreApplication>
@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
     }
     QCoreApplication app(argc, argv);
     instance.listen();
-    QObject::connect(&instance, &SingleInstance::activateRequested, [] {
-        std::puts("activated");
+    QObject::connect(&instance, &SingleInstance::activateRequested, [](const QString& token) {
+        std::puts(token.isEmpty() ? "activated" : qPrintable(QStringLiteral("activated ") + token));
         std::fflush(stdout);
     });
     const int code = QCoreApplication::exec();

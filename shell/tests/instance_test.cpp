@@ -84,6 +84,32 @@ TEST_F(SingleInstanceTest, SecondStartActivatesTheFirstAndEnds) {
     EXPECT_EQ(first->state(), QProcess::Running);
 }
 
+TEST_F(SingleInstanceTest, TheSecondStartPassesItsActivationTokenOn) {
+    environment_.remove(QStringLiteral("DESKTOP_STARTUP_ID"));
+    environment_.remove(QStringLiteral("XDG_ACTIVATION_TOKEN"));
+    QProcess* first = probe(QStringLiteral("k4"));
+    ASSERT_EQ(nextLine(first), "primary");
+    const struct {
+        const char* variable;
+        const char* token;
+        const char* reported;
+    } starts[] = {
+        {"DESKTOP_STARTUP_ID", "xterm-4242-host-quillbox-0_TIME123456",
+         "activated xterm-4242-host-quillbox-0_TIME123456"},
+        {"XDG_ACTIVATION_TOKEN", "a1b2c3", "activated a1b2c3"},
+        {"DESKTOP_STARTUP_ID", "two words", "activated"}, // not a token: the request goes without
+    };
+    for (const auto& s : starts) {
+        SCOPED_TRACE(s.token);
+        QProcessEnvironment environment = environment_;
+        environment.insert(QString::fromLatin1(s.variable), QString::fromLatin1(s.token));
+        QProcess* second = start(QStringLiteral(PROBE_PATH), {QStringLiteral("k4")}, environment);
+        EXPECT_EQ(nextLine(second), "secondary");
+        ASSERT_TRUE(second->waitForFinished(10000));
+        EXPECT_EQ(nextLine(first), s.reported);
+    }
+}
+
 TEST_F(SingleInstanceTest, CopiesUnderOtherKeysDoNotMeet) {
     QProcess* first = probe(QStringLiteral("k1"));
     QProcess* other = probe(QStringLiteral("k2"));

@@ -17,9 +17,13 @@
 #include "unloader/fKill.h"
 
 #include <QApplication>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -133,6 +137,49 @@ TEST_F(LauncherTest, HintLineShowsTheHintOfTheButtonUnderTheMouse) {
             << widget->objectName().toStdString() << " gave \""
             << launcher_->PanelHint->text().toStdString() << '"';
     }
+}
+
+TEST_F(LauncherTest, EveryHintFitsTheHintLineAndTooltipsOpenBelowTheBar) {
+    QLabel* line = launcher_->PanelHint;
+    ASSERT_EQ(line->width(), 157);
+    const int room = line->contentsRect().width() - line->indent();
+    for (const char* hint : {"Grep", "DFM<->TXT", "DB Export", "Cliquer pour voir les resources",
+                             "Cliquer pour voir l'horloge"}) {
+        QStatusTipEvent tip(QString::fromUtf8(hint));
+        QApplication::sendEvent(launcher_.get(), &tip);
+        EXPECT_EQ(line->text(), QString::fromUtf8(hint));
+        EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), room) << hint;
+        EXPECT_GE(line->font().pixelSize(), 8) << hint;
+    }
+    QStatusTipEvent shortHint(QStringLiteral("Grep"));
+    QApplication::sendEvent(launcher_.get(), &shortHint);
+    EXPECT_EQ(line->font().pixelSize(), launcher_->font().pixelSize())
+        << "a hint that fits as it is";
+
+    const auto hover = [](QWidget* control) {
+        const QPoint centre = control->rect().center();
+        QHelpEvent help(QEvent::ToolTip, centre, control->mapToGlobal(centre));
+        QApplication::sendEvent(control, &help);
+    };
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{launcher_->BtnGrep, launcher_->PanelClock1}) {
+        hover(control);
+        ASSERT_TRUE(qb::testing::waitUntil([] { return QToolTip::isVisible(); }, 2000));
+        EXPECT_EQ(QToolTip::text(), control->toolTip());
+        QWidget* tipWindow = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->inherits("QTipLabel") && top->isVisible()) {
+                tipWindow = top;
+            }
+        }
+        ASSERT_NE(tipWindow, nullptr);
+        EXPECT_GT(tipWindow->geometry().top(), launcher_->frameGeometry().bottom())
+            << control->objectName().toStdString();
+        QToolTip::hideText();
+    }
+    hover(launcher_->BtnWMatch);
+    EXPECT_TRUE(qb::testing::waitUntil([] { return !QToolTip::isVisible(); }, 2000))
+        << "a button without a hint has no tooltip";
 }
 
 TEST_F(LauncherTest, ClockPanelClickSwitchesModeAndHint) {

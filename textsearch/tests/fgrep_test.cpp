@@ -383,6 +383,32 @@ TEST_F(FormGrep, TheViewerGetsTheHitsPathAsOneArgument) {
     EXPECT_FALSE(fs::exists("pwned"));
 }
 
+TEST_F(FormGrep, AHitThatCannotBeShownSaysWhyInTheErrorBox) {
+    tmp.write("src/a.txt", "hit");
+    searchIn(src);
+    ASSERT_EQ(form->ListBoxFiles->count(), 1);
+    form->ListBoxFiles->setCurrentRow(0);
+    const struct {
+        const char* viewer;
+        const char* message;
+    } cases[] = {
+        {"", "Aucun programme de visualisation"},
+        {" \t ", "Aucun programme de visualisation"},
+        {"'/nulle part/visionneuse' --vite",
+         "Impossible de lancer \u00AB\u00A0/nulle part/visionneuse\u00A0\u00BB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.viewer);
+        dialogs.calls.clear();
+        form->EditBrowser->setText(QString::fromUtf8(c.viewer));
+        // As the list's double-click reaches the window, through the handler guard.
+        Q_EMIT form->ListBoxFiles->itemDoubleClicked(form->ListBoxFiles->item(0));
+        ASSERT_EQ(dialogs.messages().size(), 1U);
+        EXPECT_EQ(dialogs.messages()[0].kind, qb::MsgKind::Error);
+        EXPECT_EQ(dialogs.messages()[0].text, QString::fromUtf8(c.message));
+    }
+}
+
 TEST_F(FormGrep, DoubleClickWithoutAHitReportsTheListError) {
     EXPECT_FALSE(qb::guarded(dialogs, form.get(), [&] { form->ListBoxFilesDblClick(); }));
     ASSERT_EQ(dialogs.messages().size(), 1U);

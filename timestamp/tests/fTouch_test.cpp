@@ -13,8 +13,10 @@
 #include "timestamp/tests/touchfolder.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -36,6 +38,29 @@ QStringList entriesOf(const QListWidget* list) {
         names.append(list->item(row)->text());
     }
     return names;
+}
+
+// The entries a list shows on the screen now, counted as the bands of text in what the window
+// last painted: a list whose items changed but was not painted again shows the old ones.
+int shownEntries(const QListWidget* list) {
+    const QWidget* viewport = list->viewport();
+    const QPoint at = viewport->mapTo(viewport->window(), QPoint(0, 0));
+    const QImage shot = viewport->window()
+                            ->screen()
+                            ->grabWindow(viewport->window()->winId(), at.x(), at.y(),
+                                         viewport->width(), viewport->height())
+                            .toImage();
+    int bands = 0;
+    bool inText = false;
+    for (int y = 0; y < shot.height(); ++y) {
+        bool dark = false;
+        for (int x = 0; x < shot.width() && !dark; ++x) {
+            dark = qGray(shot.pixel(x, y)) < 128;
+        }
+        bands += dark && !inText ? 1 : 0;
+        inText = dark;
+    }
+    return bands;
 }
 
 std::tm localFieldsOf(std::time_t t) {
@@ -144,6 +169,19 @@ TEST_F(TouchWindow, ARunStampsEveryFileTodayAtTheInitialTwentyThreeHundred) {
     EXPECT_FALSE(form->BtnTouch->isEnabled());
     expectIdle();
     EXPECT_TRUE(dialogs.calls.empty());
+}
+
+TEST_F(TouchWindow, BothListsShowEachEntryMovingBackDuringTheRun) {
+    open({"A.PAS", "B.PAS", "C.PAS", "D.PAS"});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    addAll();
+    ASSERT_TRUE(qb::testing::waitUntil([&] { return shownEntries(form->SelectedListBox) == 4; }));
+    std::vector<std::pair<int, int>> shown; // target list, file list, before each file
+    onPump = [&](int) {
+        shown.emplace_back(shownEntries(form->SelectedListBox), shownEntries(form->FileListBox));
+    };
+    run();
+    EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{4, 0}, {3, 1}, {2, 2}, {1, 3}}));
 }
 
 TEST_F(TouchWindow, TheBuildSecondIsStoredInUnitsOfTwo) {

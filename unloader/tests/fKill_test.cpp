@@ -7,11 +7,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 
 namespace {
 
@@ -175,6 +177,61 @@ TEST_F(UnloaderWindow, RunningOutOfMemoryEmptiesListAndStoreTogether) {
     EXPECT_EQ(window().lbDLLList->count(), 0);
     EXPECT_TRUE(window().listed().empty());
     EXPECT_EQ(window().Header->text(), QStringLiteral("0 DLL Chargées"));
+}
+
+TEST_F(UnloaderWindow, WithoutAListALineInItsPlaceSaysWhy) {
+    const struct {
+        const char* what;
+        std::function<void(qb::FakeModuleService&)> system;
+        QString note; // empty: the list shows
+        bool canUnload;
+        bool canRefresh;
+    } cases[] = {
+        {"no loadable modules", [](auto& m) { m.setUnsupported(); },
+         QStringLiteral("Aucun module chargeable sur ce système"), false, false},
+        {"an unreadable list", [](auto& m) { m.failListing(EACCES); },
+         QStringLiteral("Liste des modules illisible : Accès au fichier refusé"), false, true},
+        {"modules, none loaded",
+         [](auto& m) {
+             for (const char* name : {"snd", "loop", "kernel_part", "fuse", "btrfs"}) {
+                 m.remove(name);
+             }
+         },
+         QString(), true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qb::FakeModuleService system;
+        system.add("snd", 1);
+        c.system(system);
+        TFormKill w(dialogs, system);
+        w.show();
+        EXPECT_EQ(w.Header->text(), QStringLiteral("0 DLL Chargées"));
+        EXPECT_EQ(w.lbDLLList->count(), 0);
+        EXPECT_TRUE(w.listed().empty());
+        EXPECT_EQ(w.ListPlace->currentWidget() == w.ListNote, !c.note.isEmpty());
+        EXPECT_EQ(w.ListNote->isVisible(), !c.note.isEmpty());
+        if (!c.note.isEmpty()) {
+            EXPECT_EQ(w.ListNote->text(), c.note);
+        }
+        EXPECT_EQ(w.BtnUnload->isEnabled(), c.canUnload);
+        EXPECT_EQ(w.BtnRefresh->isEnabled(), c.canRefresh);
+        EXPECT_TRUE(w.BtnClose->isEnabled());
+        EXPECT_TRUE(dialogs.calls.empty());
+        EXPECT_TRUE(system.releases().empty());
+    }
+}
+
+TEST_F(UnloaderWindow, ARefreshReadsAListThatBecameReadable) {
+    modules.failListing(EACCES);
+    TFormKill& w = window();
+    ASSERT_EQ(w.ListPlace->currentWidget(), w.ListNote);
+    modules.failListing(0);
+    QTest::mouseClick(w.BtnRefresh, Qt::LeftButton);
+    EXPECT_EQ(w.ListPlace->currentWidget(), w.lbDLLList);
+    EXPECT_EQ(items(w.lbDLLList), (QStringList{"snd (1)", "loop (0)", "fuse (2)", "btrfs (5)"}));
+    EXPECT_TRUE(w.BtnUnload->isEnabled());
+    EXPECT_TRUE(dialogs.calls.empty());
 }
 
 } // namespace

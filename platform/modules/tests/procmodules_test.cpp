@@ -87,13 +87,19 @@ TEST_F(ModuleListFile, QueriesReadTheCurrentList) {
 
 TEST_F(ModuleListFile, NoListMeansNoModules) {
     qb::LinuxModuleService modules((dir_ / "missing").string());
+    EXPECT_FALSE(modules.supported());
     EXPECT_TRUE(modules.enumerate().empty());
     EXPECT_EQ(modules.usageCount("loop"), std::nullopt);
 }
 
 TEST_F(ModuleListFile, AnUnreadableListIsAnError) {
     qb::LinuxModuleService modules(dir_.string()); // a directory cannot be read as a list
+    EXPECT_TRUE(modules.supported());
     EXPECT_THROW(modules.enumerate(), qb::EInOutError);
+    // An empty list is a system with modules, none loaded.
+    qb::LinuxModuleService none(write(""));
+    EXPECT_TRUE(none.supported());
+    EXPECT_TRUE(none.enumerate().empty());
 }
 
 TEST(RealModuleList, ListsTheKernelModules) {

@@ -1,0 +1,233 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The toolbox's windows on a real X display under a window manager: where they open, the
+// titles the manager shows and the buttons it offers. Run through testsupport/x11session.sh.
+#include "dircompare/fDirSpec.h"
+#include "dircompare/fWMatch.h"
+#include "formconv/wizard/fDfm2Txt.h"
+#include "iconconv/fIco2Bmp.h"
+#include "platform/modules/fakemodules.h"
+#include "platform/ui/qtdialogs.h"
+#include "platform/ui/scripteddialogs.h"
+#include "shell/QUILLBOX.h"
+#include "shell/fMain.h"
+#include "tableexport/fExport.h"
+#include "testsupport/waitfor.h"
+#include "testsupport/x11properties.h"
+#include "textsearch/fGrep.h"
+#include "timestamp/fTouch.h"
+#include "unloader/fKill.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using qb::testing::waitUntil;
+using qb::testing::x11AtomNames;
+using qb::testing::x11Text;
+
+// True once the window manager has taken the window in: it framed it and said what the
+// user may do with it.
+bool managed(QWidget* window) {
+    return window->isVisible() && window->frameGeometry() != window->geometry() &&
+           !x11AtomNames(window->winId(), "_NET_WM_ALLOWED_ACTIONS").isEmpty();
+}
+
+bool showManaged(QWidget* window) {
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window) || !waitUntil([window] { return managed(window); })) {
+        return false;
+    }
+    // Let a late move from the manager arrive before the place is read.
+    QTest::qWait(50);
+    return true;
+}
+
+enum class Place { OnLauncher, OnScreen, At };
+
+struct WindowCase {
+    QWidget* window;
+    const char* caption;
+    Place place;
+    QPoint at = {};
+    bool resizable = false;
+};
+
+class DesktopTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { nameApplication(); }
+
+    void SetUp() override {
+        ASSERT_NE(qb::testing::x11Connection(), nullptr) << "not on an X display";
+        launcher_ = createForms(services_);
+        ASSERT_TRUE(showManaged(launcher_.get()));
+    }
+
+    std::vector<WindowCase> tools() const {
+        return {
+            {FormGrep, "Grep", Place::OnLauncher},
+            {FormTouch, "Touch", Place::OnLauncher},
+            {FormDfm2Txt, "Utilitaire de Conversion de Formulaires Delphi", Place::OnLauncher},
+            {FormIco2Bmp, "Ico -> Bmp", Place::OnLauncher},
+            {FormKill, "Déchargeur de DLL", Place::OnLauncher},
+            {FormExport, "Exportation d'une table", Place::OnScreen},
+            {FormWMatch, "WMatch", Place::OnScreen, {}, true},
+            {FormDirSpec, "Directory", Place::At, {228, 211}, true},
+        };
+    }
+
+    qb::ScriptedDialogs dialogs_;
+    qb::FakeModuleService modules_;
+    QTemporaryDir settings_;
+    ToolboxServices services_{
+        dialogs_, modules_, settings_.filePath(QStringLiteral("quillbox.Ini")).toStdString(),
+        qb::Session(settings_.filePath(QStringLiteral("aliases.ini")).toStdString(),
+                    std::string())};
+    std::unique_ptr<TFormMain> launcher_;
+};
+
+TEST_F(DesktopTest, EveryWindowOpensWhereItBelongsAndWhole) {
+    EXPECT_EQ(launcher_->frameGeometry().topLeft(), QPoint(26, 141));
+    const QRect screen = launcher_->screen()->availableGeometry();
+    const QPoint launcherCentre = launcher_->frameGeometry().center();
+    for (const WindowCase& tool : tools()) {
+        ASSERT_TRUE(showManaged(tool.window)) << tool.caption;
+        const QRect frame = tool.window->frameGeometry();
+        EXPECT_TRUE(screen.contains(frame)) << tool.caption;
+        switch (tool.place) {
+        case Place::At:
+            EXPECT_EQ(frame.topLeft(), tool.at) << tool.caption;
+            break;
+        case Place::OnScreen:
+            EXPECT_LE((frame.center() - screen.center()).manhattanLength(), 2) << tool.caption;
+            break;
+        case Place::OnLauncher: {
+            // Centred on the launcher, pushed back onto the screen where it would stick out.
+            const QPoint wanted = launcherCentre - QPoint(frame.width() / 2, frame.height() / 2);
+            const QPoint kept(std::max(screen.left(), wanted.x()),
+                              std::max(screen.top(), wanted.y()));
+            EXPECT_LE((frame.topLeft() - kept).manhattanLength(), 2)
+                << tool.caption << " at " << frame.x() << "," << frame.y() << " wanted " << kept.x()
+                << "," << kept.y();
+            break;
+        }
+        }
+        tool.window->hide();
+    }
+}
+
+TEST_F(DesktopTest, AWindowOwnedByALauncherInTheCornerStaysOnTheScreen) {
+    const QRect screen = launcher_->screen()->availableGeometry();
+    launcher_->move(screen.right() - 200, screen.bottom() - 60);
+    ASSERT_TRUE(waitUntil([&] { return launcher_->frameGeometry().right() > screen.right(); }));
+    for (QWidget* tool : std::initializer_list<QWidget*>{FormTouch, FormKill, FormGrep}) {
+        ASSERT_TRUE(showManaged(tool));
+        EXPECT_TRUE(screen.contains(tool->frameGeometry())) << tool->windowTitle().toStdString();
+        tool->hide();
+    }
+}
+
+TEST_F(DesktopTest, TheWindowManagerShowsTheCaptionsAsTheyAre) {
+    EXPECT_EQ(x11Text(launcher_->winId(), "_NET_WM_NAME").toStdString(),
+              "Norvane's Quillbox - v1.1");
+    for (const WindowCase& tool : tools()) {
+        ASSERT_TRUE(showManaged(tool.window)) << tool.caption;
+        EXPECT_EQ(x11Text(tool.window->winId(), "_NET_WM_NAME").toStdString(), tool.caption);
+        tool.window->hide();
+    }
+}
+
+TEST_F(DesktopTest, MessageBoxesAreTitledByTheirKindOrTheProgram) {
+    qb::QtDialogs real;
+    const std::vector<std::pair<qb::MsgKind, const char*>> boxes = {
+        {qb::MsgKind::Confirmation, "Confirmation"},
+        {qb::MsgKind::Error, "Erreur"},
+        {qb::MsgKind::Plain, "quillbox"},
+    };
+    for (const auto& [kind, title] : boxes) {
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            QWidget* box = nullptr;
+            waitUntil([&box] {
+                box = QApplication::activeModalWidget();
+                return box != nullptr && managed(box);
+            });
+            if (box != nullptr) {
+                shown = x11Text(box->winId(), "_NET_WM_NAME");
+                QTest::keyClick(box, Qt::Key_Escape);
+            }
+        });
+        real.messageDlg(launcher_.get(), QStringLiteral("Texte"), kind, qb::MsgButton::OK);
+        EXPECT_EQ(shown.toStdString(), title);
+    }
+}
+
+// The title bar buttons a window asks for, as the Motif hints carry them to the manager.
+struct TitleButtons {
+    bool menu = false;
+    bool minimise = false;
+    bool maximise = false;
+    bool close = false;
+};
+
+TitleButtons titleButtons(QWidget* window) {
+    const QByteArray hints = qb::testing::x11Property(window->winId(), "_MOTIF_WM_HINTS");
+    if (hints.size() < 12) {
+        return {};
+    }
+    quint32 words[3] = {};
+    memcpy(words, hints.constData(), sizeof words); // flags, functions, decorations
+    const quint32 functions = words[0] & 1 ? words[1] : 0x3e;
+    const quint32 decorations = words[0] & 2 ? words[2] : 0x7e;
+    return {(decorations & 0x10) != 0, (decorations & 0x20) != 0 || (functions & 0x08) != 0,
+            (decorations & 0x40) != 0 || (functions & 0x10) != 0, (functions & 0x20) != 0};
+}
+
+TEST_F(DesktopTest, ToolWindowsHaveNoMinimiseBoxAndFixedOnesCannotGrow) {
+    const TitleButtons bar = titleButtons(launcher_.get());
+    EXPECT_TRUE(bar.menu && bar.minimise && bar.close);
+    EXPECT_FALSE(bar.maximise);
+    EXPECT_TRUE(x11AtomNames(launcher_->winId(), "_NET_WM_ALLOWED_ACTIONS")
+                    .contains(QStringLiteral("_NET_WM_ACTION_MINIMIZE")));
+    for (const WindowCase& tool : tools()) {
+        ASSERT_TRUE(showManaged(tool.window)) << tool.caption;
+        const TitleButtons buttons = titleButtons(tool.window);
+        EXPECT_TRUE(buttons.menu && buttons.close) << tool.caption;
+        EXPECT_FALSE(buttons.minimise) << tool.caption;
+        EXPECT_FALSE(buttons.maximise) << tool.caption;
+        // What the manager lets the user do with the frame.
+        const QStringList actions = x11AtomNames(tool.window->winId(), "_NET_WM_ALLOWED_ACTIONS");
+        EXPECT_EQ(actions.contains(QStringLiteral("_NET_WM_ACTION_RESIZE")), tool.resizable)
+            << tool.caption;
+        EXPECT_EQ(actions.contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE_HORZ")), tool.resizable)
+            << tool.caption;
+        // Whatever the manager offers, a tool minimised all the same comes back.
+        tool.window->showMinimized();
+        QTest::qWait(200);
+        EXPECT_TRUE(waitUntil([&] {
+            return tool.window->isVisible() && !tool.window->isMinimized() &&
+                   !x11AtomNames(tool.window->winId(), "_NET_WM_STATE")
+                        .contains(QStringLiteral("_NET_WM_STATE_HIDDEN"));
+        })) << tool.caption;
+        tool.window->hide();
+    }
+}
+
+TEST_F(DesktopTest, ASecondStartsTokenGivesTheLauncherTheKeyboardFocus) {
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("ailleurs"));
+    other.resize(200, 100);
+    ASSERT_TRUE(showManaged(&other));
+    other.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &other; }));
+    // Through the window manager, with the time a desktop's startup id carries.
+    launcher_->activateFromOtherStart(QStringLiteral("quillbox-1-host-quillbox-0_TIME1"));
+    EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == launcher_.get(); }));
+}
+
+} // namespace
