@@ -25,6 +25,7 @@
 #include "shell/panelclock.h"
 #include "tableexport/fExport.h"
 #include "testsupport/localtime.h"
+#include "testsupport/x11properties.h"
 #include "textsearch/fGrep.h"
 #include "timestamp/fTouch.h"
 #include "unloader/fKill.h"
@@ -66,7 +67,7 @@ void settle(int ms) {
 bool shownFramed(QWidget* window) {
     window->show();
     const QDeadlineTimer deadline(10000);
-    while (window->frameGeometry() == window->geometry() || !window->isVisible()) {
+    while (!window->isVisible() || !qb::testing::x11Framed(window)) {
         if (deadline.hasExpired()) {
             return false;
         }
@@ -78,7 +79,7 @@ bool shownFramed(QWidget* window) {
 }
 
 bool save(QWidget* window, const QString& folder, const char* name) {
-    const QRect frame = window->frameGeometry();
+    const QRect frame = qb::testing::x11OuterFrame(window);
     const QPixmap shot =
         window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
     const QString path = folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");

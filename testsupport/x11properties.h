@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <QWindow>
 #include <memory>
 #include <xcb/xcb.h>
@@ -64,6 +65,25 @@ inline QStringList x11AtomNames(WId window, const char* name) {
         }
     }
     return names;
+}
+
+// The window's outer rectangle as the window manager framed it, from the frame extents the
+// manager set on it: the toolkit's own copy of them now and then lags behind a new mapping.
+inline QRect x11OuterFrame(const QWidget* window) {
+    const QByteArray extents = x11Property(window->winId(), "_NET_FRAME_EXTENTS");
+    if (extents.size() < 16) {
+        return window->frameGeometry();
+    }
+    quint32 sides[4] = {}; // left, right, top, bottom
+    memcpy(sides, extents.constData(), sizeof sides);
+    return window->geometry().adjusted(-static_cast<int>(sides[0]), -static_cast<int>(sides[2]),
+                                       static_cast<int>(sides[1]), static_cast<int>(sides[3]));
+}
+
+// True once the window manager has framed the window.
+inline bool x11Framed(const QWidget* window) {
+    return x11Property(window->winId(), "_NET_FRAME_EXTENTS").size() >= 16 &&
+           x11OuterFrame(window) != window->geometry();
 }
 
 } // namespace qb::testing

@@ -29,12 +29,14 @@ namespace {
 
 using qb::testing::waitUntil;
 using qb::testing::x11AtomNames;
+using qb::testing::x11Framed;
+using qb::testing::x11OuterFrame;
 using qb::testing::x11Text;
 
 // True once the window manager has taken the window in: it framed it and said what the
 // user may do with it.
 bool managed(QWidget* window) {
-    return window->isVisible() && window->frameGeometry() != window->geometry() &&
+    return window->isVisible() && x11Framed(window) &&
            !x11AtomNames(window->winId(), "_NET_WM_ALLOWED_ACTIONS").isEmpty();
 }
 
@@ -92,12 +94,12 @@ protected:
 };
 
 TEST_F(DesktopTest, EveryWindowOpensWhereItBelongsAndWhole) {
-    EXPECT_EQ(launcher_->frameGeometry().topLeft(), QPoint(26, 141));
+    EXPECT_EQ(x11OuterFrame(launcher_.get()).topLeft(), QPoint(26, 141));
     const QRect screen = launcher_->screen()->availableGeometry();
-    const QPoint launcherCentre = launcher_->frameGeometry().center();
+    const QPoint launcherCentre = x11OuterFrame(launcher_.get()).center();
     for (const WindowCase& tool : tools()) {
         ASSERT_TRUE(showManaged(tool.window)) << tool.caption;
-        const QRect frame = tool.window->frameGeometry();
+        const QRect frame = x11OuterFrame(tool.window);
         EXPECT_TRUE(screen.contains(frame)) << tool.caption;
         switch (tool.place) {
         case Place::At:
@@ -124,10 +126,10 @@ TEST_F(DesktopTest, EveryWindowOpensWhereItBelongsAndWhole) {
 TEST_F(DesktopTest, AWindowOwnedByALauncherInTheCornerStaysOnTheScreen) {
     const QRect screen = launcher_->screen()->availableGeometry();
     launcher_->move(screen.right() - 200, screen.bottom() - 60);
-    ASSERT_TRUE(waitUntil([&] { return launcher_->frameGeometry().right() > screen.right(); }));
+    ASSERT_TRUE(waitUntil([&] { return x11OuterFrame(launcher_.get()).right() > screen.right(); }));
     for (QWidget* tool : std::initializer_list<QWidget*>{FormTouch, FormKill, FormGrep}) {
         ASSERT_TRUE(showManaged(tool));
-        EXPECT_TRUE(screen.contains(tool->frameGeometry())) << tool->windowTitle().toStdString();
+        EXPECT_TRUE(screen.contains(x11OuterFrame(tool))) << tool->windowTitle().toStdString();
         tool->hide();
     }
 }
