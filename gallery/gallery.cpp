@@ -63,16 +63,26 @@ void settle(int ms) {
     }
 }
 
-// Once the window manager has framed the window, a little later for its last moves.
+// Once the window manager has framed the window and the frame has stopped moving, a little
+// later for its last repaints. On a loaded machine the frame's extents can come before the
+// window's place and size do, so the frame must read the same three times running.
 bool shownFramed(QWidget* window) {
     window->show();
-    const QDeadlineTimer deadline(10000);
-    while (!window->isVisible() || !qb::testing::x11Framed(window)) {
+    const QDeadlineTimer deadline(30000);
+    QRect last;
+    int steady = 0;
+    while (steady < 3) {
         if (deadline.hasExpired()) {
+            std::fprintf(stderr, "%s was never framed\n", qPrintable(window->objectName()));
             return false;
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
+        QThread::msleep(20);
+        const bool framed = window->isVisible() && qb::testing::x11Framed(window);
+        const QRect frame = framed ? qb::testing::x11OuterFrame(window) : QRect();
+        const bool onScreen = framed && window->screen()->geometry().contains(frame);
+        steady = onScreen && frame == last ? steady + 1 : 0;
+        last = frame;
     }
     settle(300);
     return true;
@@ -82,6 +92,11 @@ bool save(QWidget* window, const QString& folder, const char* name) {
     const QRect frame = qb::testing::x11OuterFrame(window);
     const QPixmap shot =
         window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    if (shot.size() != frame.size()) {
+        std::fprintf(stderr, "%s: the screen gave %dx%d for a frame of %dx%d\n", name, shot.width(),
+                     shot.height(), frame.width(), frame.height());
+        return false;
+    }
     const QString path = folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
     if (!shot.save(path)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
