@@ -36,6 +36,45 @@ std::uint8_t BufferedReader::readByte() {
     return byte;
 }
 
+const std::uint8_t* BufferedReader::view(std::size_t& count) {
+    if (end_ - position_ < count) {
+        if (position_ > 0) {
+            std::memmove(buffer_.data(), buffer_.data() + position_, end_ - position_);
+            end_ -= position_;
+            position_ = 0;
+        }
+        while (end_ < count) {
+            const std::size_t got = in_.read(buffer_.data() + end_, buffer_.size() - end_);
+            if (got == 0) {
+                break;
+            }
+            end_ += got;
+        }
+        count = std::min(count, end_);
+    }
+    return buffer_.data() + position_;
+}
+
+void BufferedReader::rewind(std::uint64_t offset) {
+    const std::uint64_t bufferStart = in_.position() - end_;
+    if (offset >= bufferStart && offset <= in_.position()) {
+        position_ = static_cast<std::size_t>(offset - bufferStart);
+        return;
+    }
+    in_.seek(offset);
+    position_ = 0;
+    end_ = 0;
+}
+
+std::uint64_t BufferedReader::readUInt64() {
+    const std::uint8_t* b = take(8);
+    std::uint64_t value = 0;
+    for (int i = 7; i >= 0; --i) {
+        value = (value << 8) | b[i];
+    }
+    return value;
+}
+
 std::uint16_t BufferedReader::readUInt16() {
     const std::uint8_t* b = take(2);
     return static_cast<std::uint16_t>(b[0] | (b[1] << 8));

@@ -37,8 +37,19 @@ public:
         return bytes;
     }
 
+    // Up to `count` bytes (at most kStreamBufferSize) that stay unread until skip(); fewer only
+    // when the stream ends first, and then `count` is lowered to what there is.
+    const std::uint8_t* view(std::size_t& count);
+    void skip(std::size_t count) { position_ += count; }
+
     std::uint16_t readUInt16();
     std::uint32_t readUInt32();
+    std::uint64_t readUInt64();
+
+    // Where the next byte lies in the stream, and going back there: a value whose text depends
+    // on all of its bytes is read twice when it does not fit the buffer.
+    std::uint64_t offset() const { return in_.position() - (end_ - position_); }
+    void rewind(std::uint64_t offset);
 
 private:
     void fill(std::size_t needed);

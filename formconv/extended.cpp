@@ -4,6 +4,8 @@
 #include "formconv/bignum.h"
 
 #include <bit>
+#include <charconv>
+#include <cstring>
 
 namespace qb::formconv {
 
@@ -293,6 +295,82 @@ std::optional<Extended80> textToExtended(std::string_view text) {
     const UInt128 quotient = BigUnsigned::divide(std::move(number), divisor, inexact);
     const int topBit = (quotient >> 127) != 0 ? 127 : 126;
     return roundToExtended(negative, quotient, topBit, topBit - scale, inexact);
+}
+
+namespace {
+
+// An IEEE 754 binary float of `fractionBits` stored fraction bits and `exponentBits` exponent
+// bits, widened to the extended layout, which holds every such value exactly.
+Extended80 extendedFromIeee(std::uint64_t bits, int fractionBits, int exponentBits) {
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << fractionBits) - 1);
+    const auto field = static_cast<long>((bits >> fractionBits) & ((1u << exponentBits) - 1));
+    const long maxField = (1L << exponentBits) - 1;
+    const long bias = (1L << (exponentBits - 1)) - 1;
+    Extended80 value;
+    const bool negative = ((bits >> (fractionBits + exponentBits)) & 1) != 0;
+    const std::uint16_t sign = negative ? kSignBit : 0;
+    if (field == maxField) {
+        // Infinity keeps a bare leading bit; a not-a-number keeps its payload, never zero.
+        value.significand = (std::uint64_t{1} << 63) | (fraction << (63 - fractionBits));
+        value.signExponent = static_cast<std::uint16_t>(sign | kMaxBiasedExponent);
+        return value;
+    }
+    if (field == 0) {
+        if (fraction == 0) {
+            value.signExponent = sign;
+            return value;
+        }
+        // A denormal: its value is fraction x 2^(1 - bias - fractionBits); normalised here.
+        const int shift = std::countl_zero(fraction);
+        value.significand = fraction << shift;
+        const long exponent = 1 - bias - fractionBits + (63 - shift);
+        value.signExponent = static_cast<std::uint16_t>(sign | (exponent + kExponentBias));
+        return value;
+    }
+    value.significand = (std::uint64_t{1} << 63) | (fraction << (63 - fractionBits));
+    value.signExponent = static_cast<std::uint16_t>(sign | (field - bias + kExponentBias));
+    return value;
+}
+
+template <typename Float, typename Bits>
+std::optional<Bits> textToIeee(std::string_view text) {
+    const std::optional<Extended80> shape = textToExtended(text);
+    if (!shape) {
+        return std::nullopt;
+    }
+    Float value{};
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Out of range on the small side rounds to zero; on the large side it is refused.
+        if ((shape->signExponent & kMaxBiasedExponent) >= kExponentBias) {
+            return std::nullopt;
+        }
+        value = (shape->signExponent & kSignBit) != 0 ? -Float{0} : Float{0};
+    } else if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    Bits bits;
+    static_assert(sizeof bits == sizeof value);
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+} // namespace
+
+Extended80 extendedFromSingle(std::uint32_t bits) {
+    return extendedFromIeee(bits, 23, 8);
+}
+
+Extended80 extendedFromDouble(std::uint64_t bits) {
+    return extendedFromIeee(bits, 52, 11);
+}
+
+std::optional<std::uint32_t> textToSingle(std::string_view text) {
+    return textToIeee<float, std::uint32_t>(text);
+}
+
+std::optional<std::uint64_t> textToDouble(std::string_view text) {
+    return textToIeee<double, std::uint64_t>(text);
 }
 
 } // namespace qb::formconv

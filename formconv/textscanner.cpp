@@ -86,6 +86,20 @@ bool decodeSixteenDigits(const unsigned char* chars, std::uint8_t* bytes) {
     return true;
 }
 
+// Bytes that end a run of a quoted piece: its closing apostrophe, or a fault.
+constexpr std::array<bool, 256> makeQuoteStops() {
+    std::array<bool, 256> stops{};
+    stops[0] = stops['\n'] = stops['\r'] = stops['\''] = true;
+    return stops;
+}
+constexpr std::array<bool, 256> kQuoteStops = makeQuoteStops();
+
+constexpr std::uint32_t kMaxWideUnit = 0xFFFF;
+
+bool isNumberSuffix(unsigned char c) {
+    return c == 's' || c == 'c' || c == 'd';
+}
+
 char upper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -93,7 +107,7 @@ char upper(char c) {
 } // namespace
 
 TextScanner::TextScanner(InputStream& in) : in_(in) {
-    text_.reserve(kMaxTokenLength);
+    text_.reserve(kStreamBufferSize);
     buffer_[0] = 0;
     next();
 }
@@ -183,6 +197,7 @@ void TextScanner::takeText(std::size_t start) {
 
 void TextScanner::next() {
     text_.clear();
+    suffix_ = 0;
     const unsigned char c = skipBlanks();
     if (c == 0) {
         kind_ = TokenKind::EndOfText;
@@ -218,6 +233,10 @@ void TextScanner::next() {
             }
         }
         takeText(start);
+        if (isNumberSuffix(buffer_[position_])) {
+            suffix_ = static_cast<char>(buffer_[position_]);
+            ++position_;
+        }
     } else {
         kind_ = TokenKind::Char;
         ++position_;
@@ -227,31 +246,41 @@ void TextScanner::next() {
 
 void TextScanner::scanString() {
     kind_ = TokenKind::String;
+    wideUnits_.clear();
     for (;;) {
         const unsigned char c = buffer_[position_];
         if (c == '#') {
             ++position_;
-            unsigned value = 0;
+            std::uint32_t value = 0;
             while (isDigit(buffer_[position_])) {
-                value = (value * 10 + (buffer_[position_] - '0')) & 0xFF;
+                value = value * 10 + (buffer_[position_] - '0');
+                if (value > kMaxWideUnit) {
+                    fail(messages::invalidPropertyValue);
+                }
                 ++position_;
             }
-            append(static_cast<char>(value));
+            if (value >= 0x80 && (value < 0xA0 || value > 0xFF)) {
+                wideUnits_.push_back({text_.size(), static_cast<std::uint16_t>(value)});
+            }
+            text_ += static_cast<char>(value > 0xFF ? 0 : value);
         } else if (c == '\'') {
             ++position_;
             for (;;) {
-                const unsigned char q = buffer_[position_];
-                if (q == 0 || q == '\n' || q == '\r') {
-                    fail(messages::invalidString);
-                }
-                if (q == '\'') {
-                    if (buffer_[position_ + 1] != '\'') {
-                        ++position_;
-                        break;
-                    }
+                const std::size_t run = position_;
+                while (!kQuoteStops[buffer_[position_]]) {
                     ++position_;
                 }
-                append(static_cast<char>(q));
+                text_.append(reinterpret_cast<const char*>(buffer_.data() + run), position_ - run);
+                const unsigned char q = buffer_[position_];
+                if (q != '\'') {
+                    fail(messages::invalidString);
+                }
+                ++position_;
+                if (buffer_[position_] != '\'') {
+                    break;
+                }
+                // A doubled apostrophe stands for one.
+                text_ += '\'';
                 ++position_;
             }
         } else {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The tokens of a form text, read through one 4096-byte buffer. The buffer is handed out a
 // slice at a time, each ending after a line feed, so no token is ever split between two
@@ -26,9 +27,20 @@ public:
     TextScanner(const TextScanner&) = delete;
     TextScanner& operator=(const TextScanner&) = delete;
 
+    // A "#n" of a string token whose code unit no byte stands for when read as Windows-1252:
+    // #128 to #159, and anything above #255 (which makes the string a wide one).
+    struct WideUnit {
+        std::size_t offset; // in text()
+        std::uint16_t unit;
+    };
+
     TokenKind kind() const { return kind_; }
-    // The token as written (its first 255 bytes); for a string, the bytes it stands for.
+    // The token as written (its first 255 bytes); for a string, the bytes it stands for, whole
+    // (a "#n" above 255 stands as a byte 0 there, its unit in wideUnits()).
     std::string_view text() const { return text_; }
+    const std::vector<WideUnit>& wideUnits() const { return wideUnits_; }
+    // The letter written directly after a decimal number: 's', 'c', 'd', or 0 for none.
+    char suffix() const { return suffix_; }
     int line() const { return line_; }
 
     bool isChar(char c) const { return kind_ == TokenKind::Char && text_[0] == c; }
@@ -37,6 +49,11 @@ public:
     bool isKeyword(std::string_view keyword) const;
 
     void next();
+
+    // The first byte of the token after this one (0 at the end of the text), left unread:
+    // tells `inherited` starting an object from a property of that name, and a string or an
+    // identifier going on after a "+" or a ".".
+    unsigned char peekChar() { return skipBlanks(); }
 
     // Binary data, called with the "{" as the current token: decodes the next run of
     // hexadecimal digit pairs into `bytes` (up to kMaxBinaryChunk) and returns its length.
@@ -50,11 +67,6 @@ private:
     unsigned char skipBlanks();
     bool refill();
     void scanString();
-    void append(char c) {
-        if (text_.size() < kMaxTokenLength) {
-            text_ += c;
-        }
-    }
     void takeText(std::size_t start);
 
     InputStream& in_;
@@ -70,6 +82,8 @@ private:
     int line_ = 1;
     TokenKind kind_ = TokenKind::EndOfText;
     std::string text_;
+    std::vector<WideUnit> wideUnits_;
+    char suffix_ = 0;
 };
 
 } // namespace qb::formconv

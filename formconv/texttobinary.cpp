@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace qb::formconv {
 
@@ -21,8 +22,20 @@ namespace {
 
 constexpr std::size_t kMaxShortString = 255;
 constexpr std::uint64_t kMaxBinaryLength = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint64_t kMaxStringLength = std::numeric_limits<std::uint32_t>::max();
 
-std::optional<std::int32_t> readInteger(std::string_view text) {
+// What each byte of a quoted piece stands for in a wide string: Windows-1252, its five
+// unassigned bytes taken as the control characters of the same value.
+constexpr std::array<std::uint16_t, 32> kWindows1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+std::uint16_t windows1252(unsigned char byte) {
+    return byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : byte;
+}
+
+std::optional<std::int64_t> readInteger(std::string_view text) {
     std::size_t i = 0;
     if (text[0] == '$') {
         std::uint64_t value = 0;
@@ -45,15 +58,61 @@ std::optional<std::int32_t> readInteger(std::string_view text) {
     if (i == text.size()) {
         return std::nullopt;
     }
-    const std::int64_t limit = negative ? std::int64_t{1} << 31 : (std::int64_t{1} << 31) - 1;
-    std::int64_t value = 0;
+    const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
+    std::uint64_t value = 0;
     for (; i < text.size(); ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > limit) {
+        const auto digit = static_cast<std::uint64_t>(text[i] - '0');
+        if (value > (limit - digit) / 10) {
+            return std::nullopt;
+        }
+        value = value * 10 + digit;
+    }
+    return negative ? static_cast<std::int64_t>(0 - value) : static_cast<std::int64_t>(value);
+}
+
+// An amount with at most four decimals, in units of 1/10,000, within 64 bits.
+std::optional<std::int64_t> readCurrency(std::string_view text) {
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative) {
+        ++i;
+    }
+    const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
+    std::uint64_t value = 0;
+    const auto addDigit = [&](char c) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (limit - digit) / 10) {
+            return false;
+        }
+        value = value * 10 + digit;
+        return true;
+    };
+    const std::size_t wholeStart = i;
+    while (i < text.size() && text[i] != '.') {
+        if (!addDigit(text[i++])) {
             return std::nullopt;
         }
     }
-    return static_cast<std::int32_t>(negative ? -value : value);
+    if (i == wholeStart) {
+        return std::nullopt;
+    }
+    std::size_t decimals = 0;
+    if (i < text.size()) {
+        for (++i; i < text.size(); ++i, ++decimals) {
+            if (decimals == 4 || !addDigit(text[i])) {
+                return std::nullopt;
+            }
+        }
+    }
+    for (; decimals < 4; ++decimals) {
+        if (!addDigit('0')) {
+            return std::nullopt;
+        }
+    }
+    return negative ? static_cast<std::int64_t>(0 - value) : static_cast<std::int64_t>(value);
 }
 
 class BinaryWriter {
@@ -66,8 +125,27 @@ public:
     }
 
 private:
+    // The flags of an object whose keyword is the current token; nothing when the token does
+    // not start an object. `inherited` and `inline` start one unless a "=" or a "." follows,
+    // which makes them a property's name.
+    std::optional<std::uint8_t> objectKeyword() {
+        if (in_.isKeyword("OBJECT")) {
+            return 0;
+        }
+        const bool inherited = in_.isKeyword("INHERITED");
+        if (!inherited && !in_.isKeyword("INLINE")) {
+            return std::nullopt;
+        }
+        const unsigned char next = in_.peekChar();
+        if (next == '=' || next == '.') {
+            return std::nullopt;
+        }
+        return inherited ? kObjectInherited : kObjectInline;
+    }
+
     void convertObject() {
-        if (!in_.isKeyword("OBJECT")) {
+        std::optional<std::uint8_t> flags = objectKeyword();
+        if (!flags) {
             in_.fail(qb::formatMessage(messages::expected, {"OBJECT"}));
         }
         enter();
@@ -81,9 +159,16 @@ private:
             objectName = std::exchange(className, expectIdentifier());
             in_.next();
         }
+        if (in_.isChar('[')) {
+            const std::int32_t position = readBracketedInteger();
+            out_.put(static_cast<char>(kObjectFlagMark | *flags | kObjectHasPosition));
+            putIntegerValue(position);
+        } else if (*flags != 0) {
+            out_.put(static_cast<char>(kObjectFlagMark | *flags));
+        }
         putShortString(std::string_view(className).substr(0, kMaxNameLength));
         putShortString(std::string_view(objectName).substr(0, kMaxNameLength));
-        while (!in_.isKeyword("END") && !in_.isKeyword("OBJECT")) {
+        while (!in_.isKeyword("END") && !objectKeyword()) {
             convertProperty();
         }
         out_.put(static_cast<char>(ValueTag::End));
@@ -93,6 +178,25 @@ private:
         }
         out_.put(static_cast<char>(ValueTag::End));
         leave();
+    }
+
+    // "[N]" after an object's class or a collection's "item"; the token after "]" is current.
+    std::int32_t readBracketedInteger() {
+        in_.next();
+        if (in_.kind() != TokenKind::Integer || in_.suffix() != 0) {
+            in_.fail(messages::invalidPropertyValue);
+        }
+        const std::optional<std::int64_t> value = readInteger(in_.text());
+        if (!value || *value < std::numeric_limits<std::int32_t>::min() ||
+            *value > std::numeric_limits<std::int32_t>::max()) {
+            throw qb::EConvertError::notInteger(in_.text());
+        }
+        in_.next();
+        if (!in_.isChar(']')) {
+            in_.fail(qb::formatMessage(messages::charExpected, {"]"}));
+        }
+        in_.next();
+        return static_cast<std::int32_t>(*value);
     }
 
     void convertProperty() {
@@ -118,24 +222,24 @@ private:
     void convertValue() {
         switch (in_.kind()) {
         case TokenKind::Identifier:
-            if (in_.text() == "False") {
-                putTag(ValueTag::False);
-            } else if (in_.text() == "True") {
-                putTag(ValueTag::True);
-            } else {
-                putTag(ValueTag::Ident);
-                putShortString(in_.text());
-            }
+            convertIdentifier();
             break;
         case TokenKind::String:
-            putTag(ValueTag::String);
-            putShortString(in_.text());
+            convertString();
             break;
         case TokenKind::Integer:
-            putInteger();
+            if (in_.suffix() != 0) {
+                putSuffixed();
+            } else {
+                putInteger();
+            }
             break;
         case TokenKind::Float:
-            putExtended();
+            if (in_.suffix() != 0) {
+                putSuffixed();
+            } else {
+                putExtended();
+            }
             break;
         case TokenKind::Char:
             if (in_.isChar('[')) {
@@ -144,6 +248,8 @@ private:
                 convertList();
             } else if (in_.isChar('{')) {
                 convertBinary();
+            } else if (in_.isChar('<')) {
+                convertCollection();
             } else {
                 in_.fail(messages::invalidPropertyValue);
             }
@@ -152,6 +258,91 @@ private:
             in_.fail(messages::invalidPropertyValue);
         }
         in_.next();
+    }
+
+    // An identifier value, or a component of another module: identifiers joined by ".".
+    void convertIdentifier() {
+        if (in_.peekChar() == '.') {
+            std::string name(in_.text());
+            while (in_.peekChar() == '.') {
+                in_.next();
+                in_.next();
+                name += '.';
+                name += expectIdentifier();
+                if (name.size() > kMaxShortString) {
+                    name.resize(kMaxShortString);
+                }
+            }
+            putTag(ValueTag::Ident);
+            putShortString(name);
+        } else if (in_.text() == "False") {
+            putTag(ValueTag::False);
+        } else if (in_.text() == "True") {
+            putTag(ValueTag::True);
+        } else if (in_.text() == "nil") {
+            putTag(ValueTag::Nil);
+        } else {
+            putTag(ValueTag::Ident);
+            putShortString(in_.text());
+        }
+    }
+
+    // String tokens joined by "+", on one line or many, make one string; its kind comes from
+    // the whole: wide when any "#n" is above 255, else bytes, long past 255 of them.
+    void convertString() {
+        string_.clear();
+        wideUnits_.clear();
+        bool wide = false;
+        for (;;) {
+            const std::size_t base = string_.size();
+            if (in_.text().size() > kMaxStringLength - base) {
+                in_.fail(messages::invalidPropertyValue);
+            }
+            string_ += in_.text();
+            for (const TextScanner::WideUnit& unit : in_.wideUnits()) {
+                wideUnits_.push_back({base + unit.offset, unit.unit});
+                wide = wide || unit.unit > 0xFF;
+            }
+            if (in_.peekChar() != '+') {
+                break;
+            }
+            in_.next();
+            in_.next();
+            if (in_.kind() != TokenKind::String) {
+                in_.fail(messages::invalidPropertyValue);
+            }
+        }
+        if (wide) {
+            putWideString();
+        } else if (string_.size() <= kMaxShortString) {
+            putTag(ValueTag::String);
+            putShortString(string_);
+        } else {
+            putTag(ValueTag::LongString);
+            putLittleEndian(string_.size(), 4);
+            out_.put(string_);
+        }
+    }
+
+    void putWideString() {
+        putTag(ValueTag::WideString);
+        putLittleEndian(string_.size(), 4);
+        auto special = wideUnits_.begin();
+        constexpr std::size_t kUnitsAtOnce = kStreamBufferSize / 2;
+        for (std::size_t at = 0; at < string_.size();) {
+            const std::size_t count = std::min(kUnitsAtOnce, string_.size() - at);
+            char* room = out_.room(2 * count);
+            for (std::size_t i = 0; i < count; ++i, ++at) {
+                std::uint16_t unit = windows1252(static_cast<unsigned char>(string_[at]));
+                if (special != wideUnits_.end() && special->offset == at) {
+                    unit = special->unit;
+                    ++special;
+                }
+                room[2 * i] = static_cast<char>(unit & 0xFF);
+                room[2 * i + 1] = static_cast<char>(unit >> 8);
+            }
+            out_.commit(2 * count);
+        }
     }
 
     void convertSet() {
@@ -184,6 +375,37 @@ private:
         leave();
     }
 
+    // "<", items "item" or "item [N]" holding properties up to their "end", then ">".
+    void convertCollection() {
+        enter();
+        putTag(ValueTag::Collection);
+        in_.next();
+        bool first = true;
+        while (!in_.isChar('>')) {
+            if (!in_.isKeyword("ITEM")) {
+                if (first) {
+                    in_.fail(qb::formatMessage(messages::expected, {"ITEM"}));
+                }
+                in_.fail(qb::formatMessage(messages::charExpected, {">"}));
+            }
+            enter();
+            in_.next();
+            if (in_.isChar('[')) {
+                putIntegerValue(readBracketedInteger());
+            }
+            out_.put(static_cast<char>(kItemStart));
+            while (!in_.isKeyword("END")) {
+                convertProperty();
+            }
+            out_.put(static_cast<char>(ValueTag::End));
+            in_.next();
+            leave();
+            first = false;
+        }
+        out_.put(static_cast<char>(ValueTag::End));
+        leave();
+    }
+
     // The length goes first in the stream but is known last: a placeholder is written and
     // filled in at the "}", so that the data streams through and is never held whole.
     void convertBinary() {
@@ -206,25 +428,59 @@ private:
     }
 
     void putInteger() {
-        const std::optional<std::int32_t> value = readInteger(in_.text());
+        const std::optional<std::int64_t> value = readInteger(in_.text());
         if (!value) {
             throw qb::EConvertError::notInteger(in_.text());
         }
-        // The narrowest tag that holds the value.
-        if (*value >= -128 && *value <= 127) {
+        putIntegerValue(*value);
+    }
+
+    // The narrowest tag that holds the value.
+    void putIntegerValue(std::int64_t value) {
+        if (value >= -128 && value <= 127) {
             putTag(ValueTag::Int8);
-            out_.put(static_cast<char>(*value));
-        } else if (*value >= -32768 && *value <= 32767) {
+            out_.put(static_cast<char>(value));
+        } else if (value >= -32768 && value <= 32767) {
             putTag(ValueTag::Int16);
-            const auto bits = static_cast<std::uint16_t>(*value);
-            out_.put(static_cast<char>(bits & 0xFF));
-            out_.put(static_cast<char>(bits >> 8));
-        } else {
+            putLittleEndian(static_cast<std::uint64_t>(value), 2);
+        } else if (value >= std::numeric_limits<std::int32_t>::min() &&
+                   value <= std::numeric_limits<std::int32_t>::max()) {
             putTag(ValueTag::Int32);
-            const std::array<std::uint8_t, 4> bytes =
-                littleEndian32(static_cast<std::uint32_t>(*value));
-            out_.putBytes(bytes.data(), bytes.size());
+            putLittleEndian(static_cast<std::uint64_t>(value), 4);
+        } else {
+            putTag(ValueTag::Int64);
+            putLittleEndian(static_cast<std::uint64_t>(value), 8);
         }
+    }
+
+    // A number with "s" (single), "c" (currency) or "d" (date); one that does not read as its
+    // kind is a wrong value of the property.
+    void putSuffixed() {
+        const std::string_view text = in_.text();
+        switch (in_.suffix()) {
+        case 's':
+            if (const std::optional<std::uint32_t> bits = textToSingle(text)) {
+                putTag(ValueTag::Single);
+                putLittleEndian(*bits, 4);
+                return;
+            }
+            break;
+        case 'd':
+            if (const std::optional<std::uint64_t> bits = textToDouble(text)) {
+                putTag(ValueTag::Date);
+                putLittleEndian(*bits, 8);
+                return;
+            }
+            break;
+        default:
+            if (const std::optional<std::int64_t> units = readCurrency(text)) {
+                putTag(ValueTag::Currency);
+                putLittleEndian(static_cast<std::uint64_t>(*units), 8);
+                return;
+            }
+            break;
+        }
+        in_.fail(messages::invalidPropertyValue);
     }
 
     void putExtended() {
@@ -252,6 +508,14 @@ private:
         out_.put(bytes);
     }
 
+    void putLittleEndian(std::uint64_t value, int size) {
+        char* room = out_.room(static_cast<std::size_t>(size));
+        for (int i = 0; i < size; ++i) {
+            room[i] = static_cast<char>(value >> (8 * i));
+        }
+        out_.commit(static_cast<std::size_t>(size));
+    }
+
     static std::array<std::uint8_t, 4> littleEndian32(std::uint32_t value) {
         return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
                 static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
@@ -267,6 +531,9 @@ private:
     TextScanner& in_;
     BufferedWriter& out_;
     int nesting_ = 0;
+    // The string value being read, kept between values so that its room is made once.
+    std::string string_;
+    std::vector<TextScanner::WideUnit> wideUnits_;
 };
 
 } // namespace
@@ -285,29 +552,42 @@ void FormTextToBinary(InputStream& in, OutputStream& out) {
 
 void FormTextToResource(InputStream& in, OutputStream& out) {
     // The header's size field has 32 bits; a larger stream cannot be described.
-    MemoryOutputStream memory(std::numeric_limits<std::uint32_t>::max());
+    BlockOutputStream memory(std::numeric_limits<std::uint32_t>::max());
     FormTextToBinary(in, memory);
-    const std::string& stream = memory.bytes();
 
-    const auto nameLength = static_cast<unsigned char>(stream[kSignature.size()]);
+    // The root's class name follows the signature, after the root's flag byte and position
+    // when it has them. The stream is our own, so it holds all of these.
+    std::array<std::uint8_t, kSignature.size() + 2 + 4 + 1 + 255> head{};
+    memory.read(0, head.data(), head.size());
+    std::size_t at = kSignature.size();
+    if (head[at] >= kObjectFlagMark) {
+        const bool hasPosition = (head[at] & kObjectHasPosition) != 0;
+        ++at;
+        if (hasPosition) {
+            const auto tag = static_cast<ValueTag>(head[at]);
+            at += 1 + (tag == ValueTag::Int8 ? 1 : tag == ValueTag::Int16 ? 2 : 4);
+        }
+    }
+    const std::size_t nameLength = head[at];
     std::string header;
     header += static_cast<char>(kResourceTypeMarker);
     header += static_cast<char>(kResourceTypeRawData & 0xFF);
     header += static_cast<char>(kResourceTypeRawData >> 8);
-    for (const char c : std::string_view(stream).substr(kSignature.size() + 1, nameLength)) {
+    for (std::size_t i = 0; i < nameLength; ++i) {
+        const auto c = static_cast<char>(head[at + 1 + i]);
         header += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     }
     header += '\0';
     header += static_cast<char>(kResourceMemoryFlags & 0xFF);
     header += static_cast<char>(kResourceMemoryFlags >> 8);
-    const auto size = static_cast<std::uint32_t>(stream.size());
+    const auto size = static_cast<std::uint32_t>(memory.position());
     for (int shift = 0; shift < 32; shift += 8) {
         header += static_cast<char>(size >> shift);
     }
-    if (out.write(header.data(), header.size()) != header.size() ||
-        out.write(stream.data(), stream.size()) != stream.size()) {
+    if (out.write(header.data(), header.size()) != header.size()) {
         throw qb::EWriteError();
     }
+    memory.writeTo(out);
 }
 
 } // namespace qb::formconv

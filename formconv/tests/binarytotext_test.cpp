@@ -268,7 +268,7 @@ TEST(FormBinaryToText, WritesExtendedFloatsAsTheUserReadsThem) {
 }
 
 TEST(FormBinaryToText, AnEndTagOrAnUnknownTagLeavesTheValueEmptyAndGoesOn) {
-    for (const std::uint8_t tag : {0, 12, 200, 255}) {
+    for (const std::uint8_t tag : {0, 22, 200, 255}) {
         StreamBuilder b;
         b.signature().object("TForm", "F").property("P").byte(tag);
         b.property("Q").int8(1).end().end();

@@ -96,6 +96,52 @@ StreamBuilder& StreamBuilder::list() {
     return byte(1);
 }
 
+StreamBuilder& StreamBuilder::longString(std::string_view bytes) {
+    byte(12);
+    littleEndian(bytes.size(), 4);
+    return raw(bytes);
+}
+
+StreamBuilder& StreamBuilder::single(std::uint32_t bits) {
+    byte(15);
+    return littleEndian(bits, 4);
+}
+
+StreamBuilder& StreamBuilder::currency(std::int64_t units) {
+    byte(16);
+    return littleEndian(static_cast<std::uint64_t>(units), 8);
+}
+
+StreamBuilder& StreamBuilder::date(std::uint64_t bits) {
+    byte(17);
+    return littleEndian(bits, 8);
+}
+
+StreamBuilder& StreamBuilder::wideString(std::u16string_view units) {
+    byte(18);
+    littleEndian(units.size(), 4);
+    for (const char16_t unit : units) {
+        littleEndian(unit, 2);
+    }
+    return *this;
+}
+
+StreamBuilder& StreamBuilder::int64(std::int64_t value) {
+    byte(19);
+    return littleEndian(static_cast<std::uint64_t>(value), 8);
+}
+
+StreamBuilder& StreamBuilder::utf8String(std::string_view bytes) {
+    byte(20);
+    littleEndian(bytes.size(), 4);
+    return raw(bytes);
+}
+
+StreamBuilder& StreamBuilder::doubleFloat(std::uint64_t bits) {
+    byte(21);
+    return littleEndian(bits, 8);
+}
+
 std::string formFile(std::string_view resourceName, std::string_view stream) {
     std::string file("\xFF\x0A\x00", 3);
     file += resourceName;

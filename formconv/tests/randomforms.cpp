@@ -111,7 +111,8 @@ std::string RandomForms::propertyName() {
 }
 
 void RandomForms::object(std::string& out, int nesting) {
-    const std::size_t nameLimit = kind_ == StreamKind::Free && chance(10) ? 255 : kMaxNameLength;
+    // A first byte of 0xF0 or more is an object's flag byte, so a class name stops at 239.
+    const std::size_t nameLimit = kind_ == StreamKind::Free && chance(10) ? 239 : kMaxNameLength;
     putShortString(out, identifier(nameLimit));
     putShortString(out, chance(30) ? std::string() : identifier(nameLimit));
     const std::size_t properties = below(6);

@@ -117,15 +117,16 @@ TEST(FormTextToBinary, WritesEachKindOfValue) {
         {"''''", StreamBuilder().string("'").bytes()},
         {"'one'#13#10'two'", StreamBuilder().string("one\r\ntwo").bytes()},
         {"#65#66", StreamBuilder().string("AB").bytes()},
-        {"#321", StreamBuilder().string("A").bytes()},
-        {"#256", StreamBuilder().string(std::string(1, '\0')).bytes()},
+        {"#321", StreamBuilder().wideString(u"\u0141").bytes()},
+        {"#256", StreamBuilder().wideString(u"\u0100").bytes()},
         {"#", StreamBuilder().string(std::string(1, '\0')).bytes()},
         {"'a'#7'b'", StreamBuilder()
                          .string("a\x07"
                                  "b")
                          .bytes()},
         {"'caf\xE9'", StreamBuilder().string("caf\xE9").bytes()},
-        {"'" + std::string(300, 'x') + "'", StreamBuilder().string(std::string(255, 'x')).bytes()},
+        {"'" + std::string(300, 'x') + "'",
+         StreamBuilder().longString(std::string(300, 'x')).bytes()},
         {"[fsBold, fsItalic]", StreamBuilder().set({"fsBold", "fsItalic"}).bytes()},
         {"[ fsBold ,fsItalic ]", StreamBuilder().set({"fsBold", "fsItalic"}).bytes()},
         {"[]", StreamBuilder().set({}).bytes()},
@@ -197,8 +198,8 @@ TEST(FormTextToBinary, NumbersThatDoNotReadNameTheTokenWithoutALine) {
         std::string error;
     };
     const Case cases[] = {
-        {"2147483648", "'2147483648' n'est pas une valeur entière correcte"},
-        {"-2147483649", "'-2147483649' n'est pas une valeur entière correcte"},
+        {"9223372036854775808", "'9223372036854775808' n'est pas une valeur entière correcte"},
+        {"-9223372036854775809", "'-9223372036854775809' n'est pas une valeur entière correcte"},
         {"-", "'-' n'est pas une valeur entière correcte"},
         {"$", "'$' n'est pas une valeur entière correcte"},
         {"$100000000", "'$100000000' n'est pas une valeur entière correcte"},
