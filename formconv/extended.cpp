@@ -6,6 +6,8 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 namespace qb::formconv {
 
@@ -332,6 +334,30 @@ Extended80 extendedFromIeee(std::uint64_t bits, int fractionBits, int exponentBi
     return value;
 }
 
+Extended80 widen(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return extendedFromIeee(bits, 23, 8);
+}
+
+Extended80 widen(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return extendedFromIeee(bits, 52, 11);
+}
+
+// Whether the magnitude of `value` is at most that of the text written for the type's
+// largest value.
+template <typename Float>
+bool withinTextOfLargest(const Extended80& value) {
+    static const Extended80 largest =
+        *textToExtended(extendedToText(widen(std::numeric_limits<Float>::max())));
+    const auto magnitude = [](const Extended80& x) {
+        return std::pair(x.signExponent & kMaxBiasedExponent, x.significand);
+    };
+    return magnitude(value) <= magnitude(largest);
+}
+
 template <typename Float, typename Bits>
 std::optional<Bits> textToIeee(std::string_view text) {
     const std::optional<Extended80> shape = textToExtended(text);
@@ -341,11 +367,17 @@ std::optional<Bits> textToIeee(std::string_view text) {
     Float value{};
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
-        // Out of range on the small side rounds to zero; on the large side it is refused.
-        if ((shape->signExponent & kMaxBiasedExponent) >= kExponentBias) {
+        const bool negative = (shape->signExponent & kSignBit) != 0;
+        if ((shape->signExponent & kMaxBiasedExponent) < kExponentBias) {
+            // Too small for the type: a zero.
+            value = negative ? -Float{0} : Float{0};
+        } else if (withinTextOfLargest<Float>(*shape)) {
+            // The 15 digits of the largest value round it up past itself; they stand for it.
+            value =
+                negative ? -std::numeric_limits<Float>::max() : std::numeric_limits<Float>::max();
+        } else {
             return std::nullopt;
         }
-        value = (shape->signExponent & kSignBit) != 0 ? -Float{0} : Float{0};
     } else if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
         return std::nullopt;
     }

@@ -65,6 +65,51 @@ TEST(RoundTrip, TextFromTheWriterReadsBackToTheSameText) {
     }
 }
 
+TEST(RoundTrip, ALaterStreamComesBackByteForByte) {
+    const std::uint64_t seed = testkit::testSeed();
+    RandomForms forms(seed, StreamKind::Later);
+    const int count = caseCount();
+    for (int i = 0; i < count; ++i) {
+        const std::string stream = forms.objectStream();
+        const Outcome text = binaryToText(stream);
+        ASSERT_TRUE(text.ok()) << "QUILLBOX_SEED=" << seed << " case " << i << ": " << text.error;
+        const Outcome back = textToBinary(text.output);
+        ASSERT_TRUE(back.ok()) << "QUILLBOX_SEED=" << seed << " case " << i << ": " << back.error
+                               << "\n"
+                               << text.output;
+        ASSERT_EQ(back.output, stream) << "QUILLBOX_SEED=" << seed << " case " << i << "\n"
+                                       << text.output;
+    }
+}
+
+// Where the text cannot tell kinds apart (a wide string of bytes, a double, an empty flag
+// byte, a UTF-8 string) the first conversion back changes the bytes; from then on a form
+// and its text give each other again.
+TEST(RoundTrip, ALaterFormIsStableFromTheSecondConversionOn) {
+    const std::uint64_t seed = testkit::testSeed();
+    RandomForms forms(seed, StreamKind::LaterFree);
+    const int count = caseCount();
+    for (int i = 0; i < count; ++i) {
+        const Outcome text = binaryToText(forms.objectStream());
+        ASSERT_TRUE(text.ok()) << "QUILLBOX_SEED=" << seed << " case " << i << ": " << text.error;
+        const Outcome stream = textToBinary(text.output);
+        ASSERT_TRUE(stream.ok()) << "QUILLBOX_SEED=" << seed << " case " << i << ": "
+                                 << stream.error << "\n"
+                                 << text.output;
+        const Outcome second = binaryToText(stream.output);
+        ASSERT_TRUE(second.ok()) << "QUILLBOX_SEED=" << seed << " case " << i << ": "
+                                 << second.error;
+        const Outcome again = textToBinary(second.output);
+        ASSERT_TRUE(again.ok()) << "QUILLBOX_SEED=" << seed << " case " << i << ": " << again.error
+                                << "\n"
+                                << second.output;
+        ASSERT_EQ(again.output, stream.output) << "QUILLBOX_SEED=" << seed << " case " << i << "\n"
+                                               << second.output;
+        const Outcome third = binaryToText(again.output);
+        ASSERT_EQ(third.output, second.output) << "QUILLBOX_SEED=" << seed << " case " << i;
+    }
+}
+
 TEST(RoundTrip, NestingUpToTheLimitComesBack) {
     const std::uint64_t seed = testkit::testSeed();
     RandomForms forms(seed, StreamKind::Canonical);
@@ -92,9 +137,13 @@ TEST(RoundTrip, WritesTheFuzzSeedsWhenAsked) {
     std::filesystem::create_directories(textDir);
     RandomForms canonical(1, StreamKind::Canonical);
     RandomForms free(2, StreamKind::Free);
+    RandomForms later(3, StreamKind::Later);
+    RandomForms laterFree(4, StreamKind::LaterFree);
+    RandomForms* const generators[] = {&free, &canonical, &later, &laterFree};
     int written = 0;
-    for (int i = 0; written < 24 && i < 1000; ++i) {
-        const std::string stream = i % 2 ? canonical.objectStream() : free.objectStream();
+    for (int i = 0; written < 48 && i < 4000; ++i) {
+        RandomForms& forms = *generators[written < 24 ? i % 2 : 2 + i % 2];
+        const std::string stream = forms.objectStream();
         if (stream.size() > 3000) {
             continue;
         }
