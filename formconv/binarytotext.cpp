@@ -488,6 +488,9 @@ private:
             const std::size_t wanted = std::min<std::uint64_t>(remaining, kStreamBufferSize);
             std::size_t count = wanted;
             const std::uint8_t* bytes = in_.view(count);
+            if (count == 0) {
+                throw qb::EReadError();
+            }
             const std::size_t decoded = decodeUtf8(bytes, count, unit);
             if (decoded == std::string_view::npos || (decoded < count && count == remaining)) {
                 return false;
