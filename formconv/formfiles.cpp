@@ -18,20 +18,6 @@ namespace {
 
 constexpr int kTemporaryNameAttempts = 100;
 
-FileInputStream openSource(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        throw qb::EInOutError::fromErrno(errno);
-    }
-    FileInputStream stream(fd, Ownership::Owned);
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        // A directory opens like a file here but is none; the user is told it cannot be used.
-        throw qb::EInOutError::fromErrno(EACCES);
-    }
-    return stream;
-}
-
 // A new file beside `outputPath`, hidden, made with O_EXCL so that it never meets another.
 // The mode is the one a plain create would give, so the umask still applies.
 std::pair<std::string, int> createTemporaryBeside(const std::string& outputPath) {
@@ -96,9 +82,26 @@ std::string outputPathFor(std::string_view sourcePath, Direction direction) {
     return changeFileExt(sourcePath, outputExtension(direction));
 }
 
+FileInputStream openFormSource(const std::string& path) {
+    // Without O_NONBLOCK a FIFO would hold the open until some writer came.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        throw qb::EInOutError::fromErrno(errno);
+    }
+    FileInputStream stream(fd, Ownership::Owned);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        throw qb::EInOutError::fromErrno(errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        throw qb::EReadError(qb::formatMessage(qb::messages::notAFile, {path}));
+    }
+    return stream;
+}
+
 void convertFile(const std::string& sourcePath, const std::string& outputPath,
                  Direction direction) {
-    FileInputStream source = openSource(sourcePath);
+    FileInputStream source = openFormSource(sourcePath);
     auto [temporaryPath, fd] = createTemporaryBeside(outputPath);
     TemporaryFile temporary(std::move(temporaryPath));
     FileOutputStream output(fd, Ownership::Owned);

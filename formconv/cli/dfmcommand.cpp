@@ -8,9 +8,7 @@
 #include "platform/core/errors.h"
 
 #include <array>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 
 namespace qb::formconv {
 
@@ -64,11 +62,7 @@ void copyThrough(InputStream& in, OutputStream& out) {
 }
 
 void catFile(const std::string& path, OutputStream& out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        throw qb::EInOutError::fromErrno(errno);
-    }
-    FileInputStream in(fd, Ownership::Owned);
+    FileInputStream in = openFormSource(path);
     switch (sniff(in)) {
     case Kind::Resource:
         FormResourceToText(in, out);

@@ -454,10 +454,10 @@ TEST(FormBinaryToText, WritesEachObjectFlag) {
 }
 
 TEST(FormBinaryToText, RefusesAnUnusedFlagAndAPositionThatIsNoInteger) {
-    for (const std::string& head : {StreamBuilder().flags(8).bytes(),
-                                    StreamBuilder().flags(0xA).int8(1).bytes(),
-                                    StreamBuilder().flags(2).string("1").bytes(),
-                                    StreamBuilder().flags(2).int64(1).bytes()}) {
+    for (const std::string& head :
+         {StreamBuilder().flags(8).bytes(), StreamBuilder().flags(0xA).int8(1).bytes(),
+          StreamBuilder().flags(2).string("1").bytes(),
+          StreamBuilder().flags(2).int64(1).bytes()}) {
         StreamBuilder b;
         b.signature().raw(head).object("TForm").end().end();
         EXPECT_EQ(binaryToText(b.bytes()).error, kInvalidFormat) << ::testing::PrintToString(head);
@@ -498,12 +498,12 @@ TEST(FormBinaryToText, WritesCollectionsItemByItem) {
 }
 
 TEST(FormBinaryToText, RefusesAnItemThatDoesNotStartAsOne) {
-    for (const std::string& item : {StreamBuilder().string("x").bytes(),
-                                    StreamBuilder().extended({0, 0}).item().bytes(),
-                                    StreamBuilder().int8(1).int8(1).bytes()}) {
-        EXPECT_EQ(binaryToText(streamWithValue(StreamBuilder().collection().raw(item).bytes()))
-                      .error,
-                  kInvalidFormat)
+    for (const std::string& item :
+         {StreamBuilder().string("x").bytes(), StreamBuilder().extended({0, 0}).item().bytes(),
+          StreamBuilder().int8(1).int8(1).bytes()}) {
+        EXPECT_EQ(
+            binaryToText(streamWithValue(StreamBuilder().collection().raw(item).bytes())).error,
+            kInvalidFormat)
             << ::testing::PrintToString(item);
     }
 }
@@ -574,7 +574,8 @@ TEST(FormBinaryToText, WritesLongStringsInPiecesOf64Characters) {
 
 TEST(FormBinaryToText, ALaterValueCutShortIsAReadError) {
     for (const std::string& value :
-         {StreamBuilder().longString(letters(5000)).bytes(), StreamBuilder().utf8String(letters(5000)).bytes(),
+         {StreamBuilder().longString(letters(5000)).bytes(),
+          StreamBuilder().utf8String(letters(5000)).bytes(),
           StreamBuilder().wideString(std::u16string(3000, u'x')).bytes(),
           StreamBuilder().currency(1).bytes(), StreamBuilder().int64(1).bytes()}) {
         const std::string stream = streamWithValue(value);

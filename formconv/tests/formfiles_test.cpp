@@ -103,6 +103,7 @@ TEST(ConvertFile, NamesWhatCouldNotBeOpenedOrCreated) {
     TempDir dir;
     dir.write("MAIN.DFM", formFile("TFORMMAIN", sampleStream()));
     std::filesystem::create_directory(dir.file("SUB.DFM"));
+    ASSERT_EQ(::mkfifo(dir.file("PIPE.DFM").c_str(), 0600), 0);
     struct Case {
         std::string source;
         std::string output;
@@ -111,7 +112,10 @@ TEST(ConvertFile, NamesWhatCouldNotBeOpenedOrCreated) {
     const Case cases[] = {
         {dir.file("GONE.DFM"), dir.file("GONE.TXT"), "Fichier non trouvé"},
         {dir.file("NODIR/X.DFM"), dir.file("NODIR/X.TXT"), "Fichier non trouvé"},
-        {dir.file("SUB.DFM"), dir.file("SUB.TXT"), "Accès au fichier refusé"},
+        // Refused before a byte is read: a FIFO without a writer does not hold the open.
+        {dir.file("SUB.DFM"), dir.file("SUB.TXT"), dir.file("SUB.DFM") + " n'est pas un fichier"},
+        {dir.file("PIPE.DFM"), dir.file("PIPE.TXT"),
+         dir.file("PIPE.DFM") + " n'est pas un fichier"},
         {dir.file("MAIN.DFM"), dir.file("NODIR/MAIN.TXT"),
          "Ne peut créer le fichier " + dir.file("NODIR/MAIN.TXT")},
         {dir.file("MAIN.DFM"), dir.file("SUB.DFM"),
@@ -125,7 +129,7 @@ TEST(ConvertFile, NamesWhatCouldNotBeOpenedOrCreated) {
             EXPECT_EQ(error.what(), c.message);
         }
     }
-    EXPECT_EQ(dir.entryCount(), 2u);
+    EXPECT_EQ(dir.entryCount(), 3u);
 }
 
 TEST(FileStreams, CarryBothConversionsWithLengthsFilledInOnDisk) {
