@@ -249,8 +249,9 @@ private:
             putCurrency(static_cast<std::int64_t>(in_.readUInt64()));
             break;
         case ValueTag::String: {
+            // A short string stays on its line whatever its length, as 16-bit forms have it.
             const std::size_t length = in_.readByte();
-            beginString(length);
+            beginString(length, Pieces::Never);
             putBytes(in_.take(length), length);
             endString();
             break;
@@ -504,11 +505,13 @@ private:
         return true;
     }
 
-    // One string value, of any kind: quoted runs and #n. Longer than kStringPieceLength
-    // characters, it goes in pieces of that many, each on a line of its own one level deeper,
-    // joined by " +"; shorter, it stays on the line, so a tag-6 string never breaks.
-    void beginString(std::uint64_t length) {
-        split_ = length > kStringPieceLength;
+    enum class Pieces { Never, PastPieceLength };
+
+    // One string value, of any kind: quoted runs and #n. A long, wide or UTF-8 string longer
+    // than kStringPieceLength characters goes in pieces of that many, each on a line of its
+    // own one level deeper, joined by " +"; any other stays on the line.
+    void beginString(std::uint64_t length, Pieces pieces = Pieces::PastPieceLength) {
+        split_ = pieces == Pieces::PastPieceLength && length > kStringPieceLength;
         pieceLeft_ = split_ ? 0 : std::numeric_limits<std::uint64_t>::max();
         firstPiece_ = true;
         quoted_ = false;

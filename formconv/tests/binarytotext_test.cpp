@@ -535,6 +535,15 @@ TEST(FormBinaryToText, WritesLongStringsInPiecesOf64Characters) {
     EXPECT_EQ(pieces.size(), 157u);
     EXPECT_EQ(valueText(StreamBuilder().longString(long10000).bytes()), piecesText(pieces));
     EXPECT_EQ(valueText(StreamBuilder().longString(letters(64)).bytes()), "'" + letters(64) + "'");
+    // A short string is never split, up to its 255 bytes.
+    EXPECT_EQ(valueText(StreamBuilder().string(letters(255)).bytes()), "'" + letters(255) + "'");
+    EXPECT_EQ(valueText(StreamBuilder().string(std::string(255, '\'')).bytes()), [] {
+        std::string all;
+        for (int i = 0; i < 255; ++i) {
+            all += "#39";
+        }
+        return all;
+    }());
     // A piece counts characters, not the text they take.
     EXPECT_EQ(valueText(StreamBuilder().longString(std::string(65, '\'')).bytes()),
               piecesText({[] {
