@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +23,7 @@ using testkit::binaryToText;
 using testkit::formFile;
 using testkit::Outcome;
 using testkit::RandomForms;
+using testkit::StreamBuilder;
 using testkit::StreamKind;
 using testkit::textToBinary;
 
@@ -153,6 +156,50 @@ TEST(RoundTrip, WritesTheFuzzSeedsWhenAsked) {
         std::ofstream(binaryDir / (name + ".dfm"), std::ios::binary)
             << (written % 3 ? formFile("TFORM", stream) : stream);
         std::ofstream(textDir / (name + ".txt"), std::ios::binary) << text.output;
+    }
+    // A seed of each later kind and of the object flags, so that every one is there from the
+    // fuzzers' first input on, whatever the random streams above happen to hold.
+    const auto withValue = [](const StreamBuilder& value) {
+        StreamBuilder b;
+        b.signature().object("TForm1", "Form1").property("P").raw(value.bytes()).end().end();
+        return b.bytes();
+    };
+    std::string longText;
+    for (int i = 0; i < 1000; ++i) {
+        longText += static_cast<char>(i % 5 == 0 ? '\'' : i % 7 == 0 ? '\t' : 'a' + i % 26);
+    }
+    StreamBuilder flags;
+    flags.signature().flags(1).object("TForm2", "Form2").property("P").int8(1).end();
+    flags.flags(2).int8(1).object("TScrollBox", "ScrollBox").end().end();
+    flags.flags(3).int16(300).object("TFrame1").end().end();
+    flags.flags(4).object("TFrame1", "Frame11").end().end();
+    flags.flags(6).int32(100000).object("TFrame1", "Frame12").end().end();
+    flags.end();
+    StreamBuilder collection;
+    collection.collection().item().property("Width").int8(50).end();
+    collection.int16(1000).item().property("Items").list().collection().end().end().end();
+    collection.end();
+    const std::pair<std::string, std::string> kinds[] = {
+        {"long-string", withValue(StreamBuilder().longString(longText))},
+        {"nil", withValue(StreamBuilder().nil())},
+        {"collection", withValue(collection)},
+        {"single", withValue(StreamBuilder().single(0x3FC00000))},
+        {"currency", withValue(StreamBuilder().currency(INT64_MIN))},
+        {"date", withValue(StreamBuilder().date(std::bit_cast<std::uint64_t>(39836.6614283102)))},
+        {"wide-string",
+         withValue(StreamBuilder().wideString(u"Copyright \u00A9 \U0001F600 \u20AC"))},
+        {"int64", withValue(StreamBuilder().int64(std::int64_t{1} << 40))},
+        {"utf8-string", withValue(StreamBuilder().utf8String("Pr\xC3\xAAt \xF0\x9F\x98\x80"))},
+        {"double", withValue(StreamBuilder().doubleFloat(std::bit_cast<std::uint64_t>(0.1)))},
+        {"dotted-identifier", withValue(StreamBuilder().ident("DataModule1.Table1"))},
+        {"object-flags", flags.bytes()},
+    };
+    for (const auto& [kind, stream] : kinds) {
+        const Outcome text = binaryToText(stream);
+        ASSERT_TRUE(text.ok()) << kind;
+        std::ofstream(binaryDir / ("later-" + kind + ".dfm"), std::ios::binary)
+            << formFile("TFORM", stream);
+        std::ofstream(textDir / ("later-" + kind + ".txt"), std::ios::binary) << text.output;
     }
 }
 
