@@ -437,10 +437,7 @@ private:
         std::uint64_t remaining = std::uint64_t{2} * count;
         while (remaining > 0) {
             const std::size_t chunk = std::min<std::uint64_t>(remaining, kStreamBufferSize);
-            const std::uint8_t* bytes = in_.take(chunk);
-            for (std::size_t i = 0; i < chunk; i += 2) {
-                putWideUnit(static_cast<std::uint32_t>(bytes[i] | (bytes[i + 1] << 8)));
-            }
+            putWideUnits(in_.take(chunk), chunk / 2);
             remaining -= chunk;
         }
         endString();
@@ -579,6 +576,45 @@ private:
                     out_.put('#');
                     putUnsigned(*bytes);
                     ++bytes;
+                }
+            }
+        }
+    }
+
+    static bool isQuotedUnit(const std::uint8_t* unit) {
+        return unit[1] == 0 && unit[0] >= 32 && unit[0] <= 126 && unit[0] != '\'';
+    }
+
+    // `count` UTF-16LE code units as putWideUnit writes them, a run of quoted ones at a time.
+    void putWideUnits(const std::uint8_t* units, std::size_t count) {
+        while (count > 0) {
+            if (pieceLeft_ == 0) {
+                nextPiece();
+            }
+            const auto span = static_cast<std::size_t>(std::min<std::uint64_t>(count, pieceLeft_));
+            pieceLeft_ -= span;
+            count -= span;
+            const std::uint8_t* end = units + 2 * span;
+            while (units != end) {
+                const std::uint8_t* run = units;
+                while (run != end && isQuotedUnit(run)) {
+                    run += 2;
+                }
+                if (run != units) {
+                    openQuote();
+                    const auto length = static_cast<std::size_t>(run - units) / 2;
+                    char* at = out_.room(length);
+                    for (std::size_t i = 0; i < length; ++i) {
+                        at[i] = static_cast<char>(units[2 * i]);
+                    }
+                    out_.commit(length);
+                    units = run;
+                }
+                while (units != end && !isQuotedUnit(units)) {
+                    closeQuote();
+                    out_.put('#');
+                    putUnsigned(static_cast<std::uint32_t>(units[0] | (units[1] << 8)));
+                    units += 2;
                 }
             }
         }

@@ -23,19 +23,6 @@ void BufferedReader::fill(std::size_t needed) {
     }
 }
 
-std::uint8_t BufferedReader::peek() {
-    if (position_ == end_) {
-        fill(1);
-    }
-    return buffer_[position_];
-}
-
-std::uint8_t BufferedReader::readByte() {
-    const std::uint8_t byte = peek();
-    ++position_;
-    return byte;
-}
-
 const std::uint8_t* BufferedReader::view(std::size_t& count) {
     if (end_ - position_ < count) {
         if (position_ > 0) {

@@ -15,6 +15,35 @@ namespace qb::formconv {
 
 inline constexpr std::size_t kStreamBufferSize = 4096;
 
+// Copies a few bytes without a call: names, tokens and numbers are mostly this short, and a
+// call per name costs more than the copy. Two overlapping loads cover every length up to 16
+// without reading past either end.
+inline void copyBytes(void* to, const void* from, std::size_t size) {
+    auto* d = static_cast<char*>(to);
+    const auto* s = static_cast<const char*>(from);
+    if (size >= 8 && size <= 16) {
+        std::uint64_t head;
+        std::uint64_t tail;
+        std::memcpy(&head, s, 8);
+        std::memcpy(&tail, s + size - 8, 8);
+        std::memcpy(d, &head, 8);
+        std::memcpy(d + size - 8, &tail, 8);
+    } else if (size >= 4 && size < 8) {
+        std::uint32_t head;
+        std::uint32_t tail;
+        std::memcpy(&head, s, 4);
+        std::memcpy(&tail, s + size - 4, 4);
+        std::memcpy(d, &head, 4);
+        std::memcpy(d + size - 4, &tail, 4);
+    } else if (size < 4) {
+        for (std::size_t i = 0; i < size; ++i) {
+            d[i] = s[i];
+        }
+    } else {
+        std::memcpy(d, s, size);
+    }
+}
+
 // Reads an object stream. Running out of bytes throws qb::EReadError "Erreur de lecture du
 // flux": a form stream that ends early is cut short.
 class BufferedReader {
@@ -24,8 +53,17 @@ public:
     BufferedReader& operator=(const BufferedReader&) = delete;
 
     // The next byte, left unread.
-    std::uint8_t peek();
-    std::uint8_t readByte();
+    std::uint8_t peek() {
+        if (position_ == end_) {
+            fill(1);
+        }
+        return buffer_[position_];
+    }
+    std::uint8_t readByte() {
+        const std::uint8_t byte = peek();
+        ++position_;
+        return byte;
+    }
     // The next `count` bytes (at most kStreamBufferSize), contiguous; the pointer stays valid
     // until the next call.
     const std::uint8_t* take(std::size_t count) {
@@ -77,9 +115,7 @@ public:
     void put(std::string_view text) { putBytes(text.data(), text.size()); }
     void putBytes(const void* data, std::size_t size) {
         if (buffer_.size() - used_ >= size) {
-            if (size != 0) { // an empty view may carry no pointer at all
-                std::memcpy(buffer_.data() + used_, data, size);
-            }
+            copyBytes(buffer_.data() + used_, data, size);
             used_ += size;
         } else {
             putAcross(static_cast<const char*>(data), size);
