@@ -15,6 +15,17 @@ bool isLetter(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
+// Letters, digits and the underscore: what an identifier goes on with.
+constexpr std::array<bool, 256> makeIdentifierChars() {
+    std::array<bool, 256> chars{};
+    for (int c = 0; c < 256; ++c) {
+        chars[c] =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (c >= '0' && c <= '9');
+    }
+    return chars;
+}
+constexpr std::array<bool, 256> kIdentifierChars = makeIdentifierChars();
+
 bool isDigit(unsigned char c) {
     return c >= '0' && c <= '9';
 }
@@ -113,11 +124,11 @@ TextScanner::TextScanner(InputStream& in) : in_(in) {
 }
 
 bool TextScanner::isKeyword(std::string_view keyword) const {
-    if (kind_ != TokenKind::Identifier || text_.size() != keyword.size()) {
+    if (kind_ != TokenKind::Identifier || tokenLength_ != keyword.size()) {
         return false;
     }
     for (std::size_t i = 0; i < keyword.size(); ++i) {
-        if (upper(text_[i]) != keyword[i]) {
+        if (upper(token_[i]) != keyword[i]) {
             return false;
         }
     }
@@ -192,13 +203,14 @@ unsigned char TextScanner::skipBlanks() {
 
 void TextScanner::takeText(std::size_t start) {
     const std::size_t length = std::min(position_ - start, kMaxTokenLength);
-    text_.assign(reinterpret_cast<const char*>(buffer_.data() + start), length);
+    copyBytes(token_.data(), buffer_.data() + start, length);
+    tokenLength_ = length;
 }
 
 void TextScanner::next() {
-    text_.clear();
+    tokenLength_ = 0;
     suffix_ = 0;
-    const unsigned char c = skipBlanks();
+    const unsigned char c = nextNonBlank();
     if (c == 0) {
         kind_ = TokenKind::EndOfText;
         return;
@@ -207,7 +219,7 @@ void TextScanner::next() {
     if (isLetter(c)) {
         kind_ = TokenKind::Identifier;
         ++position_;
-        while (isLetter(buffer_[position_]) || isDigit(buffer_[position_])) {
+        while (kIdentifierChars[buffer_[position_]]) {
             ++position_;
         }
         takeText(start);
@@ -240,12 +252,14 @@ void TextScanner::next() {
     } else {
         kind_ = TokenKind::Char;
         ++position_;
-        text_ += static_cast<char>(c);
+        token_[0] = static_cast<char>(c);
+        tokenLength_ = 1;
     }
 }
 
 void TextScanner::scanString() {
     kind_ = TokenKind::String;
+    text_.clear();
     wideUnits_.clear();
     for (;;) {
         const unsigned char c = buffer_[position_];
@@ -290,11 +304,12 @@ void TextScanner::scanString() {
 }
 
 std::size_t TextScanner::nextBinaryChunk(std::uint8_t* bytes) {
-    const unsigned char c = skipBlanks();
+    const unsigned char c = nextNonBlank();
     if (c == '}') {
         ++position_;
         kind_ = TokenKind::Char;
-        text_.assign(1, '}');
+        token_[0] = '}';
+        tokenLength_ = 1;
         return 0;
     }
     const std::array<std::int16_t, 65536>& pairs = hexPairValues();

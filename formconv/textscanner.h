@@ -37,13 +37,16 @@ public:
     TokenKind kind() const { return kind_; }
     // The token as written (its first 255 bytes); for a string, the bytes it stands for, whole
     // (a "#n" above 255 stands as a byte 0 there, its unit in wideUnits()).
-    std::string_view text() const { return text_; }
+    std::string_view text() const {
+        return kind_ == TokenKind::String ? std::string_view(text_)
+                                          : std::string_view(token_.data(), tokenLength_);
+    }
     const std::vector<WideUnit>& wideUnits() const { return wideUnits_; }
     // The letter written directly after a decimal number: 's', 'c', 'd', or 0 for none.
     char suffix() const { return suffix_; }
     int line() const { return line_; }
 
-    bool isChar(char c) const { return kind_ == TokenKind::Char && text_[0] == c; }
+    bool isChar(char c) const { return kind_ == TokenKind::Char && token_[0] == c; }
     // An identifier spelled as `keyword` in any case of its ASCII letters; `keyword` is given
     // in capitals.
     bool isKeyword(std::string_view keyword) const;
@@ -53,7 +56,7 @@ public:
     // The first byte of the token after this one (0 at the end of the text), left unread:
     // tells `inherited` starting an object from a property of that name, and a string or an
     // identifier going on after a "+" or a ".".
-    unsigned char peekChar() { return skipBlanks(); }
+    unsigned char peekChar() { return nextNonBlank(); }
 
     // Binary data, called with the "{" as the current token: decodes the next run of
     // hexadecimal digit pairs into `bytes` (up to kMaxBinaryChunk) and returns its length.
@@ -64,6 +67,12 @@ public:
     [[noreturn]] void fail(std::string_view fault) const;
 
 private:
+    // The next byte that is no blank, left unread; most tokens follow a single blank or none,
+    // so that case stays out of the loop.
+    unsigned char nextNonBlank() {
+        const unsigned char c = buffer_[position_];
+        return c > ' ' ? c : skipBlanks();
+    }
     unsigned char skipBlanks();
     bool refill();
     void scanString();
@@ -81,7 +90,11 @@ private:
     bool ended_ = false;
     int line_ = 1;
     TokenKind kind_ = TokenKind::EndOfText;
+    // A string's bytes; any other token's first bytes, held apart so that reading a name or a
+    // number never goes through the string's bookkeeping.
     std::string text_;
+    std::array<char, kMaxTokenLength> token_{};
+    std::size_t tokenLength_ = 0;
     std::vector<WideUnit> wideUnits_;
     char suffix_ = 0;
 };

@@ -150,13 +150,13 @@ private:
         }
         enter();
         in_.next();
-        std::string className = expectIdentifier();
+        std::string className(expectIdentifier());
         std::string objectName;
         in_.next();
         if (in_.isChar(':')) {
             // "object Name: TClass": the first identifier was the object's name.
             in_.next();
-            objectName = std::exchange(className, expectIdentifier());
+            objectName = std::exchange(className, std::string(expectIdentifier()));
             in_.next();
         }
         if (in_.isChar('[')) {
@@ -200,7 +200,26 @@ private:
     }
 
     void convertProperty() {
-        std::string path = expectIdentifier();
+        const std::string_view name = expectIdentifier();
+        if (in_.peekChar() != '.') {
+            // A plain name, the most common, goes straight from the token.
+            putShortString(name);
+            in_.next();
+        } else {
+            putShortString(readPath());
+        }
+        if (!in_.isChar('=')) {
+            in_.fail(qb::formatMessage(messages::charExpected, {"="}));
+        }
+        in_.next();
+        convertValue();
+    }
+
+    // A property path: identifiers joined by ".", blanks allowed between them, cut to 255
+    // bytes; the token after it is current.
+    std::string_view readPath() {
+        std::string& path = path_;
+        path.assign(expectIdentifier());
         in_.next();
         while (in_.isChar('.')) {
             in_.next();
@@ -211,12 +230,7 @@ private:
             }
             in_.next();
         }
-        putShortString(path);
-        if (!in_.isChar('=')) {
-            in_.fail(qb::formatMessage(messages::charExpected, {"="}));
-        }
-        in_.next();
-        convertValue();
+        return path;
     }
 
     void convertValue() {
@@ -288,11 +302,15 @@ private:
     }
 
     // String tokens joined by "+", on one line or many, make one string; its kind comes from
-    // the whole: wide when any "#n" is above 255, else bytes, long past 255 of them.
+    // the whole: wide when any "#n" is above 255, else bytes, long past 255 of them. A string
+    // of one token, the most common, is written straight from the token.
     void convertString() {
+        if (in_.peekChar() != '+') {
+            putString(in_.text(), in_.wideUnits());
+            return;
+        }
         string_.clear();
         wideUnits_.clear();
-        bool wide = false;
         for (;;) {
             const std::size_t base = string_.size();
             if (in_.text().size() > kMaxStringLength - base) {
@@ -301,7 +319,6 @@ private:
             string_ += in_.text();
             for (const TextScanner::WideUnit& unit : in_.wideUnits()) {
                 wideUnits_.push_back({base + unit.offset, unit.unit});
-                wide = wide || unit.unit > 0xFF;
             }
             if (in_.peekChar() != '+') {
                 break;
@@ -312,29 +329,37 @@ private:
                 in_.fail(messages::invalidPropertyValue);
             }
         }
+        putString(string_, wideUnits_);
+    }
+
+    void putString(std::string_view bytes, const std::vector<TextScanner::WideUnit>& units) {
+        bool wide = false;
+        for (const TextScanner::WideUnit& unit : units) {
+            wide = wide || unit.unit > 0xFF;
+        }
         if (wide) {
-            putWideString();
-        } else if (string_.size() <= kMaxShortString) {
+            putWideString(bytes, units);
+        } else if (bytes.size() <= kMaxShortString) {
             putTag(ValueTag::String);
-            putShortString(string_);
+            putShortString(bytes);
         } else {
             putTag(ValueTag::LongString);
-            putLittleEndian(string_.size(), 4);
-            out_.put(string_);
+            putLittleEndian(bytes.size(), 4);
+            out_.put(bytes);
         }
     }
 
-    void putWideString() {
+    void putWideString(std::string_view bytes, const std::vector<TextScanner::WideUnit>& units) {
         putTag(ValueTag::WideString);
-        putLittleEndian(string_.size(), 4);
-        auto special = wideUnits_.begin();
+        putLittleEndian(bytes.size(), 4);
+        auto special = units.begin();
         constexpr std::size_t kUnitsAtOnce = kStreamBufferSize / 2;
-        for (std::size_t at = 0; at < string_.size();) {
-            const std::size_t count = std::min(kUnitsAtOnce, string_.size() - at);
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t count = std::min(kUnitsAtOnce, bytes.size() - at);
             char* room = out_.room(2 * count);
             for (std::size_t i = 0; i < count; ++i, ++at) {
-                std::uint16_t unit = windows1252(static_cast<unsigned char>(string_[at]));
-                if (special != wideUnits_.end() && special->offset == at) {
+                std::uint16_t unit = windows1252(static_cast<unsigned char>(bytes[at]));
+                if (special != units.end() && special->offset == at) {
                     unit = special->unit;
                     ++special;
                 }
@@ -494,11 +519,12 @@ private:
         out_.putBytes(bytes.data(), bytes.size());
     }
 
-    std::string expectIdentifier() {
+    // The current token's text, valid up to the next token.
+    std::string_view expectIdentifier() {
         if (in_.kind() != TokenKind::Identifier) {
             in_.fail(messages::identifierExpected);
         }
-        return std::string(in_.text());
+        return in_.text();
     }
 
     void putTag(ValueTag tag) { out_.put(static_cast<char>(tag)); }
@@ -531,7 +557,9 @@ private:
     TextScanner& in_;
     BufferedWriter& out_;
     int nesting_ = 0;
-    // The string value being read, kept between values so that its room is made once.
+    // The property path and the string value being read, kept between properties so that
+    // their room is made once.
+    std::string path_;
     std::string string_;
     std::vector<TextScanner::WideUnit> wideUnits_;
 };
