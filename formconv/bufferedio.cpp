@@ -53,26 +53,6 @@ void BufferedReader::rewind(std::uint64_t offset) {
     end_ = 0;
 }
 
-std::uint64_t BufferedReader::readUInt64() {
-    const std::uint8_t* b = take(8);
-    std::uint64_t value = 0;
-    for (int i = 7; i >= 0; --i) {
-        value = (value << 8) | b[i];
-    }
-    return value;
-}
-
-std::uint16_t BufferedReader::readUInt16() {
-    const std::uint8_t* b = take(2);
-    return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
-}
-
-std::uint32_t BufferedReader::readUInt32() {
-    const std::uint8_t* b = take(4);
-    return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-           (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-}
-
 void BufferedWriter::putAcross(const char* bytes, std::size_t size) {
     while (size > 0) {
         if (used_ == buffer_.size()) {

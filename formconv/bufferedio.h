@@ -80,9 +80,23 @@ public:
     const std::uint8_t* view(std::size_t& count);
     void skip(std::size_t count) { position_ += count; }
 
-    std::uint16_t readUInt16();
-    std::uint32_t readUInt32();
-    std::uint64_t readUInt64();
+    std::uint16_t readUInt16() {
+        const std::uint8_t* b = take(2);
+        return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+    }
+    std::uint32_t readUInt32() {
+        const std::uint8_t* b = take(4);
+        return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+               (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    }
+    std::uint64_t readUInt64() {
+        const std::uint8_t* b = take(8);
+        std::uint64_t value = 0;
+        for (int i = 7; i >= 0; --i) {
+            value = (value << 8) | b[i];
+        }
+        return value;
+    }
 
     // Where the next byte lies in the stream, and going back there: a value whose text depends
     // on all of its bytes is read twice when it does not fit the buffer.
