@@ -96,9 +96,31 @@ private:
     std::string bytes_;
 };
 
-class PictureFormGenerator {
+// What both generators write with: the stream so far, its target size, the objects made and
+// the random source of their values.
+class StreamGenerator {
+protected:
+    explicit StreamGenerator(std::size_t targetSize) : target_(targetSize) {}
+
+    void shortString(std::string_view s) {
+        out_ += static_cast<char>(s.size());
+        out_ += s;
+    }
+    void littleEndian(std::uint64_t value, int size) {
+        for (int i = 0; i < size; ++i) {
+            out_ += static_cast<char>(value >> (8 * i));
+        }
+    }
+
+    std::size_t target_;
+    std::string out_;
+    int count_ = 0;
+    std::mt19937 random_{20240601};
+};
+
+class PictureFormGenerator : StreamGenerator {
 public:
-    explicit PictureFormGenerator(std::size_t targetSize) : target_(targetSize) {}
+    explicit PictureFormGenerator(std::size_t targetSize) : StreamGenerator(targetSize) {}
 
     std::string make() {
         out_ = "TPF0";
@@ -107,10 +129,6 @@ public:
     }
 
 private:
-    void shortString(std::string_view s) {
-        out_ += static_cast<char>(s.size());
-        out_ += s;
-    }
     void object(std::string_view className, std::string_view name, int depth) {
         shortString(className);
         shortString(name);
@@ -151,19 +169,14 @@ private:
         }
         out_ += '\0';
     }
-
-    std::size_t target_;
-    std::string out_;
-    int count_ = 0;
-    std::mt19937 random_{20240601};
 };
 
 // Objects holding properties only, as a later designer writes a data form: integers of each
 // width, strings, wide strings (with characters no byte stands for), collections of columns,
 // identifiers naming components of other modules, sets and lists of strings.
-class PropertiesFormGenerator {
+class PropertiesFormGenerator : StreamGenerator {
 public:
-    explicit PropertiesFormGenerator(std::size_t targetSize) : target_(targetSize) {}
+    explicit PropertiesFormGenerator(std::size_t targetSize) : StreamGenerator(targetSize) {}
 
     std::string make() {
         out_ = "TPF0";
@@ -173,15 +186,6 @@ public:
     }
 
 private:
-    void shortString(std::string_view s) {
-        out_ += static_cast<char>(s.size());
-        out_ += s;
-    }
-    void littleEndian(std::uint64_t value, int size) {
-        for (int i = 0; i < size; ++i) {
-            out_ += static_cast<char>(value >> (8 * i));
-        }
-    }
     void int16(std::string_view property) {
         shortString(property);
         out_ += '\x03';
@@ -260,11 +264,6 @@ private:
         }
         out_ += '\0';
     }
-
-    std::size_t target_;
-    std::string out_;
-    int count_ = 0;
-    std::mt19937 random_{20240601};
 };
 
 // The stream, its text and its hex digits; the hex digits are the plain decoding's input.

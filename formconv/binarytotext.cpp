@@ -551,15 +551,22 @@ private:
         }
     }
 
+    // How many of the `count` characters still to write go on the current piece, a new one
+    // begun when the current is full; they are taken off `count`.
+    std::size_t takeSpan(std::size_t& count) {
+        if (pieceLeft_ == 0) {
+            nextPiece();
+        }
+        const auto span = static_cast<std::size_t>(std::min<std::uint64_t>(count, pieceLeft_));
+        pieceLeft_ -= span;
+        count -= span;
+        return span;
+    }
+
     // Bytes: below 32 and the apostrophe as #n, every other run (128 to 255 included) quoted.
     void putBytes(const std::uint8_t* bytes, std::size_t count) {
         while (count > 0) {
-            if (pieceLeft_ == 0) {
-                nextPiece();
-            }
-            const auto span = static_cast<std::size_t>(std::min<std::uint64_t>(count, pieceLeft_));
-            pieceLeft_ -= span;
-            count -= span;
+            const std::size_t span = takeSpan(count);
             const std::uint8_t* end = bytes + span;
             while (bytes != end) {
                 const std::uint8_t* run = bytes;
@@ -588,12 +595,7 @@ private:
     // `count` UTF-16LE code units as putWideUnit writes them, a run of quoted ones at a time.
     void putWideUnits(const std::uint8_t* units, std::size_t count) {
         while (count > 0) {
-            if (pieceLeft_ == 0) {
-                nextPiece();
-            }
-            const auto span = static_cast<std::size_t>(std::min<std::uint64_t>(count, pieceLeft_));
-            pieceLeft_ -= span;
-            count -= span;
+            const std::size_t span = takeSpan(count);
             const std::uint8_t* end = units + 2 * span;
             while (units != end) {
                 const std::uint8_t* run = units;

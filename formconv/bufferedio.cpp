@@ -8,36 +8,31 @@
 
 namespace qb::formconv {
 
-void BufferedReader::fill(std::size_t needed) {
+std::size_t BufferedReader::gather(std::size_t wanted) {
     if (position_ > 0) {
         std::memmove(buffer_.data(), buffer_.data() + position_, end_ - position_);
         end_ -= position_;
         position_ = 0;
     }
-    while (end_ < needed) {
+    while (end_ < wanted) {
         const std::size_t got = in_.read(buffer_.data() + end_, buffer_.size() - end_);
         if (got == 0) {
-            throw qb::EReadError();
+            break;
         }
         end_ += got;
+    }
+    return end_;
+}
+
+void BufferedReader::fill(std::size_t needed) {
+    if (gather(needed) < needed) {
+        throw qb::EReadError();
     }
 }
 
 const std::uint8_t* BufferedReader::view(std::size_t& count) {
     if (end_ - position_ < count) {
-        if (position_ > 0) {
-            std::memmove(buffer_.data(), buffer_.data() + position_, end_ - position_);
-            end_ -= position_;
-            position_ = 0;
-        }
-        while (end_ < count) {
-            const std::size_t got = in_.read(buffer_.data() + end_, buffer_.size() - end_);
-            if (got == 0) {
-                break;
-            }
-            end_ += got;
-        }
-        count = std::min(count, end_);
+        count = std::min(count, gather(count));
     }
     return buffer_.data() + position_;
 }

@@ -104,6 +104,9 @@ public:
     void rewind(std::uint64_t offset);
 
 private:
+    // Moves the unread bytes to the buffer's start and reads until `wanted` bytes are held or
+    // the stream ends; returns how many are held.
+    std::size_t gather(std::size_t wanted);
     void fill(std::size_t needed);
 
     InputStream& in_;

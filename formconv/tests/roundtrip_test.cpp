@@ -34,9 +34,10 @@ int caseCount() {
     return 10000;
 }
 
-TEST(RoundTrip, ACanonicalStreamComesBackByteForByte) {
+// Random streams of `kind` to text and back: each must give its own bytes again.
+void expectEachComesBackByteForByte(StreamKind kind) {
     const std::uint64_t seed = testkit::testSeed();
-    RandomForms forms(seed, StreamKind::Canonical);
+    RandomForms forms(seed, kind);
     const int count = caseCount();
     for (int i = 0; i < count; ++i) {
         const std::string stream = forms.objectStream();
@@ -49,6 +50,10 @@ TEST(RoundTrip, ACanonicalStreamComesBackByteForByte) {
         ASSERT_EQ(back.output, stream) << "QUILLBOX_SEED=" << seed << " case " << i << "\n"
                                        << text.output;
     }
+}
+
+TEST(RoundTrip, ACanonicalStreamComesBackByteForByte) {
+    expectEachComesBackByteForByte(StreamKind::Canonical);
 }
 
 TEST(RoundTrip, TextFromTheWriterReadsBackToTheSameText) {
@@ -69,20 +74,7 @@ TEST(RoundTrip, TextFromTheWriterReadsBackToTheSameText) {
 }
 
 TEST(RoundTrip, ALaterStreamComesBackByteForByte) {
-    const std::uint64_t seed = testkit::testSeed();
-    RandomForms forms(seed, StreamKind::Later);
-    const int count = caseCount();
-    for (int i = 0; i < count; ++i) {
-        const std::string stream = forms.objectStream();
-        const Outcome text = binaryToText(stream);
-        ASSERT_TRUE(text.ok()) << "QUILLBOX_SEED=" << seed << " case " << i << ": " << text.error;
-        const Outcome back = textToBinary(text.output);
-        ASSERT_TRUE(back.ok()) << "QUILLBOX_SEED=" << seed << " case " << i << ": " << back.error
-                               << "\n"
-                               << text.output;
-        ASSERT_EQ(back.output, stream) << "QUILLBOX_SEED=" << seed << " case " << i << "\n"
-                                       << text.output;
-    }
+    expectEachComesBackByteForByte(StreamKind::Later);
 }
 
 // Where the text cannot tell kinds apart (a wide string of bytes, a double, an empty flag
