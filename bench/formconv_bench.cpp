@@ -392,6 +392,8 @@ void BM_FormTextToBinary(benchmark::State& state) {
     if (out.bytes() != f.stream) {
         state.SkipWithError("the text did not give the stream back");
     }
+    state.counters["text_per_stream"] =
+        static_cast<double>(f.text.size()) / static_cast<double>(f.stream.size());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.stream.size()));
 }
 

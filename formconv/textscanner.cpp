@@ -105,6 +105,16 @@ constexpr std::array<bool, 256> makeQuoteStops() {
 }
 constexpr std::array<bool, 256> kQuoteStops = makeQuoteStops();
 
+constexpr std::array<bool, 256> makeQuoted() {
+    std::array<bool, 256> quoted{};
+    for (std::size_t c = 0; c < quoted.size(); ++c) {
+        quoted[c] = !kQuoteStops[c];
+    }
+    return quoted;
+}
+// Bytes a run of a quoted piece goes on with.
+constexpr std::array<bool, 256> kQuoted = makeQuoted();
+
 constexpr std::uint32_t kMaxWideUnit = 0xFFFF;
 
 bool isNumberSuffix(unsigned char c) {
@@ -178,9 +188,14 @@ unsigned char TextScanner::skipBlanks() {
         // slice's end, where the closing zero stops it.
         std::uint64_t eight;
         std::memcpy(&eight, buffer_.data() + position_, sizeof eight);
-        if (eight == 0x2020202020202020ULL) {
+        const std::uint64_t notSpaces = eight ^ 0x2020202020202020ULL;
+        if (notSpaces == 0) {
             position_ += sizeof eight;
             continue;
+        }
+        if constexpr (std::endian::native == std::endian::little) {
+            // The spaces before the first other byte, all at once.
+            position_ += static_cast<std::size_t>(std::countr_zero(notSpaces)) / 8;
         }
         const unsigned char c = buffer_[position_];
         if (c == 0) {
@@ -201,6 +216,16 @@ unsigned char TextScanner::skipBlanks() {
     }
 }
 
+// Where the run of bytes that `accepted` takes ends, from `from` on. The slice's closing
+// zero is never taken, so the run stops inside the slice.
+std::size_t TextScanner::skipWhile(std::size_t from, const std::array<bool, 256>& accepted) const {
+    const unsigned char* at = buffer_.data() + from;
+    while (accepted[*at]) {
+        ++at;
+    }
+    return static_cast<std::size_t>(at - buffer_.data());
+}
+
 void TextScanner::takeText(std::size_t start) {
     const std::size_t length = std::min(position_ - start, kMaxTokenLength);
     copyBytes(token_.data(), buffer_.data() + start, length);
@@ -218,10 +243,7 @@ void TextScanner::next() {
     const std::size_t start = position_;
     if (isLetter(c)) {
         kind_ = TokenKind::Identifier;
-        ++position_;
-        while (kIdentifierChars[buffer_[position_]]) {
-            ++position_;
-        }
+        position_ = skipWhile(position_ + 1, kIdentifierChars);
         takeText(start);
     } else if (c == '#' || c == '\'') {
         scanString();
@@ -281,9 +303,7 @@ void TextScanner::scanString() {
             ++position_;
             for (;;) {
                 const std::size_t run = position_;
-                while (!kQuoteStops[buffer_[position_]]) {
-                    ++position_;
-                }
+                position_ = skipWhile(position_, kQuoted);
                 text_.append(reinterpret_cast<const char*>(buffer_.data() + run), position_ - run);
                 const unsigned char q = buffer_[position_];
                 if (q != '\'') {

@@ -76,6 +76,7 @@ private:
     unsigned char skipBlanks();
     bool refill();
     void scanString();
+    std::size_t skipWhile(std::size_t from, const std::array<bool, 256>& accepted) const;
     void takeText(std::size_t start);
 
     InputStream& in_;
