@@ -133,10 +133,7 @@ TextScanner::TextScanner(InputStream& in) : in_(in) {
     next();
 }
 
-bool TextScanner::isKeyword(std::string_view keyword) const {
-    if (kind_ != TokenKind::Identifier || tokenLength_ != keyword.size()) {
-        return false;
-    }
+bool TextScanner::spells(std::string_view keyword) const {
     for (std::size_t i = 0; i < keyword.size(); ++i) {
         if (upper(token_[i]) != keyword[i]) {
             return false;

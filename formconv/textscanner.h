@@ -49,7 +49,10 @@ public:
     bool isChar(char c) const { return kind_ == TokenKind::Char && token_[0] == c; }
     // An identifier spelled as `keyword` in any case of its ASCII letters; `keyword` is given
     // in capitals.
-    bool isKeyword(std::string_view keyword) const;
+    bool isKeyword(std::string_view keyword) const {
+        // Asked after every property, so a name of another length is told apart here.
+        return kind_ == TokenKind::Identifier && tokenLength_ == keyword.size() && spells(keyword);
+    }
 
     void next();
 
@@ -74,6 +77,7 @@ private:
         return c > ' ' ? c : skipBlanks();
     }
     unsigned char skipBlanks();
+    bool spells(std::string_view keyword) const;
     bool refill();
     void scanString();
     std::size_t skipWhile(std::size_t from, const std::array<bool, 256>& accepted) const;
