@@ -195,6 +195,9 @@ unsigned char TextScanner::skipBlanks() {
             position_ += static_cast<std::size_t>(std::countr_zero(notSpaces)) / 8;
         }
         const unsigned char c = buffer_[position_];
+        if (c > ' ') {
+            return c;
+        }
         if (c == 0) {
             // A zero inside the slice is part of the text and ends it as well.
             if (ended_ || position_ < sliceEnd_ || !refill()) {
@@ -202,9 +205,6 @@ unsigned char TextScanner::skipBlanks() {
                 return 0;
             }
             continue;
-        }
-        if (c > ' ') {
-            return c;
         }
         if (c == '\n') {
             ++line_;
