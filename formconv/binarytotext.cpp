@@ -23,6 +23,7 @@ constexpr std::size_t kHeaderFixedSize = 10;
 constexpr std::size_t kNameOffset = 3;
 constexpr std::size_t kBinaryBytesPerLine = 32;
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::size_t kMaxShortStringLength = 255;
 
 // The deepest line: every object and list level, one more for binary data, two spaces each.
 constexpr std::size_t kMaxIndent = 2 * (kMaxNesting + 1);
@@ -190,8 +191,7 @@ private:
 
         ++level_;
         while (in_.peek() != 0) {
-            indent();
-            convertProperty();
+            convertProperty(2);
             out_.put(kLineEnd);
         }
         in_.readByte();
@@ -207,9 +207,19 @@ private:
         leave();
     }
 
-    void convertProperty() {
-        out_.put(readShortString());
-        out_.put(" = ");
+    // A property's line start (from kLineBreakAndIndent's `from`), its name and " = ", in one
+    // piece of room: most lines hold a short name and a short value.
+    // The line start is committed before the name is read, so that a stream cut short inside
+    // the name leaves the same text as it always did; the room past it stays reserved.
+    void convertProperty(std::size_t from) {
+        const std::size_t lineStart = 2 - from + 2 * static_cast<std::size_t>(level_);
+        char* at = out_.room(lineStart + kMaxShortStringLength + kCopyBlock);
+        copyLineStart(at, from, lineStart);
+        out_.commit(lineStart);
+        const std::size_t length = in_.readByte();
+        copyBytes(at + lineStart, in_.take(length), length);
+        std::memcpy(at + lineStart + length, " = ", 3);
+        out_.commit(length + 3);
         convertValue();
     }
 
@@ -349,8 +359,7 @@ private:
             }
             ++level_;
             while (in_.peek() != 0) {
-                breakLine();
-                convertProperty();
+                convertProperty(0);
             }
             in_.readByte();
             --level_;
@@ -638,19 +647,16 @@ private:
         }
     }
 
-    void putInteger(std::int64_t value) {
-        std::array<char, 24> digits{};
-        const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-        out_.put(
-            std::string_view(digits.data(), static_cast<std::size_t>(result.ptr - digits.data())));
+    // Digits straight into the output buffer: no copy through a scratch array.
+    template <typename Integer>
+    void putDecimal(Integer value) {
+        constexpr std::size_t kMaxDigits = 20;
+        char* at = out_.room(kMaxDigits);
+        const auto result = std::to_chars(at, at + kMaxDigits, value);
+        out_.commit(static_cast<std::size_t>(result.ptr - at));
     }
-
-    void putUnsigned(std::uint64_t value) {
-        std::array<char, 24> digits{};
-        const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-        out_.put(
-            std::string_view(digits.data(), static_cast<std::size_t>(result.ptr - digits.data())));
-    }
+    void putInteger(std::int64_t value) { putDecimal(value); }
+    void putUnsigned(std::uint64_t value) { putDecimal(value); }
 
     std::string_view readShortString() {
         const std::size_t length = in_.readByte();
@@ -672,10 +678,13 @@ private:
     // the blocks' tail lands in free room and is written over next.
     void putLineStart(std::size_t from, std::size_t length) {
         char* at = out_.room(length + kCopyBlock);
+        copyLineStart(at, from, length);
+        out_.commit(length);
+    }
+    static void copyLineStart(char* at, std::size_t from, std::size_t length) {
         for (std::size_t i = 0; i < length; i += kCopyBlock) {
             std::memcpy(at + i, kLineBreakAndIndent.data() + from + i, kCopyBlock);
         }
-        out_.commit(length);
     }
 
     void enter() {

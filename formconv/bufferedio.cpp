@@ -8,7 +8,20 @@
 
 namespace qb::formconv {
 
+BufferedReader::BufferedReader(InputStream& in) : in_(in) {
+    const std::string_view held = in.heldBytes();
+    if (!held.empty()) {
+        // The stream's position moves past what is held, as if it had all been read.
+        in.seek(in.position() + held.size());
+        data_ = reinterpret_cast<const std::uint8_t*>(held.data());
+        end_ = held.size();
+    }
+}
+
 std::size_t BufferedReader::gather(std::size_t wanted) {
+    if (inPlace()) {
+        return end_ - position_;
+    }
     if (position_ > 0) {
         std::memmove(buffer_.data(), buffer_.data() + position_, end_ - position_);
         end_ -= position_;
@@ -21,7 +34,7 @@ std::size_t BufferedReader::gather(std::size_t wanted) {
         }
         end_ += got;
     }
-    return end_;
+    return end_ - position_;
 }
 
 void BufferedReader::fill(std::size_t needed) {
@@ -34,7 +47,7 @@ const std::uint8_t* BufferedReader::view(std::size_t& count) {
     if (end_ - position_ < count) {
         count = std::min(count, gather(count));
     }
-    return buffer_.data() + position_;
+    return data_ + position_;
 }
 
 void BufferedReader::rewind(std::uint64_t offset) {
@@ -44,6 +57,7 @@ void BufferedReader::rewind(std::uint64_t offset) {
         return;
     }
     in_.seek(offset);
+    data_ = buffer_.data();
     position_ = 0;
     end_ = 0;
 }

@@ -45,10 +45,11 @@ inline void copyBytes(void* to, const void* from, std::size_t size) {
 }
 
 // Reads an object stream. Running out of bytes throws qb::EReadError "Erreur de lecture du
-// flux": a form stream that ends early is cut short.
+// flux": a form stream that ends early is cut short. A stream already held in memory is read
+// in place, without going through the buffer.
 class BufferedReader {
 public:
-    explicit BufferedReader(InputStream& in) : in_(in) {}
+    explicit BufferedReader(InputStream& in);
     BufferedReader(const BufferedReader&) = delete;
     BufferedReader& operator=(const BufferedReader&) = delete;
 
@@ -57,7 +58,7 @@ public:
         if (position_ == end_) {
             fill(1);
         }
-        return buffer_[position_];
+        return data_[position_];
     }
     std::uint8_t readByte() {
         const std::uint8_t byte = peek();
@@ -70,7 +71,7 @@ public:
         if (end_ - position_ < count) {
             fill(count);
         }
-        const std::uint8_t* bytes = buffer_.data() + position_;
+        const std::uint8_t* bytes = data_ + position_;
         position_ += count;
         return bytes;
     }
@@ -105,12 +106,15 @@ public:
 
 private:
     // Moves the unread bytes to the buffer's start and reads until `wanted` bytes are held or
-    // the stream ends; returns how many are held.
+    // the stream ends; returns how many unread bytes are held.
     std::size_t gather(std::size_t wanted);
     void fill(std::size_t needed);
+    bool inPlace() const { return data_ != buffer_.data(); }
 
     InputStream& in_;
     std::array<std::uint8_t, kStreamBufferSize> buffer_{};
+    // The buffer, or the stream's own bytes when it holds them.
+    const std::uint8_t* data_ = buffer_.data();
     std::size_t position_ = 0;
     std::size_t end_ = 0;
 };

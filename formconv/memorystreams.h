@@ -20,6 +20,9 @@ public:
     std::uint64_t position() const override { return position_; }
     void seek(std::uint64_t position) override { position_ = position; }
     std::uint64_t size() const override { return bytes_.size(); }
+    std::string_view heldBytes() const override {
+        return position_ < bytes_.size() ? bytes_.substr(position_) : std::string_view();
+    }
 
 private:
     std::string_view bytes_;

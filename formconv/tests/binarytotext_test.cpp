@@ -38,6 +38,8 @@ std::string streamWithValue(std::string_view value) {
 std::string valueText(std::string_view value) {
     const Outcome outcome = binaryToText(streamWithValue(value));
     EXPECT_TRUE(outcome.ok()) << outcome.error;
+    // A stream read piece by piece, as a file is, gives the text of one read in place.
+    EXPECT_EQ(testkit::binaryToTextInTrickles(streamWithValue(value)).output, outcome.output);
     const std::string head = "object F: TForm\r\n  P = ";
     const std::string tail = "\r\nend\r\n";
     const std::string& text = outcome.output;
@@ -589,6 +591,8 @@ TEST(FormBinaryToText, ALaterValueCutShortIsAReadError) {
           StreamBuilder().currency(1).bytes(), StreamBuilder().int64(1).bytes()}) {
         const std::string stream = streamWithValue(value);
         EXPECT_EQ(binaryToText(stream.substr(0, stream.size() - 4)).error, kReadError);
+        EXPECT_EQ(testkit::binaryToTextInTrickles(stream.substr(0, stream.size() - 4)).error,
+                  kReadError);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "formconv/texttobinary.h"
 #include "platform/core/errors.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <random>
@@ -173,9 +174,25 @@ std::uint64_t testSeed() {
 
 namespace {
 
-template <typename Conversion>
-Outcome run(std::string_view input, Conversion conversion) {
-    MemoryInputStream in(input);
+// A stream that does not hold its bytes for the reader (a file does not): it hands them out
+// a few at a time, so that every refill of the conversion's buffer is taken.
+class TrickleInputStream final : public InputStream {
+public:
+    explicit TrickleInputStream(std::string_view bytes) : bytes_(bytes) {}
+    std::size_t read(void* buffer, std::size_t size) override {
+        return bytes_.read(buffer, std::min<std::size_t>(size, 1 + bytes_.position() % 7));
+    }
+    std::uint64_t position() const override { return bytes_.position(); }
+    void seek(std::uint64_t position) override { bytes_.seek(position); }
+    std::uint64_t size() const override { return bytes_.size(); }
+
+private:
+    MemoryInputStream bytes_;
+};
+
+template <typename Input, typename Conversion>
+Outcome runFrom(std::string_view input, Conversion conversion) {
+    Input in(input);
     MemoryOutputStream out;
     Outcome outcome;
     try {
@@ -187,6 +204,11 @@ Outcome run(std::string_view input, Conversion conversion) {
     return outcome;
 }
 
+template <typename Conversion>
+Outcome run(std::string_view input, Conversion conversion) {
+    return runFrom<MemoryInputStream>(input, conversion);
+}
+
 } // namespace
 
 Outcome resourceToText(std::string_view bytes) {
@@ -195,6 +217,10 @@ Outcome resourceToText(std::string_view bytes) {
 
 Outcome binaryToText(std::string_view bytes) {
     return run(bytes, FormBinaryToText);
+}
+
+Outcome binaryToTextInTrickles(std::string_view bytes) {
+    return runFrom<TrickleInputStream>(bytes, FormBinaryToText);
 }
 
 Outcome textToBinary(std::string_view text) {

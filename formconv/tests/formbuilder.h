@@ -81,6 +81,8 @@ std::uint64_t testSeed();
 
 Outcome resourceToText(std::string_view bytes);
 Outcome binaryToText(std::string_view bytes);
+// The same from a stream that hands its bytes out a few at a time and does not hold them.
+Outcome binaryToTextInTrickles(std::string_view bytes);
 Outcome textToBinary(std::string_view text);
 Outcome textToResource(std::string_view text);
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -102,6 +103,26 @@ TEST(RoundTrip, ALaterFormIsStableFromTheSecondConversionOn) {
                                                << second.output;
         const Outcome third = binaryToText(again.output);
         ASSERT_EQ(third.output, second.output) << "QUILLBOX_SEED=" << seed << " case " << i;
+    }
+}
+
+// A form held in memory is read in place; from a stream that is read piece by piece (a
+// file), the same bytes give the same text, and a stream cut anywhere the same error after
+// the same text.
+TEST(RoundTrip, AFormReadPieceByPieceGivesWhatItGivesReadInPlace) {
+    const std::uint64_t seed = testkit::testSeed();
+    RandomForms forms(seed, StreamKind::LaterFree);
+    std::mt19937_64 cuts(seed);
+    const int count = std::max(1, caseCount() / 10);
+    for (int i = 0; i < count; ++i) {
+        std::string stream = forms.objectStream();
+        if (i % 2 == 1) {
+            stream.resize(cuts() % stream.size());
+        }
+        const Outcome inPlace = binaryToText(stream);
+        const Outcome inTrickles = testkit::binaryToTextInTrickles(stream);
+        ASSERT_EQ(inTrickles.error, inPlace.error) << "QUILLBOX_SEED=" << seed << " case " << i;
+        ASSERT_EQ(inTrickles.output, inPlace.output) << "QUILLBOX_SEED=" << seed << " case " << i;
     }
 }
 
