@@ -128,7 +128,6 @@ char upper(char c) {
 } // namespace
 
 TextScanner::TextScanner(InputStream& in) : in_(in) {
-    text_.reserve(kStreamBufferSize);
     buffer_[0] = 0;
     next();
 }
@@ -278,8 +277,11 @@ void TextScanner::next() {
 
 void TextScanner::scanString() {
     kind_ = TokenKind::String;
-    text_.clear();
     wideUnits_.clear();
+    // A string never runs past its slice, so its bytes, no more than the text that spells
+    // them, always fit the room kept for them.
+    char* const first = stringBytes_.data();
+    char* to = first;
     for (;;) {
         const unsigned char c = buffer_[position_];
         if (c == '#') {
@@ -288,22 +290,26 @@ void TextScanner::scanString() {
             while (isDigit(buffer_[position_])) {
                 value = value * 10 + (buffer_[position_] - '0');
                 if (value > kMaxWideUnit) {
+                    stringLength_ = static_cast<std::size_t>(to - first);
                     fail(messages::invalidPropertyValue);
                 }
                 ++position_;
             }
             if (value >= 0x80 && (value < 0xA0 || value > 0xFF)) {
-                wideUnits_.push_back({text_.size(), static_cast<std::uint16_t>(value)});
+                wideUnits_.push_back(
+                    {static_cast<std::size_t>(to - first), static_cast<std::uint16_t>(value)});
             }
-            text_ += static_cast<char>(value > 0xFF ? 0 : value);
+            *to++ = static_cast<char>(value > 0xFF ? 0 : value);
         } else if (c == '\'') {
             ++position_;
             for (;;) {
                 const std::size_t run = position_;
                 position_ = skipWhile(position_, kQuoted);
-                text_.append(reinterpret_cast<const char*>(buffer_.data() + run), position_ - run);
+                copyBytes(to, buffer_.data() + run, position_ - run);
+                to += position_ - run;
                 const unsigned char q = buffer_[position_];
                 if (q != '\'') {
+                    stringLength_ = static_cast<std::size_t>(to - first);
                     fail(messages::invalidString);
                 }
                 ++position_;
@@ -311,10 +317,11 @@ void TextScanner::scanString() {
                     break;
                 }
                 // A doubled apostrophe stands for one.
-                text_ += '\'';
+                *to++ = '\'';
                 ++position_;
             }
         } else {
+            stringLength_ = static_cast<std::size_t>(to - first);
             return;
         }
     }

@@ -38,7 +38,7 @@ public:
     // The token as written (its first 255 bytes); for a string, the bytes it stands for, whole
     // (a "#n" above 255 stands as a byte 0 there, its unit in wideUnits()).
     std::string_view text() const {
-        return kind_ == TokenKind::String ? std::string_view(text_)
+        return kind_ == TokenKind::String ? std::string_view(stringBytes_.data(), stringLength_)
                                           : std::string_view(token_.data(), tokenLength_);
     }
     const std::vector<WideUnit>& wideUnits() const { return wideUnits_; }
@@ -74,7 +74,16 @@ private:
     // so that case stays out of the loop.
     unsigned char nextNonBlank() {
         const unsigned char c = buffer_[position_];
-        return c > ' ' ? c : skipBlanks();
+        if (c > ' ') {
+            return c;
+        }
+        // One space, as around " = ", is passed without a call.
+        const unsigned char after = buffer_[position_ + 1];
+        if (c == ' ' && after > ' ') {
+            ++position_;
+            return after;
+        }
+        return skipBlanks();
     }
     unsigned char skipBlanks();
     bool spells(std::string_view keyword) const;
@@ -97,7 +106,8 @@ private:
     TokenKind kind_ = TokenKind::EndOfText;
     // A string's bytes; any other token's first bytes, held apart so that reading a name or a
     // number never goes through the string's bookkeeping.
-    std::string text_;
+    std::array<char, kStreamBufferSize> stringBytes_{};
+    std::size_t stringLength_ = 0;
     std::array<char, kMaxTokenLength> token_{};
     std::size_t tokenLength_ = 0;
     std::vector<WideUnit> wideUnits_;
