@@ -180,35 +180,50 @@ bool TextScanner::refill() {
 
 unsigned char TextScanner::skipBlanks() {
     for (;;) {
-        // Indentation eight spaces at a time; the look-ahead room makes the read safe at the
-        // slice's end, where the closing zero stops it.
-        std::uint64_t eight;
-        std::memcpy(&eight, buffer_.data() + position_, sizeof eight);
-        const std::uint64_t notSpaces = eight ^ 0x2020202020202020ULL;
-        if (notSpaces == 0) {
-            position_ += sizeof eight;
-            continue;
+        // Kept in locals while the run lasts, so that the loop does not go through memory.
+        const unsigned char* const bytes = buffer_.data();
+        std::size_t at = position_;
+        int lines = 0;
+        unsigned char c = 0;
+        for (;;) {
+            // Indentation eight spaces at a time; the look-ahead room makes the read safe at
+            // the slice's end, where the closing zero stops it.
+            std::uint64_t eight;
+            std::memcpy(&eight, bytes + at, sizeof eight);
+            const std::uint64_t notSpaces = eight ^ 0x2020202020202020ULL;
+            if (notSpaces == 0) {
+                at += sizeof eight;
+                continue;
+            }
+            if constexpr (std::endian::native == std::endian::little) {
+                // The spaces before the first other byte, all at once.
+                at += static_cast<std::size_t>(std::countr_zero(notSpaces)) / 8;
+            }
+            c = bytes[at];
+            if (c > ' ' || c == 0) {
+                break;
+            }
+            if (c == '\r' && bytes[at + 1] == '\n') {
+                // A line's end as CR LF, in one step.
+                at += 2;
+                ++lines;
+                continue;
+            }
+            if (c == '\n') {
+                ++lines;
+            }
+            ++at;
         }
-        if constexpr (std::endian::native == std::endian::little) {
-            // The spaces before the first other byte, all at once.
-            position_ += static_cast<std::size_t>(std::countr_zero(notSpaces)) / 8;
-        }
-        const unsigned char c = buffer_[position_];
-        if (c > ' ') {
+        position_ = at;
+        line_ += lines;
+        if (c != 0) {
             return c;
         }
-        if (c == 0) {
-            // A zero inside the slice is part of the text and ends it as well.
-            if (ended_ || position_ < sliceEnd_ || !refill()) {
-                ended_ = true;
-                return 0;
-            }
-            continue;
+        // A zero inside the slice is part of the text and ends it as well.
+        if (ended_ || position_ < sliceEnd_ || !refill()) {
+            ended_ = true;
+            return 0;
         }
-        if (c == '\n') {
-            ++line_;
-        }
-        ++position_;
     }
 }
 
