@@ -7,6 +7,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qb::formconv {
 
 namespace {
@@ -237,6 +241,39 @@ std::size_t TextScanner::skipWhile(std::size_t from, const std::array<bool, 256>
     return static_cast<std::size_t>(at - buffer_.data());
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// One bit for each of the sixteen bytes at `at` that ends a run of a quoted piece: the run
+// ends at the lowest bit set.
+unsigned quotedStops(const unsigned char* at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
+                                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
+                                       _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
+                                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\''))));
+    return static_cast<unsigned>(_mm_movemask_epi8(stops));
+}
+
+} // namespace
+#endif
+
+// Strings run longer than names: sixteen bytes at a time where the processor has the
+// instructions. The run ends at the slice's closing zero at the latest, and the look-ahead
+// room past it makes the loads safe.
+std::size_t TextScanner::quotedEnd(std::size_t from) const {
+#if defined(__SSE2__)
+    for (;;) {
+        if (const unsigned stops = quotedStops(buffer_.data() + from)) {
+            return from + static_cast<std::size_t>(std::countr_zero(stops));
+        }
+        from += 16;
+    }
+#else
+    return skipWhile(from, kQuoted);
+#endif
+}
+
 void TextScanner::takeText(std::size_t start) {
     const std::size_t length = std::min(position_ - start, kMaxTokenLength);
     copyBytes(token_.data(), buffer_.data() + start, length);
@@ -319,7 +356,7 @@ void TextScanner::scanString() {
             ++position_;
             for (;;) {
                 const std::size_t run = position_;
-                position_ = skipWhile(position_, kQuoted);
+                position_ = quotedEnd(position_);
                 copyBytes(to, buffer_.data() + run, position_ - run);
                 to += position_ - run;
                 const unsigned char q = buffer_[position_];

@@ -90,6 +90,8 @@ private:
     bool refill();
     void scanString();
     std::size_t skipWhile(std::size_t from, const std::array<bool, 256>& accepted) const;
+    // Where a run of a quoted piece that starts at `from` ends.
+    std::size_t quotedEnd(std::size_t from) const;
     void takeText(std::size_t start);
 
     InputStream& in_;
