@@ -53,6 +53,41 @@ constexpr std::array<HexPair, 256> makeHexPairs() {
 }
 constexpr std::array<HexPair, 256> kHexPairs = makeHexPairs();
 
+// The two decimal digits of each value below 100.
+constexpr std::array<std::array<char, 2>, 100> makeDecimalPairs() {
+    std::array<std::array<char, 2>, 100> pairs{};
+    for (std::size_t value = 0; value < pairs.size(); ++value) {
+        pairs[value] = {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+    }
+    return pairs;
+}
+constexpr std::array<std::array<char, 2>, 100> kDecimalPairs = makeDecimalPairs();
+
+// A character's code (below 100,000) in decimal at `to`; returns the end of its digits.
+char* writeSmallDecimal(char* to, std::uint32_t value) {
+    const std::size_t digits = 1 + std::size_t{value >= 10} + std::size_t{value >= 100} +
+                               std::size_t{value >= 1000} + std::size_t{value >= 10000};
+    char* const end = to + digits;
+    char* at = end;
+    while (value >= 100) {
+        at -= 2;
+        std::memcpy(at, kDecimalPairs[value % 100].data(), 2);
+        value /= 100;
+    }
+    if (value >= 10) {
+        std::memcpy(at - 2, kDecimalPairs[value].data(), 2);
+    } else {
+        at[-1] = static_cast<char>('0' + value);
+    }
+    return end;
+}
+
+// The most text one character of a string takes: a closing quote, "#" and its code's digits.
+constexpr std::size_t kMaxByteText = 4; // '#31
+constexpr std::size_t kMaxUnitText = 7; // '#65535
+// A string's characters are written this many at a time.
+constexpr std::size_t kCharactersAtOnce = 256;
+
 // Four bytes to their eight digits in one 64-bit word, without table loads: the bytes are
 // spread to 16-bit lanes, split into high and low nibbles, and each nibble n becomes
 // '0' + n, plus 7 more from 10 up ('A' is '9' + 8).
@@ -573,26 +608,43 @@ private:
     }
 
     // Bytes: below 32 and the apostrophe as #n, every other run (128 to 255 included) quoted.
+    // Written a few hundred at a time into room reserved for the longest text they can take,
+    // so that no character checks for room.
     void putBytes(const std::uint8_t* bytes, std::size_t count) {
         while (count > 0) {
-            const std::size_t span = takeSpan(count);
-            const std::uint8_t* end = bytes + span;
-            while (bytes != end) {
-                const std::uint8_t* run = bytes;
-                while (run != end && *run >= 32 && *run != '\'') {
-                    ++run;
+            for (std::size_t span = takeSpan(count); span > 0;) {
+                const std::size_t now = std::min(span, kCharactersAtOnce);
+                span -= now;
+                char* const start = out_.room(kMaxByteText * now + kCopyBlock);
+                char* to = start;
+                bool quoted = quoted_;
+                const std::uint8_t* const end = bytes + now;
+                while (bytes != end) {
+                    const std::uint8_t* run = bytes;
+                    while (run != end && *run >= 32 && *run != '\'') {
+                        ++run;
+                    }
+                    if (run != bytes) {
+                        if (!quoted) {
+                            *to++ = '\'';
+                            quoted = true;
+                        }
+                        copyBytes(to, bytes, static_cast<std::size_t>(run - bytes));
+                        to += run - bytes;
+                        bytes = run;
+                    }
+                    while (bytes != end && (*bytes < 32 || *bytes == '\'')) {
+                        if (quoted) {
+                            *to++ = '\'';
+                            quoted = false;
+                        }
+                        *to++ = '#';
+                        to = writeSmallDecimal(to, *bytes);
+                        ++bytes;
+                    }
                 }
-                if (run != bytes) {
-                    openQuote();
-                    out_.putBytes(bytes, static_cast<std::size_t>(run - bytes));
-                    bytes = run;
-                }
-                while (bytes != end && (*bytes < 32 || *bytes == '\'')) {
-                    closeQuote();
-                    out_.put('#');
-                    putUnsigned(*bytes);
-                    ++bytes;
-                }
+                quoted_ = quoted;
+                out_.commit(static_cast<std::size_t>(to - start));
             }
         }
     }
@@ -601,32 +653,34 @@ private:
         return unit[1] == 0 && unit[0] >= 32 && unit[0] <= 126 && unit[0] != '\'';
     }
 
-    // `count` UTF-16LE code units as putWideUnit writes them, a run of quoted ones at a time.
+    // `count` UTF-16LE code units as putWideUnit writes them, as putBytes writes bytes.
     void putWideUnits(const std::uint8_t* units, std::size_t count) {
         while (count > 0) {
-            const std::size_t span = takeSpan(count);
-            const std::uint8_t* end = units + 2 * span;
-            while (units != end) {
-                const std::uint8_t* run = units;
-                while (run != end && isQuotedUnit(run)) {
-                    run += 2;
-                }
-                if (run != units) {
-                    openQuote();
-                    const auto length = static_cast<std::size_t>(run - units) / 2;
-                    char* at = out_.room(length);
-                    for (std::size_t i = 0; i < length; ++i) {
-                        at[i] = static_cast<char>(units[2 * i]);
+            for (std::size_t span = takeSpan(count); span > 0;) {
+                const std::size_t now = std::min(span, kCharactersAtOnce);
+                span -= now;
+                char* const start = out_.room(kMaxUnitText * now);
+                char* to = start;
+                bool quoted = quoted_;
+                for (const std::uint8_t* const end = units + 2 * now; units != end; units += 2) {
+                    if (isQuotedUnit(units)) {
+                        if (!quoted) {
+                            *to++ = '\'';
+                            quoted = true;
+                        }
+                        *to++ = static_cast<char>(units[0]);
+                    } else {
+                        if (quoted) {
+                            *to++ = '\'';
+                            quoted = false;
+                        }
+                        *to++ = '#';
+                        to = writeSmallDecimal(
+                            to, static_cast<std::uint32_t>(units[0] | (units[1] << 8)));
                     }
-                    out_.commit(length);
-                    units = run;
                 }
-                while (units != end && !isQuotedUnit(units)) {
-                    closeQuote();
-                    out_.put('#');
-                    putUnsigned(static_cast<std::uint32_t>(units[0] | (units[1] << 8)));
-                    units += 2;
-                }
+                quoted_ = quoted;
+                out_.commit(static_cast<std::size_t>(to - start));
             }
         }
     }
