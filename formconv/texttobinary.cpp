@@ -287,8 +287,7 @@ private:
                     name.resize(kMaxShortString);
                 }
             }
-            putTag(ValueTag::Ident);
-            putShortString(name);
+            putTagged(ValueTag::Ident, name);
         } else if (in_.text() == "False") {
             putTag(ValueTag::False);
         } else if (in_.text() == "True") {
@@ -296,8 +295,7 @@ private:
         } else if (in_.text() == "nil") {
             putTag(ValueTag::Nil);
         } else {
-            putTag(ValueTag::Ident);
-            putShortString(in_.text());
+            putTagged(ValueTag::Ident, in_.text());
         }
     }
 
@@ -340,18 +338,15 @@ private:
         if (wide) {
             putWideString(bytes, units);
         } else if (bytes.size() <= kMaxShortString) {
-            putTag(ValueTag::String);
-            putShortString(bytes);
+            putTagged(ValueTag::String, bytes);
         } else {
-            putTag(ValueTag::LongString);
-            putLittleEndian(bytes.size(), 4);
+            putTagged(ValueTag::LongString, bytes.size(), 4);
             out_.put(bytes);
         }
     }
 
     void putWideString(std::string_view bytes, const std::vector<TextScanner::WideUnit>& units) {
-        putTag(ValueTag::WideString);
-        putLittleEndian(bytes.size(), 4);
+        putTagged(ValueTag::WideString, bytes.size(), 4);
         auto special = units.begin();
         constexpr std::size_t kUnitsAtOnce = kStreamBufferSize / 2;
         for (std::size_t at = 0; at < bytes.size();) {
@@ -463,18 +458,14 @@ private:
     // The narrowest tag that holds the value.
     void putIntegerValue(std::int64_t value) {
         if (value >= -128 && value <= 127) {
-            putTag(ValueTag::Int8);
-            out_.put(static_cast<char>(value));
+            putTagged(ValueTag::Int8, static_cast<std::uint64_t>(value), 1);
         } else if (value >= -32768 && value <= 32767) {
-            putTag(ValueTag::Int16);
-            putLittleEndian(static_cast<std::uint64_t>(value), 2);
+            putTagged(ValueTag::Int16, static_cast<std::uint64_t>(value), 2);
         } else if (value >= std::numeric_limits<std::int32_t>::min() &&
                    value <= std::numeric_limits<std::int32_t>::max()) {
-            putTag(ValueTag::Int32);
-            putLittleEndian(static_cast<std::uint64_t>(value), 4);
+            putTagged(ValueTag::Int32, static_cast<std::uint64_t>(value), 4);
         } else {
-            putTag(ValueTag::Int64);
-            putLittleEndian(static_cast<std::uint64_t>(value), 8);
+            putTagged(ValueTag::Int64, static_cast<std::uint64_t>(value), 8);
         }
     }
 
@@ -485,22 +476,19 @@ private:
         switch (in_.suffix()) {
         case 's':
             if (const std::optional<std::uint32_t> bits = textToSingle(text)) {
-                putTag(ValueTag::Single);
-                putLittleEndian(*bits, 4);
+                putTagged(ValueTag::Single, *bits, 4);
                 return;
             }
             break;
         case 'd':
             if (const std::optional<std::uint64_t> bits = textToDouble(text)) {
-                putTag(ValueTag::Date);
-                putLittleEndian(*bits, 8);
+                putTagged(ValueTag::Date, *bits, 8);
                 return;
             }
             break;
         default:
             if (const std::optional<std::int64_t> units = readCurrency(text)) {
-                putTag(ValueTag::Currency);
-                putLittleEndian(static_cast<std::uint64_t>(*units), 8);
+                putTagged(ValueTag::Currency, static_cast<std::uint64_t>(*units), 8);
                 return;
             }
             break;
@@ -529,17 +517,31 @@ private:
 
     void putTag(ValueTag tag) { out_.put(static_cast<char>(tag)); }
 
+    // Short strings are never longer than their length byte tells: names and tokens are cut
+    // to it before they get here.
     void putShortString(std::string_view bytes) {
-        out_.put(static_cast<char>(bytes.size()));
-        out_.put(bytes);
+        char* at = out_.room(1 + kMaxShortString);
+        at[0] = static_cast<char>(bytes.size());
+        copyBytes(at + 1, bytes.data(), bytes.size());
+        out_.commit(1 + bytes.size());
     }
 
-    void putLittleEndian(std::uint64_t value, int size) {
-        char* room = out_.room(static_cast<std::size_t>(size));
+    // A tag and its short string, or a tag and its `size` little-endian bytes, in one piece of
+    // room: most values are one of these.
+    void putTagged(ValueTag tag, std::string_view bytes) {
+        char* at = out_.room(2 + kMaxShortString);
+        at[0] = static_cast<char>(tag);
+        at[1] = static_cast<char>(bytes.size());
+        copyBytes(at + 2, bytes.data(), bytes.size());
+        out_.commit(2 + bytes.size());
+    }
+    void putTagged(ValueTag tag, std::uint64_t value, int size) {
+        char* at = out_.room(1 + sizeof value);
+        at[0] = static_cast<char>(tag);
         for (int i = 0; i < size; ++i) {
-            room[i] = static_cast<char>(value >> (8 * i));
+            at[1 + i] = static_cast<char>(value >> (8 * i));
         }
-        out_.commit(static_cast<std::size_t>(size));
+        out_.commit(1 + static_cast<std::size_t>(size));
     }
 
     static std::array<std::uint8_t, 4> littleEndian32(std::uint32_t value) {
