@@ -8,6 +8,7 @@
 #include "formconv/objectstream.h"
 #include "formconv/textscanner.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -115,6 +116,26 @@ std::optional<std::int64_t> readCurrency(std::string_view text) {
     return negative ? static_cast<std::int64_t>(0 - value) : static_cast<std::int64_t>(value);
 }
 
+// Identifiers joined by ".", a property's path or a component of another module, cut to the
+// 255 bytes of a short string as they are joined; held in room of that size.
+class DottedName {
+public:
+    void assign(std::string_view first) {
+        length_ = 0;
+        append(first);
+    }
+    void append(std::string_view part) {
+        const std::size_t count = std::min(part.size(), kMaxShortString - length_);
+        copyBytes(bytes_.data() + length_, part.data(), count);
+        length_ += count;
+    }
+    std::string_view text() const { return {bytes_.data(), length_}; }
+
+private:
+    std::array<char, kMaxShortString> bytes_{};
+    std::size_t length_ = 0;
+};
+
 class BinaryWriter {
 public:
     BinaryWriter(TextScanner& in, BufferedWriter& out) : in_(in), out_(out) {}
@@ -218,19 +239,15 @@ private:
     // A property path: identifiers joined by ".", blanks allowed between them, cut to 255
     // bytes; the token after it is current.
     std::string_view readPath() {
-        std::string& path = path_;
-        path.assign(expectIdentifier());
+        dotted_.assign(expectIdentifier());
         in_.next();
         while (in_.isChar('.')) {
             in_.next();
-            path += '.';
-            path += expectIdentifier();
-            if (path.size() > kMaxShortString) {
-                path.resize(kMaxShortString);
-            }
+            dotted_.append(".");
+            dotted_.append(expectIdentifier());
             in_.next();
         }
-        return path;
+        return dotted_.text();
     }
 
     void convertValue() {
@@ -277,17 +294,14 @@ private:
     // An identifier value, or a component of another module: identifiers joined by ".".
     void convertIdentifier() {
         if (in_.peekChar() == '.') {
-            std::string name(in_.text());
+            dotted_.assign(in_.text());
             while (in_.peekChar() == '.') {
                 in_.next();
                 in_.next();
-                name += '.';
-                name += expectIdentifier();
-                if (name.size() > kMaxShortString) {
-                    name.resize(kMaxShortString);
-                }
+                dotted_.append(".");
+                dotted_.append(expectIdentifier());
             }
-            putTagged(ValueTag::Ident, name);
+            putTagged(ValueTag::Ident, dotted_.text());
         } else if (in_.text() == "False") {
             putTag(ValueTag::False);
         } else if (in_.text() == "True") {
@@ -559,9 +573,9 @@ private:
     TextScanner& in_;
     BufferedWriter& out_;
     int nesting_ = 0;
-    // The property path and the string value being read, kept between properties so that
-    // their room is made once.
-    std::string path_;
+    // The property path or dotted identifier, and the string value being read, kept between
+    // properties so that their room is made once.
+    DottedName dotted_;
     std::string string_;
     std::vector<TextScanner::WideUnit> wideUnits_;
 };

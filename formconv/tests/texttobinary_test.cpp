@@ -68,18 +68,19 @@ TEST(FormTextToBinary, WritesObjectsWithTheirNames) {
     EXPECT_EQ(outcome.output, expected.bytes());
 }
 
-TEST(FormTextToBinary, CutsNamesTo63BytesAndPropertyPathsTo255) {
+TEST(FormTextToBinary, CutsNamesTo63BytesAndPropertyPathsAndDottedValuesTo255) {
     const std::string name(70, 'n');
     std::string path = "a";
     while (path.size() < 300) {
         path += ".part";
     }
-    const Outcome outcome =
-        textToBinary("object " + name + ": T" + name + "\r\n" + path + " = 1\r\nend");
+    const Outcome outcome = textToBinary("object " + name + ": T" + name + "\r\n" + path +
+                                         " = 1\r\nP = " + path + "\r\nend");
     EXPECT_TRUE(outcome.ok()) << outcome.error;
     StreamBuilder expected;
     expected.signature().object("T" + name.substr(0, 62), name.substr(0, 63));
-    expected.property(path.substr(0, 255)).int8(1).end().end();
+    expected.property(path.substr(0, 255)).int8(1);
+    expected.property("P").ident(path.substr(0, 255)).end().end();
     EXPECT_EQ(outcome.output, expected.bytes());
 }
 
