@@ -59,8 +59,16 @@ std::optional<std::int64_t> readInteger(std::string_view text) {
     if (i == text.size()) {
         return std::nullopt;
     }
-    const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
     std::uint64_t value = 0;
+    // Eighteen digits never pass 64 bits: the common case goes without a check per digit.
+    constexpr std::size_t kDigitsWithinRange = 18;
+    if (text.size() - i <= kDigitsWithinRange) {
+        for (; i < text.size(); ++i) {
+            value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
+        }
+        return negative ? static_cast<std::int64_t>(0 - value) : static_cast<std::int64_t>(value);
+    }
+    const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
     for (; i < text.size(); ++i) {
         const auto digit = static_cast<std::uint64_t>(text[i] - '0');
         if (value > (limit - digit) / 10) {
