@@ -101,7 +101,9 @@ bool decodeSixteenDigits(const unsigned char* chars, std::uint8_t* bytes) {
     return true;
 }
 
-// Bytes that end a run of a quoted piece: its closing apostrophe, or a fault.
+#if !defined(__SSE2__)
+// Bytes that end a run of a quoted piece: its closing apostrophe, or a fault (quotedStops
+// below tells the same bytes sixteen at a time).
 constexpr std::array<bool, 256> makeQuoteStops() {
     std::array<bool, 256> stops{};
     stops[0] = stops['\n'] = stops['\r'] = stops['\''] = true;
@@ -118,6 +120,7 @@ constexpr std::array<bool, 256> makeQuoted() {
 }
 // Bytes a run of a quoted piece goes on with.
 constexpr std::array<bool, 256> kQuoted = makeQuoted();
+#endif
 
 constexpr std::uint32_t kMaxWideUnit = 0xFFFF;
 
