@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A generated form stream of mostly binary data (pictures) with many properties and nested
-// objects, converted to text and back, beside a plain table-driven hex encoding and decoding
-// of the same bytes. Each benchmark also reports the most heap memory it held at once
-// ("heap_peak"), which must not grow with the form's size.
+// Generated form streams converted to text and back, beside a plain table-driven hex encoding
+// and decoding of the same bytes. Two kinds of form: one of mostly binary data (pictures) in
+// nested objects, and one of properties mostly, as later form designers write them (integers,
+// strings, wide strings, collections, components of other modules). The first argument of
+// each benchmark picks the kind (0 pictures, 1 properties), the second the size in MB.
+// Each benchmark also reports the most heap memory it held at once ("heap_peak"): it must not
+// grow with the form's size, except in the wizard's direction, which holds the stream once.
+// The ratios compare a conversion with its plain loop in the same iteration, each reading
+// input of its own that the other has not brought into the caches; run each ratio in a
+// process of its own (--benchmark_filter), as a user runs the command.
 
 #include "formconv/binarytotext.h"
 #include "formconv/memorystreams.h"
@@ -19,6 +25,7 @@
 #include <new>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -89,9 +96,31 @@ private:
     std::string bytes_;
 };
 
-class FormGenerator {
+// What both generators write with: the stream so far, its target size, the objects made and
+// the random source of their values.
+class StreamGenerator {
+protected:
+    explicit StreamGenerator(std::size_t targetSize) : target_(targetSize) {}
+
+    void shortString(std::string_view s) {
+        out_ += static_cast<char>(s.size());
+        out_ += s;
+    }
+    void littleEndian(std::uint64_t value, int size) {
+        for (int i = 0; i < size; ++i) {
+            out_ += static_cast<char>(value >> (8 * i));
+        }
+    }
+
+    std::size_t target_;
+    std::string out_;
+    int count_ = 0;
+    std::mt19937 random_{20240601};
+};
+
+class PictureFormGenerator : StreamGenerator {
 public:
-    explicit FormGenerator(std::size_t targetSize) : target_(targetSize) {}
+    explicit PictureFormGenerator(std::size_t targetSize) : StreamGenerator(targetSize) {}
 
     std::string make() {
         out_ = "TPF0";
@@ -100,10 +129,6 @@ public:
     }
 
 private:
-    void shortString(std::string_view s) {
-        out_ += static_cast<char>(s.size());
-        out_ += s;
-    }
     void object(std::string_view className, std::string_view name, int depth) {
         shortString(className);
         shortString(name);
@@ -144,24 +169,120 @@ private:
         }
         out_ += '\0';
     }
-
-    std::size_t target_;
-    std::string out_;
-    int count_ = 0;
-    std::mt19937 random_{20240601};
 };
 
+// Objects holding properties only, as a later designer writes a data form: integers of each
+// width, strings, wide strings (with characters no byte stands for), collections of columns,
+// identifiers naming components of other modules, sets and lists of strings.
+class PropertiesFormGenerator : StreamGenerator {
+public:
+    explicit PropertiesFormGenerator(std::size_t targetSize) : StreamGenerator(targetSize) {}
+
+    std::string make() {
+        out_ = "TPF0";
+        out_ += '\xF1'; // inherited from the project's base form
+        object("TFormMain", "FormMain", 0);
+        return out_;
+    }
+
+private:
+    void int16(std::string_view property) {
+        shortString(property);
+        out_ += '\x03';
+        littleEndian(128 + random_() % 2000, 2);
+    }
+    void string(std::string_view property, std::string_view text) {
+        shortString(property);
+        out_ += '\x06';
+        shortString(text);
+    }
+    void wideString(std::string_view property, std::u16string_view text) {
+        shortString(property);
+        out_ += '\x12';
+        littleEndian(text.size(), 4);
+        for (const char16_t unit : text) {
+            littleEndian(unit, 2);
+        }
+    }
+    void ident(std::string_view property, std::string_view name) {
+        shortString(property);
+        out_ += '\x07';
+        shortString(name);
+    }
+    static std::u16string wide(std::string_view ascii) { return {ascii.begin(), ascii.end()}; }
+
+    void object(std::string_view className, std::string_view name, int depth) {
+        shortString(className);
+        shortString(name);
+        const std::string number = std::to_string(count_++);
+        for (const char* property : {"Left", "Top", "Width", "Height"}) {
+            int16(property);
+        }
+        shortString("TabOrder");
+        out_ += '\x02';
+        out_ += static_cast<char>(random_() % 100);
+        shortString("Tag");
+        out_ += '\x04';
+        littleEndian(100000 + random_() % 1000000, 4);
+        string("Caption", "Libell\xE9 de l'\xE9l\xE9ment " + number);
+        wideString("Hint", u"Montant en \u20AC de l\u2019\u00E9l\u00E9ment " + wide(number));
+        ident("DataSource", "DataModule1.DataSource" + number);
+        shortString("Options");
+        out_ += '\x0B';
+        for (const char* member : {"dgTitles", "dgIndicator", "dgColumnResize", "dgColLines"}) {
+            shortString(member);
+        }
+        out_ += '\0';
+        shortString("Columns");
+        out_ += '\x0E';
+        for (int column = 0; column < 6; ++column) {
+            out_ += '\x01';
+            shortString("Expanded");
+            out_ += '\x08';
+            string("FieldName", "CHAMP_" + number + "_" + std::to_string(column));
+            wideString("Title.Caption", u"D\u00E9signation \u2116 " + wide(std::to_string(column)));
+            int16("Width");
+            out_ += '\0';
+        }
+        out_ += '\0';
+        shortString("Items.Strings");
+        out_ += '\x01';
+        for (int line = 0; line < 4; ++line) {
+            out_ += '\x06';
+            shortString("Ligne " + std::to_string(line) + " de l'\xE9l\xE9ment " + number);
+        }
+        out_ += '\0';
+        ident("OnClick", "Element" + number + "Click");
+        out_ += '\0';
+        // The form holds panels of four grids, and those four more, until it has its size.
+        for (int child = 0; (depth == 0 || child < 4) && depth < 3 && out_.size() < target_;
+             ++child) {
+            out_ += '\xF2'; // a child position
+            out_ += '\x02';
+            out_ += static_cast<char>(child % 100);
+            object(depth == 0 ? "TPanel" : "TDBGrid", "Grid" + std::to_string(count_), depth + 1);
+        }
+        out_ += '\0';
+    }
+};
+
+// The stream, its text and its hex digits; the hex digits are the plain decoding's input.
 struct Fixture {
     std::string stream;
     std::string text;
     std::string hex;
 };
 
-const Fixture& fixture(std::size_t megabytes) {
-    static std::array<Fixture, 64> fixtures;
-    Fixture& f = fixtures[megabytes];
+enum class Content { Pictures = 0, Properties = 1 };
+
+const Fixture& fixture(const benchmark::State& state) {
+    const auto content = static_cast<Content>(state.range(0));
+    const auto megabytes = static_cast<std::size_t>(state.range(1));
+    static std::array<std::array<Fixture, 64>, 2> fixtures;
+    Fixture& f = fixtures[static_cast<std::size_t>(content)][megabytes];
     if (f.stream.empty()) {
-        f.stream = FormGenerator(megabytes << 20).make();
+        f.stream = content == Content::Pictures ? PictureFormGenerator(megabytes << 20).make()
+                                                : PropertiesFormGenerator(megabytes << 20).make();
         MemoryInputStream in(f.stream);
         MemoryOutputStream out;
         FormBinaryToText(in, out);
@@ -174,6 +295,17 @@ const Fixture& fixture(std::size_t megabytes) {
         }
     }
     return f;
+}
+
+// Writes over more memory than the caches hold, so that the next loop finds none of its input
+// there, whatever ran before it.
+void evictCaches() {
+    static std::vector<char> scratch(std::size_t{128} << 20);
+    for (std::size_t i = 0; i < scratch.size(); i += 64) {
+        scratch[i] = static_cast<char>(scratch[i] + 1);
+    }
+    benchmark::DoNotOptimize(scratch.data());
+    benchmark::ClobberMemory();
 }
 
 struct HexTables {
@@ -224,7 +356,7 @@ void reportHeap(benchmark::State& state, std::size_t before) {
 }
 
 void BM_FormBinaryToText(benchmark::State& state) {
-    const Fixture& f = fixture(static_cast<std::size_t>(state.range(0)));
+    const Fixture& f = fixture(state);
     ReservedOutput out(f.text.size());
     const std::size_t before = peakHeap = liveHeap.load();
     for (auto _ : state) {
@@ -237,7 +369,7 @@ void BM_FormBinaryToText(benchmark::State& state) {
 }
 
 void BM_PlainHexEncode(benchmark::State& state) {
-    const Fixture& f = fixture(static_cast<std::size_t>(state.range(0)));
+    const Fixture& f = fixture(state);
     std::string out(2 * f.stream.size(), '\0');
     const std::size_t before = peakHeap = liveHeap.load();
     for (auto _ : state) {
@@ -248,7 +380,7 @@ void BM_PlainHexEncode(benchmark::State& state) {
 }
 
 void BM_FormTextToBinary(benchmark::State& state) {
-    const Fixture& f = fixture(static_cast<std::size_t>(state.range(0)));
+    const Fixture& f = fixture(state);
     ReservedOutput out(f.stream.size());
     const std::size_t before = peakHeap = liveHeap.load();
     for (auto _ : state) {
@@ -260,11 +392,13 @@ void BM_FormTextToBinary(benchmark::State& state) {
     if (out.bytes() != f.stream) {
         state.SkipWithError("the text did not give the stream back");
     }
+    state.counters["text_per_stream"] =
+        static_cast<double>(f.text.size()) / static_cast<double>(f.stream.size());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.stream.size()));
 }
 
 void BM_PlainHexDecode(benchmark::State& state) {
-    const Fixture& f = fixture(static_cast<std::size_t>(state.range(0)));
+    const Fixture& f = fixture(state);
     std::string out(f.stream.size(), '\0');
     const std::size_t before = peakHeap = liveHeap.load();
     for (auto _ : state) {
@@ -278,20 +412,26 @@ void BM_PlainHexDecode(benchmark::State& state) {
 
 // Each conversion and its plain counterpart in turns, within one iteration, so that a change
 // of the machine's load falls on both: "ratio" is the conversion's time over the plain one's.
+// Each side reads input of its own, and the caches are emptied before each side, untimed:
+// neither side finds its input warmed by the other.
 template <typename Conversion, typename Plain>
 void pairedRun(benchmark::State& state, Conversion conversion, Plain plain) {
     using Clock = std::chrono::steady_clock;
     Clock::duration converting{};
     Clock::duration plainly{};
     for (auto _ : state) {
+        evictCaches();
         const auto start = Clock::now();
         conversion();
         const auto middle = Clock::now();
+        evictCaches();
+        const auto plainStart = Clock::now();
         plain();
         const auto end = Clock::now();
         converting += middle - start;
-        plainly += end - middle;
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        plainly += end - plainStart;
+        state.SetIterationTime(
+            std::chrono::duration<double>((middle - start) + (end - plainStart)).count());
     }
     state.counters["convert_ms"] = std::chrono::duration<double, std::milli>(converting).count() /
                                    static_cast<double>(state.iterations());
@@ -302,7 +442,8 @@ void pairedRun(benchmark::State& state, Conversion conversion, Plain plain) {
 }
 
 void BM_RatioBinaryToTextOverHexEncode(benchmark::State& state) {
-    const Fixture& f = fixture(static_cast<std::size_t>(state.range(0)));
+    const Fixture& f = fixture(state);
+    const std::string plainInput = f.stream;
     ReservedOutput text(f.text.size());
     std::string hex(2 * f.stream.size(), '\0');
     pairedRun(
@@ -312,11 +453,12 @@ void BM_RatioBinaryToTextOverHexEncode(benchmark::State& state) {
             MemoryInputStream in(f.stream);
             FormBinaryToText(in, text);
         },
-        [&] { plainHexEncode(f.stream, hex); });
+        [&] { plainHexEncode(plainInput, hex); });
 }
 
 void BM_RatioTextToBinaryOverHexDecode(benchmark::State& state) {
-    const Fixture& f = fixture(static_cast<std::size_t>(state.range(0)));
+    const Fixture& f = fixture(state);
+    const std::string plainInput = f.hex;
     ReservedOutput stream(f.stream.size());
     std::string bytes(f.stream.size(), '\0');
     pairedRun(
@@ -326,12 +468,15 @@ void BM_RatioTextToBinaryOverHexDecode(benchmark::State& state) {
             MemoryInputStream in(f.text);
             FormTextToBinary(in, stream);
         },
-        [&] { plainHexDecode(f.hex, bytes); });
+        [&] { plainHexDecode(plainInput, bytes); });
+    if (stream.bytes() != f.stream) {
+        state.SkipWithError("the text did not give the stream back");
+    }
 }
 
 // The form file in the wizard's direction: the one stream held in memory is expected here.
 void BM_FormTextToResource(benchmark::State& state) {
-    const Fixture& f = fixture(static_cast<std::size_t>(state.range(0)));
+    const Fixture& f = fixture(state);
     ReservedOutput out(f.stream.size() + 100);
     const std::size_t before = peakHeap = liveHeap.load();
     for (auto _ : state) {
@@ -340,22 +485,32 @@ void BM_FormTextToResource(benchmark::State& state) {
         FormTextToResource(in, out);
     }
     reportHeap(state, before);
+    // The stream is held once: this stays near 1.
+    state.counters["heap_per_stream"] =
+        static_cast<double>(peakHeap.load() - before) / static_cast<double>(f.stream.size());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.stream.size()));
+}
+
+// Pictures of 2 and 20 MB, properties of 20 MB.
+void sizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Args({0, 2})->Args({0, 20})->Args({1, 20})->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
 
-BENCHMARK(BM_FormBinaryToText)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainHexEncode)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FormTextToBinary)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainHexDecode)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FormTextToResource)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormBinaryToText)->Apply(sizes);
+BENCHMARK(BM_PlainHexEncode)->Apply(sizes);
+BENCHMARK(BM_FormTextToBinary)->Apply(sizes);
+BENCHMARK(BM_PlainHexDecode)->Apply(sizes);
+BENCHMARK(BM_FormTextToResource)->Apply(sizes);
 BENCHMARK(BM_RatioBinaryToTextOverHexEncode)
-    ->Arg(20)
+    ->Args({0, 20})
+    ->Args({1, 20})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RatioTextToBinaryOverHexDecode)
-    ->Arg(20)
+    ->Args({0, 20})
+    ->Args({1, 20})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -5,12 +5,14 @@
 #include "formconv/extended.h"
 #include "formconv/formerrors.h"
 #include "formconv/objectstream.h"
+#include "platform/core/errors.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <limits>
 
 namespace qb::formconv {
 
@@ -21,6 +23,7 @@ constexpr std::size_t kHeaderFixedSize = 10;
 constexpr std::size_t kNameOffset = 3;
 constexpr std::size_t kBinaryBytesPerLine = 32;
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::size_t kMaxShortStringLength = 255;
 
 // The deepest line: every object and list level, one more for binary data, two spaces each.
 constexpr std::size_t kMaxIndent = 2 * (kMaxNesting + 1);
@@ -50,6 +53,41 @@ constexpr std::array<HexPair, 256> makeHexPairs() {
 }
 constexpr std::array<HexPair, 256> kHexPairs = makeHexPairs();
 
+// The two decimal digits of each value below 100.
+constexpr std::array<std::array<char, 2>, 100> makeDecimalPairs() {
+    std::array<std::array<char, 2>, 100> pairs{};
+    for (std::size_t value = 0; value < pairs.size(); ++value) {
+        pairs[value] = {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+    }
+    return pairs;
+}
+constexpr std::array<std::array<char, 2>, 100> kDecimalPairs = makeDecimalPairs();
+
+// A character's code (below 100,000) in decimal at `to`; returns the end of its digits.
+char* writeSmallDecimal(char* to, std::uint32_t value) {
+    const std::size_t digits = 1 + std::size_t{value >= 10} + std::size_t{value >= 100} +
+                               std::size_t{value >= 1000} + std::size_t{value >= 10000};
+    char* const end = to + digits;
+    char* at = end;
+    while (value >= 100) {
+        at -= 2;
+        std::memcpy(at, kDecimalPairs[value % 100].data(), 2);
+        value /= 100;
+    }
+    if (value >= 10) {
+        std::memcpy(at - 2, kDecimalPairs[value].data(), 2);
+    } else {
+        at[-1] = static_cast<char>('0' + value);
+    }
+    return end;
+}
+
+// The most text one character of a string takes: a closing quote, "#" and its code's digits.
+constexpr std::size_t kMaxByteText = 4; // '#31
+constexpr std::size_t kMaxUnitText = 7; // '#65535
+// A string's characters are written this many at a time.
+constexpr std::size_t kCharactersAtOnce = 256;
+
 // Four bytes to their eight digits in one 64-bit word, without table loads: the bytes are
 // spread to 16-bit lanes, split into high and low nibbles, and each nibble n becomes
 // '0' + n, plus 7 more from 10 up ('A' is '9' + 8).
@@ -78,6 +116,65 @@ void encodeHex(const std::uint8_t* bytes, std::size_t count, char* digits) {
     }
 }
 
+// Decodes UTF-8 and hands each UTF-16 code unit to `unit`. Returns how many bytes it decoded:
+// all of them, or fewer when the bytes end inside a sequence that is valid so far (it goes on
+// in the next bytes); npos when the bytes are no UTF-8 (overlong forms, surrogates and values
+// past U+10FFFF included).
+template <typename Sink>
+std::size_t decodeUtf8(const std::uint8_t* bytes, std::size_t size, Sink&& unit) {
+    std::size_t i = 0;
+    while (i < size) {
+        const std::uint8_t lead = bytes[i];
+        if (lead < 0x80) {
+            unit(lead);
+            ++i;
+            continue;
+        }
+        int follow = 0;
+        std::uint32_t code = 0;
+        std::uint8_t low = 0x80;
+        std::uint8_t high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            follow = 1;
+            code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            follow = 2;
+            code = lead & 0x0F;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            follow = 3;
+            code = lead & 0x07;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return std::string_view::npos;
+        }
+        std::size_t next = i + 1;
+        for (int k = 0; k < follow; ++k, ++next) {
+            if (next == size) {
+                return i;
+            }
+            const std::uint8_t byte = bytes[next];
+            if (byte < low || byte > high) {
+                return std::string_view::npos;
+            }
+            low = 0x80;
+            high = 0xBF;
+            code = (code << 6) | (byte & 0x3F);
+        }
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            unit(0xD800 + (code >> 10));
+            unit(0xDC00 + (code & 0x3FF));
+        } else {
+            unit(code);
+        }
+        i = next;
+    }
+    return size;
+}
+
 class TextWriter {
 public:
     TextWriter(BufferedReader& in, BufferedWriter& out) : in_(in), out_(out) {}
@@ -93,26 +190,43 @@ public:
 private:
     void convertObject() {
         enter();
+        std::uint8_t flags = 0;
+        std::int64_t position = 0;
+        if (in_.peek() >= kObjectFlagMark) {
+            flags = in_.readByte() & 0x0F;
+            if ((flags & kObjectUnusedFlag) != 0) {
+                throw invalidStreamFormat();
+            }
+            if ((flags & kObjectHasPosition) != 0) {
+                position = readIntegerValue();
+            }
+        }
         const std::string_view className = readName();
         std::array<char, kMaxNameLength> classCopy{};
         std::copy(className.begin(), className.end(), classCopy.begin());
         const std::string_view objectName = readName();
 
         indent();
-        out_.put("object ");
+        if ((flags & kObjectInline) != 0) {
+            out_.put("inline ");
+        } else if ((flags & kObjectInherited) != 0) {
+            out_.put("inherited ");
+        } else {
+            out_.put("object ");
+        }
         if (!objectName.empty()) {
             out_.put(objectName);
             out_.put(": ");
         }
         out_.put(std::string_view(classCopy.data(), className.size()));
+        if ((flags & kObjectHasPosition) != 0) {
+            putBracketed(position);
+        }
         out_.put(kLineEnd);
 
         ++level_;
         while (in_.peek() != 0) {
-            indent();
-            out_.put(readShortString());
-            out_.put(" = ");
-            convertValue();
+            convertProperty(2);
             out_.put(kLineEnd);
         }
         in_.readByte();
@@ -126,6 +240,22 @@ private:
         out_.put("end");
         out_.put(kLineEnd);
         leave();
+    }
+
+    // A property's line start (from kLineBreakAndIndent's `from`), its name and " = ", in one
+    // piece of room: most lines hold a short name and a short value.
+    // The line start is committed before the name is read, so that a stream cut short inside
+    // the name leaves the same text as it always did; the room past it stays reserved.
+    void convertProperty(std::size_t from) {
+        const std::size_t lineStart = 2 - from + 2 * static_cast<std::size_t>(level_);
+        char* at = out_.room(lineStart + kMaxShortStringLength + kCopyBlock);
+        copyLineStart(at, from, lineStart);
+        out_.commit(lineStart);
+        const std::size_t length = in_.readByte();
+        copyBytes(at + lineStart, in_.take(length), length);
+        std::memcpy(at + lineStart + length, " = ", 3);
+        out_.commit(length + 3);
+        convertValue();
     }
 
     void convertValue() {
@@ -143,11 +273,42 @@ private:
         case ValueTag::Int32:
             putInteger(static_cast<std::int32_t>(in_.readUInt32()));
             break;
+        case ValueTag::Int64:
+            putInteger(static_cast<std::int64_t>(in_.readUInt64()));
+            break;
         case ValueTag::Extended:
             out_.put(extendedToText(decodeExtended(in_.take(kExtendedSize))));
             break;
-        case ValueTag::String:
-            putQuoted(readShortString());
+        case ValueTag::Single:
+            out_.put(extendedToText(extendedFromSingle(in_.readUInt32())));
+            out_.put('s');
+            break;
+        case ValueTag::Double:
+            out_.put(extendedToText(extendedFromDouble(in_.readUInt64())));
+            break;
+        case ValueTag::Date:
+            out_.put(extendedToText(extendedFromDouble(in_.readUInt64())));
+            out_.put('d');
+            break;
+        case ValueTag::Currency:
+            putCurrency(static_cast<std::int64_t>(in_.readUInt64()));
+            break;
+        case ValueTag::String: {
+            // A short string stays on its line whatever its length, as 16-bit forms have it.
+            const std::size_t length = in_.readByte();
+            beginString(length, Pieces::Never);
+            putBytes(in_.take(length), length);
+            endString();
+            break;
+        }
+        case ValueTag::LongString:
+            putLongString(in_.readUInt32());
+            break;
+        case ValueTag::WideString:
+            putWideString(in_.readUInt32());
+            break;
+        case ValueTag::Utf8String:
+            putUtf8String(in_.readUInt32());
             break;
         case ValueTag::Ident:
             out_.put(readShortString());
@@ -158,17 +319,43 @@ private:
         case ValueTag::True:
             out_.put("True");
             break;
+        case ValueTag::Nil:
+            out_.put("nil");
+            break;
         case ValueTag::Binary:
             convertBinary();
             break;
         case ValueTag::Set:
             convertSet();
             break;
+        case ValueTag::Collection:
+            convertCollection();
+            break;
         default:
             // An end marker or an unknown tag stands for no value: the line stays empty after
             // " = " and the next byte is read as what follows the value.
             break;
         }
+    }
+
+    // An object's position or an item's order: an integer value of 8, 16 or 32 bits.
+    std::int64_t readIntegerValue() {
+        switch (static_cast<ValueTag>(in_.readByte())) {
+        case ValueTag::Int8:
+            return static_cast<std::int8_t>(in_.readByte());
+        case ValueTag::Int16:
+            return static_cast<std::int16_t>(in_.readUInt16());
+        case ValueTag::Int32:
+            return static_cast<std::int32_t>(in_.readUInt32());
+        default:
+            throw invalidStreamFormat();
+        }
+    }
+
+    void putBracketed(std::int64_t value) {
+        out_.put(" [");
+        putInteger(value);
+        out_.put(']');
     }
 
     void convertList() {
@@ -182,6 +369,42 @@ private:
         in_.readByte();
         --level_;
         out_.put(')');
+        leave();
+    }
+
+    // Items one level deeper than the line holding "<", their properties one deeper again,
+    // and ">" right after the last item's "end".
+    void convertCollection() {
+        enter();
+        out_.put('<');
+        ++level_;
+        while (in_.peek() != 0) {
+            enter();
+            const auto start = static_cast<ValueTag>(in_.peek());
+            const bool ordered =
+                start == ValueTag::Int8 || start == ValueTag::Int16 || start == ValueTag::Int32;
+            const std::int64_t order = ordered ? readIntegerValue() : 0;
+            if (in_.readByte() != kItemStart) {
+                throw invalidStreamFormat();
+            }
+            breakLine();
+            out_.put("item");
+            if (ordered) {
+                putBracketed(order);
+            }
+            ++level_;
+            while (in_.peek() != 0) {
+                convertProperty(0);
+            }
+            in_.readByte();
+            --level_;
+            breakLine();
+            out_.put("end");
+            leave();
+        }
+        in_.readByte();
+        --level_;
+        out_.put('>');
         leave();
     }
 
@@ -218,41 +441,276 @@ private:
         out_.put(']');
     }
 
-    // Control bytes and the apostrophe as #n, every other run of bytes between apostrophes.
-    void putQuoted(std::string_view bytes) {
-        if (bytes.empty()) {
-            out_.put("''");
+    // The amount in units of 1/10,000, as an exact decimal without trailing zeros.
+    void putCurrency(std::int64_t units) {
+        const std::uint64_t magnitude =
+            units < 0 ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
+        if (units < 0) {
+            out_.put('-');
+        }
+        putUnsigned(magnitude / 10000);
+        std::uint64_t fraction = magnitude % 10000;
+        if (fraction != 0) {
+            std::array<char, 5> digits = {'.', '0', '0', '0', '0'};
+            std::size_t length = 5;
+            for (std::size_t i = 4; i >= 1; --i) {
+                digits[i] = static_cast<char>('0' + fraction % 10);
+                fraction /= 10;
+            }
+            while (digits[length - 1] == '0') {
+                --length;
+            }
+            out_.put(std::string_view(digits.data(), length));
+        }
+        out_.put('c');
+    }
+
+    void putLongString(std::uint32_t length) {
+        beginString(length);
+        std::uint64_t remaining = length;
+        while (remaining > 0) {
+            const std::size_t count = std::min<std::uint64_t>(remaining, kStreamBufferSize);
+            putBytes(in_.take(count), count);
+            remaining -= count;
+        }
+        endString();
+    }
+
+    void putWideString(std::uint32_t count) {
+        beginString(count);
+        std::uint64_t remaining = std::uint64_t{2} * count;
+        while (remaining > 0) {
+            const std::size_t chunk = std::min<std::uint64_t>(remaining, kStreamBufferSize);
+            putWideUnits(in_.take(chunk), chunk / 2);
+            remaining -= chunk;
+        }
+        endString();
+    }
+
+    // Written as the wide string it stands for; bytes that are no UTF-8 are written as they
+    // are, like a string of bytes. Where the string does not fit the buffer it is read twice:
+    // once to check it and count its code units, which decide its pieces, once to write it.
+    void putUtf8String(std::uint32_t length) {
+        if (length <= kStreamBufferSize) {
+            std::size_t count = length;
+            const std::uint8_t* bytes = in_.view(count);
+            if (count < length) {
+                throw qb::EReadError();
+            }
+            std::uint64_t units = 0;
+            if (decodeUtf8(bytes, length, [&](std::uint32_t) { ++units; }) == length) {
+                beginString(units);
+                decodeUtf8(bytes, length, [this](std::uint32_t unit) { putWideUnit(unit); });
+            } else {
+                beginString(length);
+                putBytes(bytes, length);
+            }
+            endString();
+            in_.skip(length);
             return;
         }
-        bool quoted = false;
-        for (const char c : bytes) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte < 32 || byte == '\'') {
-                if (quoted) {
-                    out_.put('\'');
-                    quoted = false;
-                }
-                out_.put('#');
-                putInteger(byte);
-            } else {
-                if (!quoted) {
-                    out_.put('\'');
-                    quoted = true;
-                }
-                out_.put(c);
-            }
+        const std::uint64_t start = in_.offset();
+        std::uint64_t units = 0;
+        const bool valid = walkUtf8(length, [&](std::uint32_t) { ++units; });
+        in_.rewind(start);
+        if (!valid) {
+            putLongString(length);
+            return;
         }
-        if (quoted) {
-            out_.put('\'');
+        beginString(units);
+        walkUtf8(length, [this](std::uint32_t unit) { putWideUnit(unit); });
+        endString();
+    }
+
+    // The next `length` bytes decoded as UTF-8 a buffer at a time; false at the first fault.
+    template <typename Sink>
+    bool walkUtf8(std::uint64_t length, Sink&& unit) {
+        std::uint64_t remaining = length;
+        while (remaining > 0) {
+            const std::size_t wanted = std::min<std::uint64_t>(remaining, kStreamBufferSize);
+            std::size_t count = wanted;
+            const std::uint8_t* bytes = in_.view(count);
+            if (count == 0) {
+                throw qb::EReadError();
+            }
+            const std::size_t decoded = decodeUtf8(bytes, count, unit);
+            if (decoded == std::string_view::npos || (decoded < count && count == remaining)) {
+                return false;
+            }
+            if (decoded < count && count < wanted) {
+                throw qb::EReadError();
+            }
+            in_.skip(decoded);
+            remaining -= decoded;
+        }
+        return true;
+    }
+
+    enum class Pieces { Never, PastPieceLength };
+
+    // One string value, of any kind: quoted runs and #n. A long, wide or UTF-8 string longer
+    // than kStringPieceLength characters goes in pieces of that many, each on a line of its
+    // own one level deeper, joined by " +"; any other stays on the line.
+    void beginString(std::uint64_t length, Pieces pieces = Pieces::PastPieceLength) {
+        split_ = pieces == Pieces::PastPieceLength && length > kStringPieceLength;
+        pieceLeft_ = split_ ? 0 : std::numeric_limits<std::uint64_t>::max();
+        firstPiece_ = true;
+        quoted_ = false;
+        if (length == 0) {
+            out_.put("''");
+        }
+        if (split_) {
+            ++level_;
         }
     }
 
-    void putInteger(long value) {
-        std::array<char, 24> digits{};
-        const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-        out_.put(
-            std::string_view(digits.data(), static_cast<std::size_t>(result.ptr - digits.data())));
+    void endString() {
+        closeQuote();
+        if (split_) {
+            --level_;
+        }
     }
+
+    void nextPiece() {
+        closeQuote();
+        if (!firstPiece_) {
+            out_.put(" +");
+        }
+        breakLine();
+        firstPiece_ = false;
+        pieceLeft_ = kStringPieceLength;
+    }
+
+    void openQuote() {
+        if (!quoted_) {
+            out_.put('\'');
+            quoted_ = true;
+        }
+    }
+
+    void closeQuote() {
+        if (quoted_) {
+            out_.put('\'');
+            quoted_ = false;
+        }
+    }
+
+    // How many of the `count` characters still to write go on the current piece, a new one
+    // begun when the current is full; they are taken off `count`.
+    std::size_t takeSpan(std::size_t& count) {
+        if (pieceLeft_ == 0) {
+            nextPiece();
+        }
+        const auto span = static_cast<std::size_t>(std::min<std::uint64_t>(count, pieceLeft_));
+        pieceLeft_ -= span;
+        count -= span;
+        return span;
+    }
+
+    // Bytes: below 32 and the apostrophe as #n, every other run (128 to 255 included) quoted.
+    // Written a few hundred at a time into room reserved for the longest text they can take,
+    // so that no character checks for room.
+    void putBytes(const std::uint8_t* bytes, std::size_t count) {
+        while (count > 0) {
+            for (std::size_t span = takeSpan(count); span > 0;) {
+                const std::size_t now = std::min(span, kCharactersAtOnce);
+                span -= now;
+                char* const start = out_.room(kMaxByteText * now + kCopyBlock);
+                char* to = start;
+                bool quoted = quoted_;
+                const std::uint8_t* const end = bytes + now;
+                while (bytes != end) {
+                    const std::uint8_t* run = bytes;
+                    while (run != end && *run >= 32 && *run != '\'') {
+                        ++run;
+                    }
+                    if (run != bytes) {
+                        if (!quoted) {
+                            *to++ = '\'';
+                            quoted = true;
+                        }
+                        copyBytes(to, bytes, static_cast<std::size_t>(run - bytes));
+                        to += run - bytes;
+                        bytes = run;
+                    }
+                    while (bytes != end && (*bytes < 32 || *bytes == '\'')) {
+                        if (quoted) {
+                            *to++ = '\'';
+                            quoted = false;
+                        }
+                        *to++ = '#';
+                        to = writeSmallDecimal(to, *bytes);
+                        ++bytes;
+                    }
+                }
+                quoted_ = quoted;
+                out_.commit(static_cast<std::size_t>(to - start));
+            }
+        }
+    }
+
+    static bool isQuotedUnit(const std::uint8_t* unit) {
+        return unit[1] == 0 && unit[0] >= 32 && unit[0] <= 126 && unit[0] != '\'';
+    }
+
+    // `count` UTF-16LE code units as putWideUnit writes them, as putBytes writes bytes.
+    void putWideUnits(const std::uint8_t* units, std::size_t count) {
+        while (count > 0) {
+            for (std::size_t span = takeSpan(count); span > 0;) {
+                const std::size_t now = std::min(span, kCharactersAtOnce);
+                span -= now;
+                char* const start = out_.room(kMaxUnitText * now);
+                char* to = start;
+                bool quoted = quoted_;
+                for (const std::uint8_t* const end = units + 2 * now; units != end; units += 2) {
+                    if (isQuotedUnit(units)) {
+                        if (!quoted) {
+                            *to++ = '\'';
+                            quoted = true;
+                        }
+                        *to++ = static_cast<char>(units[0]);
+                    } else {
+                        if (quoted) {
+                            *to++ = '\'';
+                            quoted = false;
+                        }
+                        *to++ = '#';
+                        to = writeSmallDecimal(
+                            to, static_cast<std::uint32_t>(units[0] | (units[1] << 8)));
+                    }
+                }
+                quoted_ = quoted;
+                out_.commit(static_cast<std::size_t>(to - start));
+            }
+        }
+    }
+
+    // A UTF-16 code unit: printable ASCII but the apostrophe quoted, any other as #n.
+    void putWideUnit(std::uint32_t unit) {
+        if (pieceLeft_ == 0) {
+            nextPiece();
+        }
+        --pieceLeft_;
+        if (unit >= 32 && unit <= 126 && unit != '\'') {
+            openQuote();
+            out_.put(static_cast<char>(unit));
+        } else {
+            closeQuote();
+            out_.put('#');
+            putUnsigned(unit);
+        }
+    }
+
+    // Digits straight into the output buffer: no copy through a scratch array.
+    template <typename Integer>
+    void putDecimal(Integer value) {
+        constexpr std::size_t kMaxDigits = 20;
+        char* at = out_.room(kMaxDigits);
+        const auto result = std::to_chars(at, at + kMaxDigits, value);
+        out_.commit(static_cast<std::size_t>(result.ptr - at));
+    }
+    void putInteger(std::int64_t value) { putDecimal(value); }
+    void putUnsigned(std::uint64_t value) { putDecimal(value); }
 
     std::string_view readShortString() {
         const std::size_t length = in_.readByte();
@@ -274,10 +732,13 @@ private:
     // the blocks' tail lands in free room and is written over next.
     void putLineStart(std::size_t from, std::size_t length) {
         char* at = out_.room(length + kCopyBlock);
+        copyLineStart(at, from, length);
+        out_.commit(length);
+    }
+    static void copyLineStart(char* at, std::size_t from, std::size_t length) {
         for (std::size_t i = 0; i < length; i += kCopyBlock) {
             std::memcpy(at + i, kLineBreakAndIndent.data() + from + i, kCopyBlock);
         }
-        out_.commit(length);
     }
 
     void enter() {
@@ -291,6 +752,11 @@ private:
     BufferedWriter& out_;
     int level_ = 0;
     int nesting_ = 0;
+    // The string being written.
+    bool split_ = false;
+    bool firstPiece_ = true;
+    bool quoted_ = false;
+    std::uint64_t pieceLeft_ = 0;
 };
 
 void convertWithBuffers(InputStream& in, OutputStream& out) {

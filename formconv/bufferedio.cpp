@@ -8,43 +8,58 @@
 
 namespace qb::formconv {
 
-void BufferedReader::fill(std::size_t needed) {
+BufferedReader::BufferedReader(InputStream& in) : in_(in) {
+    const std::string_view held = in.heldBytes();
+    if (!held.empty()) {
+        // The stream's position moves past what is held, as if it had all been read.
+        in.seek(in.position() + held.size());
+        data_ = reinterpret_cast<const std::uint8_t*>(held.data());
+        end_ = held.size();
+    }
+}
+
+std::size_t BufferedReader::gather(std::size_t wanted) {
+    if (inPlace()) {
+        return end_ - position_;
+    }
     if (position_ > 0) {
         std::memmove(buffer_.data(), buffer_.data() + position_, end_ - position_);
         end_ -= position_;
         position_ = 0;
     }
-    while (end_ < needed) {
+    while (end_ < wanted) {
         const std::size_t got = in_.read(buffer_.data() + end_, buffer_.size() - end_);
         if (got == 0) {
-            throw qb::EReadError();
+            break;
         }
         end_ += got;
     }
+    return end_ - position_;
 }
 
-std::uint8_t BufferedReader::peek() {
-    if (position_ == end_) {
-        fill(1);
+void BufferedReader::fill(std::size_t needed) {
+    if (gather(needed) < needed) {
+        throw qb::EReadError();
     }
-    return buffer_[position_];
 }
 
-std::uint8_t BufferedReader::readByte() {
-    const std::uint8_t byte = peek();
-    ++position_;
-    return byte;
+const std::uint8_t* BufferedReader::view(std::size_t& count) {
+    if (end_ - position_ < count) {
+        count = std::min(count, gather(count));
+    }
+    return data_ + position_;
 }
 
-std::uint16_t BufferedReader::readUInt16() {
-    const std::uint8_t* b = take(2);
-    return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
-}
-
-std::uint32_t BufferedReader::readUInt32() {
-    const std::uint8_t* b = take(4);
-    return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-           (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+void BufferedReader::rewind(std::uint64_t offset) {
+    const std::uint64_t bufferStart = in_.position() - end_;
+    if (offset >= bufferStart && offset <= in_.position()) {
+        position_ = static_cast<std::size_t>(offset - bufferStart);
+        return;
+    }
+    in_.seek(offset);
+    data_ = buffer_.data();
+    position_ = 0;
+    end_ = 0;
 }
 
 void BufferedWriter::putAcross(const char* bytes, std::size_t size) {

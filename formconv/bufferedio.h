@@ -15,36 +15,106 @@ namespace qb::formconv {
 
 inline constexpr std::size_t kStreamBufferSize = 4096;
 
+// Copies a few bytes without a call: names, tokens and numbers are mostly this short, and a
+// call per name costs more than the copy. Two overlapping loads cover every length up to 16
+// without reading past either end.
+inline void copyBytes(void* to, const void* from, std::size_t size) {
+    auto* d = static_cast<char*>(to);
+    const auto* s = static_cast<const char*>(from);
+    if (size >= 8 && size <= 16) {
+        std::uint64_t head;
+        std::uint64_t tail;
+        std::memcpy(&head, s, 8);
+        std::memcpy(&tail, s + size - 8, 8);
+        std::memcpy(d, &head, 8);
+        std::memcpy(d + size - 8, &tail, 8);
+    } else if (size >= 4 && size < 8) {
+        std::uint32_t head;
+        std::uint32_t tail;
+        std::memcpy(&head, s, 4);
+        std::memcpy(&tail, s + size - 4, 4);
+        std::memcpy(d, &head, 4);
+        std::memcpy(d + size - 4, &tail, 4);
+    } else if (size < 4) {
+        for (std::size_t i = 0; i < size; ++i) {
+            d[i] = s[i];
+        }
+    } else {
+        std::memcpy(d, s, size);
+    }
+}
+
 // Reads an object stream. Running out of bytes throws qb::EReadError "Erreur de lecture du
-// flux": a form stream that ends early is cut short.
+// flux": a form stream that ends early is cut short. A stream already held in memory is read
+// in place, without going through the buffer.
 class BufferedReader {
 public:
-    explicit BufferedReader(InputStream& in) : in_(in) {}
+    explicit BufferedReader(InputStream& in);
     BufferedReader(const BufferedReader&) = delete;
     BufferedReader& operator=(const BufferedReader&) = delete;
 
     // The next byte, left unread.
-    std::uint8_t peek();
-    std::uint8_t readByte();
+    std::uint8_t peek() {
+        if (position_ == end_) {
+            fill(1);
+        }
+        return data_[position_];
+    }
+    std::uint8_t readByte() {
+        const std::uint8_t byte = peek();
+        ++position_;
+        return byte;
+    }
     // The next `count` bytes (at most kStreamBufferSize), contiguous; the pointer stays valid
     // until the next call.
     const std::uint8_t* take(std::size_t count) {
         if (end_ - position_ < count) {
             fill(count);
         }
-        const std::uint8_t* bytes = buffer_.data() + position_;
+        const std::uint8_t* bytes = data_ + position_;
         position_ += count;
         return bytes;
     }
 
-    std::uint16_t readUInt16();
-    std::uint32_t readUInt32();
+    // Up to `count` bytes (at most kStreamBufferSize) that stay unread until skip(); fewer only
+    // when the stream ends first, and then `count` is lowered to what there is.
+    const std::uint8_t* view(std::size_t& count);
+    void skip(std::size_t count) { position_ += count; }
+
+    std::uint16_t readUInt16() {
+        const std::uint8_t* b = take(2);
+        return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+    }
+    std::uint32_t readUInt32() {
+        const std::uint8_t* b = take(4);
+        return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+               (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    }
+    std::uint64_t readUInt64() {
+        const std::uint8_t* b = take(8);
+        std::uint64_t value = 0;
+        for (int i = 7; i >= 0; --i) {
+            value = (value << 8) | b[i];
+        }
+        return value;
+    }
+
+    // Where the next byte lies in the stream, and going back there: a value whose text depends
+    // on all of its bytes is read twice when it does not fit the buffer.
+    std::uint64_t offset() const { return in_.position() - (end_ - position_); }
+    void rewind(std::uint64_t offset);
 
 private:
+    // Moves the unread bytes to the buffer's start and reads until `wanted` bytes are held or
+    // the stream ends; returns how many unread bytes are held.
+    std::size_t gather(std::size_t wanted);
     void fill(std::size_t needed);
+    bool inPlace() const { return data_ != buffer_.data(); }
 
     InputStream& in_;
     std::array<std::uint8_t, kStreamBufferSize> buffer_{};
+    // The buffer, or the stream's own bytes when it holds them.
+    const std::uint8_t* data_ = buffer_.data();
     std::size_t position_ = 0;
     std::size_t end_ = 0;
 };
@@ -66,9 +136,7 @@ public:
     void put(std::string_view text) { putBytes(text.data(), text.size()); }
     void putBytes(const void* data, std::size_t size) {
         if (buffer_.size() - used_ >= size) {
-            if (size != 0) { // an empty view may carry no pointer at all
-                std::memcpy(buffer_.data() + used_, data, size);
-            }
+            copyBytes(buffer_.data() + used_, data, size);
             used_ += size;
         } else {
             putAcross(static_cast<const char*>(data), size);

@@ -4,6 +4,10 @@
 #include "formconv/bignum.h"
 
 #include <bit>
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <utility>
 
 namespace qb::formconv {
 
@@ -293,6 +297,112 @@ std::optional<Extended80> textToExtended(std::string_view text) {
     const UInt128 quotient = BigUnsigned::divide(std::move(number), divisor, inexact);
     const int topBit = (quotient >> 127) != 0 ? 127 : 126;
     return roundToExtended(negative, quotient, topBit, topBit - scale, inexact);
+}
+
+namespace {
+
+// An IEEE 754 binary float of `fractionBits` stored fraction bits and `exponentBits` exponent
+// bits, widened to the extended layout, which holds every such value exactly.
+Extended80 extendedFromIeee(std::uint64_t bits, int fractionBits, int exponentBits) {
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << fractionBits) - 1);
+    const auto field = static_cast<long>((bits >> fractionBits) & ((1u << exponentBits) - 1));
+    const long maxField = (1L << exponentBits) - 1;
+    const long bias = (1L << (exponentBits - 1)) - 1;
+    Extended80 value;
+    const bool negative = ((bits >> (fractionBits + exponentBits)) & 1) != 0;
+    const std::uint16_t sign = negative ? kSignBit : 0;
+    if (field == maxField) {
+        // Infinity keeps a bare leading bit; a not-a-number keeps its payload, never zero.
+        value.significand = (std::uint64_t{1} << 63) | (fraction << (63 - fractionBits));
+        value.signExponent = static_cast<std::uint16_t>(sign | kMaxBiasedExponent);
+        return value;
+    }
+    if (field == 0) {
+        if (fraction == 0) {
+            value.signExponent = sign;
+            return value;
+        }
+        // A denormal: its value is fraction x 2^(1 - bias - fractionBits); normalised here.
+        const int shift = std::countl_zero(fraction);
+        value.significand = fraction << shift;
+        const long exponent = 1 - bias - fractionBits + (63 - shift);
+        value.signExponent = static_cast<std::uint16_t>(sign | (exponent + kExponentBias));
+        return value;
+    }
+    value.significand = (std::uint64_t{1} << 63) | (fraction << (63 - fractionBits));
+    value.signExponent = static_cast<std::uint16_t>(sign | (field - bias + kExponentBias));
+    return value;
+}
+
+Extended80 widen(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return extendedFromIeee(bits, 23, 8);
+}
+
+Extended80 widen(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return extendedFromIeee(bits, 52, 11);
+}
+
+// Whether the magnitude of `value` is at most that of the text written for the type's
+// largest value.
+template <typename Float>
+bool withinTextOfLargest(const Extended80& value) {
+    static const Extended80 largest =
+        *textToExtended(extendedToText(widen(std::numeric_limits<Float>::max())));
+    const auto magnitude = [](const Extended80& x) {
+        return std::pair(x.signExponent & kMaxBiasedExponent, x.significand);
+    };
+    return magnitude(value) <= magnitude(largest);
+}
+
+template <typename Float, typename Bits>
+std::optional<Bits> textToIeee(std::string_view text) {
+    const std::optional<Extended80> shape = textToExtended(text);
+    if (!shape) {
+        return std::nullopt;
+    }
+    Float value{};
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        const bool negative = (shape->signExponent & kSignBit) != 0;
+        if ((shape->signExponent & kMaxBiasedExponent) < kExponentBias) {
+            // Too small for the type: a zero.
+            value = negative ? -Float{0} : Float{0};
+        } else if (withinTextOfLargest<Float>(*shape)) {
+            // The 15 digits of the largest value round it up past itself; they stand for it.
+            value =
+                negative ? -std::numeric_limits<Float>::max() : std::numeric_limits<Float>::max();
+        } else {
+            return std::nullopt;
+        }
+    } else if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    Bits bits;
+    static_assert(sizeof bits == sizeof value);
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+} // namespace
+
+Extended80 extendedFromSingle(std::uint32_t bits) {
+    return extendedFromIeee(bits, 23, 8);
+}
+
+Extended80 extendedFromDouble(std::uint64_t bits) {
+    return extendedFromIeee(bits, 52, 11);
+}
+
+std::optional<std::uint32_t> textToSingle(std::string_view text) {
+    return textToIeee<float, std::uint32_t>(text);
+}
+
+std::optional<std::uint64_t> textToDouble(std::string_view text) {
+    return textToIeee<double, std::uint64_t>(text);
 }
 
 } // namespace qb::formconv

@@ -36,4 +36,15 @@ std::string extendedToText(const Extended80& value);
 // the text has another shape or its value lies beyond the largest extended float.
 std::optional<Extended80> textToExtended(std::string_view text);
 
+// The single (4 bytes) and double (8 bytes) floats of later forms, as their IEEE 754 bit
+// patterns, widened exactly to the extended float: their text is the extended float's text.
+Extended80 extendedFromSingle(std::uint32_t bits);
+Extended80 extendedFromDouble(std::uint64_t bits);
+
+// The nearest single or double (ties to even) for a text of the shape textToExtended reads;
+// a value too small for the type gives a zero of its sign. Nothing when the text has another
+// shape or the value is too large for the type.
+std::optional<std::uint32_t> textToSingle(std::string_view text);
+std::optional<std::uint64_t> textToDouble(std::string_view text);
+
 } // namespace qb::formconv

@@ -4,8 +4,10 @@
 #include "formconv/streams.h"
 
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qb::formconv {
 
@@ -18,6 +20,9 @@ public:
     std::uint64_t position() const override { return position_; }
     void seek(std::uint64_t position) override { position_ = position; }
     std::uint64_t size() const override { return bytes_.size(); }
+    std::string_view heldBytes() const override {
+        return position_ < bytes_.size() ? bytes_.substr(position_) : std::string_view();
+    }
 
 private:
     std::string_view bytes_;
@@ -39,6 +44,31 @@ public:
 
 private:
     std::string bytes_;
+    std::size_t limit_;
+};
+
+// Gathers everything written in blocks that never move once made: a stream of any size is
+// held once, without the copies and the spare room of one growing array. The same limit and
+// message as MemoryOutputStream.
+class BlockOutputStream final : public OutputStream {
+public:
+    static constexpr std::size_t kBlockSize = std::size_t{1} << 18;
+
+    explicit BlockOutputStream(std::size_t limit = std::numeric_limits<std::size_t>::max())
+        : limit_(limit) {}
+
+    std::size_t write(const void* data, std::size_t size) override;
+    std::uint64_t position() const override { return size_; }
+    bool overwrite(std::uint64_t offset, const void* data, std::size_t size) override;
+
+    // Copies up to `size` bytes from `offset` and returns how many there were.
+    std::size_t read(std::uint64_t offset, void* buffer, std::size_t size) const;
+    // Writes everything gathered to `out`; throws qb::EWriteError when `out` takes less.
+    void writeTo(OutputStream& out) const;
+
+private:
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t size_ = 0;
     std::size_t limit_;
 };
 

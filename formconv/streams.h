@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // The byte streams the form conversions read and write: files, memory, whatever a caller
 // wraps. The conversions buffer on their own, so an implementation may answer each call
@@ -24,6 +25,11 @@ public:
     virtual void seek(std::uint64_t position) = 0;
 
     virtual std::uint64_t size() const = 0;
+
+    // The bytes from the reading position to the end, when the stream already holds them in
+    // memory that lives as long as it does: a reader may then use them in place instead of
+    // copying them out. Empty for a stream that does not hold them.
+    virtual std::string_view heldBytes() const { return {}; }
 };
 
 class OutputStream {

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qb::formconv {
 
 namespace {
@@ -15,6 +19,17 @@ namespace {
 bool isLetter(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
+
+// Letters, digits and the underscore: what an identifier goes on with.
+constexpr std::array<bool, 256> makeIdentifierChars() {
+    std::array<bool, 256> chars{};
+    for (int c = 0; c < 256; ++c) {
+        chars[c] =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (c >= '0' && c <= '9');
+    }
+    return chars;
+}
+constexpr std::array<bool, 256> kIdentifierChars = makeIdentifierChars();
 
 bool isDigit(unsigned char c) {
     return c >= '0' && c <= '9';
@@ -87,20 +102,43 @@ bool decodeSixteenDigits(const unsigned char* chars, std::uint8_t* bytes) {
     return true;
 }
 
+#if !defined(__SSE2__)
+// Bytes that end a run of a quoted piece: its closing apostrophe, or a fault (quotedStops
+// below tells the same bytes sixteen at a time).
+constexpr std::array<bool, 256> makeQuoteStops() {
+    std::array<bool, 256> stops{};
+    stops[0] = stops['\n'] = stops['\r'] = stops['\''] = true;
+    return stops;
+}
+constexpr std::array<bool, 256> kQuoteStops = makeQuoteStops();
+
+constexpr std::array<bool, 256> makeQuoted() {
+    std::array<bool, 256> quoted{};
+    for (std::size_t c = 0; c < quoted.size(); ++c) {
+        quoted[c] = !kQuoteStops[c];
+    }
+    return quoted;
+}
+// Bytes a run of a quoted piece goes on with.
+constexpr std::array<bool, 256> kQuoted = makeQuoted();
+#endif
+
+constexpr std::uint32_t kMaxWideUnit = 0xFFFF;
+
+bool isNumberSuffix(unsigned char c) {
+    return c == 's' || c == 'c' || c == 'd';
+}
+
 } // namespace
 
 TextScanner::TextScanner(InputStream& in) : in_(in) {
-    text_.reserve(kMaxTokenLength);
     buffer_[0] = 0;
     next();
 }
 
-bool TextScanner::isKeyword(std::string_view keyword) const {
-    if (kind_ != TokenKind::Identifier || text_.size() != keyword.size()) {
-        return false;
-    }
+bool TextScanner::spells(std::string_view keyword) const {
     for (std::size_t i = 0; i < keyword.size(); ++i) {
-        if (qb::asciiUpper(text_[i]) != keyword[i]) {
+        if (qb::asciiUpper(token_[i]) != keyword[i]) {
             return false;
         }
     }
@@ -146,41 +184,106 @@ bool TextScanner::refill() {
 
 unsigned char TextScanner::skipBlanks() {
     for (;;) {
-        // Indentation eight spaces at a time; the look-ahead room makes the read safe at the
-        // slice's end, where the closing zero stops it.
-        std::uint64_t eight;
-        std::memcpy(&eight, buffer_.data() + position_, sizeof eight);
-        if (eight == 0x2020202020202020ULL) {
-            position_ += sizeof eight;
-            continue;
-        }
-        const unsigned char c = buffer_[position_];
-        if (c == 0) {
-            // A zero inside the slice is part of the text and ends it as well.
-            if (ended_ || position_ < sliceEnd_ || !refill()) {
-                ended_ = true;
-                return 0;
+        // Kept in locals while the run lasts, so that the loop does not go through memory.
+        const unsigned char* const bytes = buffer_.data();
+        std::size_t at = position_;
+        int lines = 0;
+        unsigned char c = 0;
+        for (;;) {
+            // Indentation eight spaces at a time; the look-ahead room makes the read safe at
+            // the slice's end, where the closing zero stops it.
+            std::uint64_t eight;
+            std::memcpy(&eight, bytes + at, sizeof eight);
+            const std::uint64_t notSpaces = eight ^ 0x2020202020202020ULL;
+            if (notSpaces == 0) {
+                at += sizeof eight;
+                continue;
             }
-            continue;
+            if constexpr (std::endian::native == std::endian::little) {
+                // The spaces before the first other byte, all at once.
+                at += static_cast<std::size_t>(std::countr_zero(notSpaces)) / 8;
+            }
+            c = bytes[at];
+            if (c > ' ' || c == 0) {
+                break;
+            }
+            if (c == '\r' && bytes[at + 1] == '\n') {
+                // A line's end as CR LF, in one step.
+                at += 2;
+                ++lines;
+                continue;
+            }
+            if (c == '\n') {
+                ++lines;
+            }
+            ++at;
         }
-        if (c > ' ') {
+        position_ = at;
+        line_ += lines;
+        if (c != 0) {
             return c;
         }
-        if (c == '\n') {
-            ++line_;
+        // A zero inside the slice is part of the text and ends it as well.
+        if (ended_ || position_ < sliceEnd_ || !refill()) {
+            ended_ = true;
+            return 0;
         }
-        ++position_;
     }
+}
+
+// Where the run of bytes that `accepted` takes ends, from `from` on. The slice's closing
+// zero is never taken, so the run stops inside the slice.
+std::size_t TextScanner::skipWhile(std::size_t from, const std::array<bool, 256>& accepted) const {
+    const unsigned char* at = buffer_.data() + from;
+    while (accepted[*at]) {
+        ++at;
+    }
+    return static_cast<std::size_t>(at - buffer_.data());
+}
+
+#if defined(__SSE2__)
+namespace {
+
+// One bit for each of the sixteen bytes at `at` that ends a run of a quoted piece: the run
+// ends at the lowest bit set.
+unsigned quotedStops(const unsigned char* at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
+                                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
+                                       _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
+                                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\''))));
+    return static_cast<unsigned>(_mm_movemask_epi8(stops));
+}
+
+} // namespace
+#endif
+
+// Strings run longer than names: sixteen bytes at a time where the processor has the
+// instructions. The run ends at the slice's closing zero at the latest, and the look-ahead
+// room past it makes the loads safe.
+std::size_t TextScanner::quotedEnd(std::size_t from) const {
+#if defined(__SSE2__)
+    for (;;) {
+        if (const unsigned stops = quotedStops(buffer_.data() + from)) {
+            return from + static_cast<std::size_t>(std::countr_zero(stops));
+        }
+        from += 16;
+    }
+#else
+    return skipWhile(from, kQuoted);
+#endif
 }
 
 void TextScanner::takeText(std::size_t start) {
     const std::size_t length = std::min(position_ - start, kMaxTokenLength);
-    text_.assign(reinterpret_cast<const char*>(buffer_.data() + start), length);
+    copyBytes(token_.data(), buffer_.data() + start, length);
+    tokenLength_ = length;
 }
 
 void TextScanner::next() {
-    text_.clear();
-    const unsigned char c = skipBlanks();
+    tokenLength_ = 0;
+    suffix_ = 0;
+    const unsigned char c = nextNonBlank();
     if (c == 0) {
         kind_ = TokenKind::EndOfText;
         return;
@@ -188,10 +291,7 @@ void TextScanner::next() {
     const std::size_t start = position_;
     if (isLetter(c)) {
         kind_ = TokenKind::Identifier;
-        ++position_;
-        while (isLetter(buffer_[position_]) || isDigit(buffer_[position_])) {
-            ++position_;
-        }
+        position_ = skipWhile(position_ + 1, kIdentifierChars);
         takeText(start);
     } else if (c == '#' || c == '\'') {
         scanString();
@@ -215,54 +315,77 @@ void TextScanner::next() {
             }
         }
         takeText(start);
+        if (isNumberSuffix(buffer_[position_])) {
+            suffix_ = static_cast<char>(buffer_[position_]);
+            ++position_;
+        }
     } else {
         kind_ = TokenKind::Char;
         ++position_;
-        text_ += static_cast<char>(c);
+        token_[0] = static_cast<char>(c);
+        tokenLength_ = 1;
     }
 }
 
 void TextScanner::scanString() {
     kind_ = TokenKind::String;
+    wideUnits_.clear();
+    // A string never runs past its slice, so its bytes, no more than the text that spells
+    // them, always fit the room kept for them.
+    char* const first = stringBytes_.data();
+    char* to = first;
     for (;;) {
         const unsigned char c = buffer_[position_];
         if (c == '#') {
             ++position_;
-            unsigned value = 0;
+            std::uint32_t value = 0;
             while (isDigit(buffer_[position_])) {
-                value = (value * 10 + (buffer_[position_] - '0')) & 0xFF;
+                value = value * 10 + (buffer_[position_] - '0');
+                if (value > kMaxWideUnit) {
+                    stringLength_ = static_cast<std::size_t>(to - first);
+                    fail(messages::invalidPropertyValue);
+                }
                 ++position_;
             }
-            append(static_cast<char>(value));
+            if (value >= 0x80 && (value < 0xA0 || value > 0xFF)) {
+                wideUnits_.push_back(
+                    {static_cast<std::size_t>(to - first), static_cast<std::uint16_t>(value)});
+            }
+            *to++ = static_cast<char>(value > 0xFF ? 0 : value);
         } else if (c == '\'') {
             ++position_;
             for (;;) {
+                const std::size_t run = position_;
+                position_ = quotedEnd(position_);
+                copyBytes(to, buffer_.data() + run, position_ - run);
+                to += position_ - run;
                 const unsigned char q = buffer_[position_];
-                if (q == 0 || q == '\n' || q == '\r') {
+                if (q != '\'') {
+                    stringLength_ = static_cast<std::size_t>(to - first);
                     fail(messages::invalidString);
                 }
-                if (q == '\'') {
-                    if (buffer_[position_ + 1] != '\'') {
-                        ++position_;
-                        break;
-                    }
-                    ++position_;
+                ++position_;
+                if (buffer_[position_] != '\'') {
+                    break;
                 }
-                append(static_cast<char>(q));
+                // A doubled apostrophe stands for one.
+                *to++ = '\'';
                 ++position_;
             }
         } else {
+            stringLength_ = static_cast<std::size_t>(to - first);
             return;
         }
     }
 }
 
 std::size_t TextScanner::nextBinaryChunk(std::uint8_t* bytes) {
-    const unsigned char c = skipBlanks();
+    const unsigned char c = nextNonBlank();
     if (c == '}') {
         ++position_;
         kind_ = TokenKind::Char;
-        text_.assign(1, '}');
+        token_[0] = '}';
+        tokenLength_ = 1;
         return 0;
     }
     const std::array<std::int16_t, 65536>& pairs = hexPairValues();

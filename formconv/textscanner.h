@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The tokens of a form text, read through one 4096-byte buffer. The buffer is handed out a
 // slice at a time, each ending after a line feed, so no token is ever split between two
@@ -26,17 +27,39 @@ public:
     TextScanner(const TextScanner&) = delete;
     TextScanner& operator=(const TextScanner&) = delete;
 
+    // A "#n" of a string token whose code unit no byte stands for when read as Windows-1252:
+    // #128 to #159, and anything above #255 (which makes the string a wide one).
+    struct WideUnit {
+        std::size_t offset; // in text()
+        std::uint16_t unit;
+    };
+
     TokenKind kind() const { return kind_; }
-    // The token as written (its first 255 bytes); for a string, the bytes it stands for.
-    std::string_view text() const { return text_; }
+    // The token as written (its first 255 bytes); for a string, the bytes it stands for, whole
+    // (a "#n" above 255 stands as a byte 0 there, its unit in wideUnits()).
+    std::string_view text() const {
+        return kind_ == TokenKind::String ? std::string_view(stringBytes_.data(), stringLength_)
+                                          : std::string_view(token_.data(), tokenLength_);
+    }
+    const std::vector<WideUnit>& wideUnits() const { return wideUnits_; }
+    // The letter written directly after a decimal number: 's', 'c', 'd', or 0 for none.
+    char suffix() const { return suffix_; }
     int line() const { return line_; }
 
-    bool isChar(char c) const { return kind_ == TokenKind::Char && text_[0] == c; }
+    bool isChar(char c) const { return kind_ == TokenKind::Char && token_[0] == c; }
     // An identifier spelled as `keyword` in any case of its ASCII letters; `keyword` is given
     // in capitals.
-    bool isKeyword(std::string_view keyword) const;
+    bool isKeyword(std::string_view keyword) const {
+        // Asked after every property, so a name of another length is told apart here.
+        return kind_ == TokenKind::Identifier && tokenLength_ == keyword.size() && spells(keyword);
+    }
 
     void next();
+
+    // The first byte of the token after this one (0 at the end of the text), left unread:
+    // tells `inherited` starting an object from a property of that name, and a string or an
+    // identifier going on after a "+" or a ".".
+    unsigned char peekChar() { return nextNonBlank(); }
 
     // Binary data, called with the "{" as the current token: decodes the next run of
     // hexadecimal digit pairs into `bytes` (up to kMaxBinaryChunk) and returns its length.
@@ -47,14 +70,28 @@ public:
     [[noreturn]] void fail(std::string_view fault) const;
 
 private:
+    // The next byte that is no blank, left unread; most tokens follow a single blank or none,
+    // so that case stays out of the loop.
+    unsigned char nextNonBlank() {
+        const unsigned char c = buffer_[position_];
+        if (c > ' ') {
+            return c;
+        }
+        // One space, as around " = ", is passed without a call.
+        const unsigned char after = buffer_[position_ + 1];
+        if (c == ' ' && after > ' ') {
+            ++position_;
+            return after;
+        }
+        return skipBlanks();
+    }
     unsigned char skipBlanks();
+    bool spells(std::string_view keyword) const;
     bool refill();
     void scanString();
-    void append(char c) {
-        if (text_.size() < kMaxTokenLength) {
-            text_ += c;
-        }
-    }
+    std::size_t skipWhile(std::size_t from, const std::array<bool, 256>& accepted) const;
+    // Where a run of a quoted piece that starts at `from` ends.
+    std::size_t quotedEnd(std::size_t from) const;
     void takeText(std::size_t start);
 
     InputStream& in_;
@@ -69,7 +106,14 @@ private:
     bool ended_ = false;
     int line_ = 1;
     TokenKind kind_ = TokenKind::EndOfText;
-    std::string text_;
+    // A string's bytes; any other token's first bytes, held apart so that reading a name or a
+    // number never goes through the string's bookkeeping.
+    std::array<char, kStreamBufferSize> stringBytes_{};
+    std::size_t stringLength_ = 0;
+    std::array<char, kMaxTokenLength> token_{};
+    std::size_t tokenLength_ = 0;
+    std::vector<WideUnit> wideUnits_;
+    char suffix_ = 0;
 };
 
 } // namespace qb::formconv

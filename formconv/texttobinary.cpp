@@ -9,12 +9,14 @@
 #include "formconv/textscanner.h"
 #include "platform/core/text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace qb::formconv {
 
@@ -22,8 +24,20 @@ namespace {
 
 constexpr std::size_t kMaxShortString = 255;
 constexpr std::uint64_t kMaxBinaryLength = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint64_t kMaxStringLength = std::numeric_limits<std::uint32_t>::max();
 
-std::optional<std::int32_t> readInteger(std::string_view text) {
+// What each byte of a quoted piece stands for in a wide string: Windows-1252, its five
+// unassigned bytes taken as the control characters of the same value.
+constexpr std::array<std::uint16_t, 32> kWindows1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+std::uint16_t windows1252(unsigned char byte) {
+    return byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : byte;
+}
+
+std::optional<std::int64_t> readInteger(std::string_view text) {
     std::size_t i = 0;
     if (text[0] == '$') {
         std::uint64_t value = 0;
@@ -46,16 +60,90 @@ std::optional<std::int32_t> readInteger(std::string_view text) {
     if (i == text.size()) {
         return std::nullopt;
     }
-    const std::int64_t limit = negative ? std::int64_t{1} << 31 : (std::int64_t{1} << 31) - 1;
-    std::int64_t value = 0;
+    std::uint64_t value = 0;
+    // Eighteen digits never pass 64 bits: the common case goes without a check per digit.
+    constexpr std::size_t kDigitsWithinRange = 18;
+    if (text.size() - i <= kDigitsWithinRange) {
+        for (; i < text.size(); ++i) {
+            value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
+        }
+        return negative ? static_cast<std::int64_t>(0 - value) : static_cast<std::int64_t>(value);
+    }
+    const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
     for (; i < text.size(); ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > limit) {
+        const auto digit = static_cast<std::uint64_t>(text[i] - '0');
+        if (value > (limit - digit) / 10) {
+            return std::nullopt;
+        }
+        value = value * 10 + digit;
+    }
+    return negative ? static_cast<std::int64_t>(0 - value) : static_cast<std::int64_t>(value);
+}
+
+// An amount with at most four decimals, in units of 1/10,000, within 64 bits.
+std::optional<std::int64_t> readCurrency(std::string_view text) {
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative) {
+        ++i;
+    }
+    const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
+    std::uint64_t value = 0;
+    const auto addDigit = [&](char c) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (limit - digit) / 10) {
+            return false;
+        }
+        value = value * 10 + digit;
+        return true;
+    };
+    const std::size_t wholeStart = i;
+    while (i < text.size() && text[i] != '.') {
+        if (!addDigit(text[i++])) {
             return std::nullopt;
         }
     }
-    return static_cast<std::int32_t>(negative ? -value : value);
+    if (i == wholeStart) {
+        return std::nullopt;
+    }
+    std::size_t decimals = 0;
+    if (i < text.size()) {
+        for (++i; i < text.size(); ++i, ++decimals) {
+            if (decimals == 4 || !addDigit(text[i])) {
+                return std::nullopt;
+            }
+        }
+    }
+    for (; decimals < 4; ++decimals) {
+        if (!addDigit('0')) {
+            return std::nullopt;
+        }
+    }
+    return negative ? static_cast<std::int64_t>(0 - value) : static_cast<std::int64_t>(value);
 }
+
+// Identifiers joined by ".", a property's path or a component of another module, cut to the
+// 255 bytes of a short string as they are joined; held in room of that size.
+class DottedName {
+public:
+    void assign(std::string_view first) {
+        length_ = 0;
+        append(first);
+    }
+    void append(std::string_view part) {
+        const std::size_t count = std::min(part.size(), kMaxShortString - length_);
+        copyBytes(bytes_.data() + length_, part.data(), count);
+        length_ += count;
+    }
+    std::string_view text() const { return {bytes_.data(), length_}; }
+
+private:
+    std::array<char, kMaxShortString> bytes_{};
+    std::size_t length_ = 0;
+};
 
 class BinaryWriter {
 public:
@@ -67,24 +155,50 @@ public:
     }
 
 private:
+    // The flags of an object whose keyword is the current token; nothing when the token does
+    // not start an object. `inherited` and `inline` start one unless a "=" or a "." follows,
+    // which makes them a property's name.
+    std::optional<std::uint8_t> objectKeyword() {
+        if (in_.isKeyword("OBJECT")) {
+            return 0;
+        }
+        const bool inherited = in_.isKeyword("INHERITED");
+        if (!inherited && !in_.isKeyword("INLINE")) {
+            return std::nullopt;
+        }
+        const unsigned char next = in_.peekChar();
+        if (next == '=' || next == '.') {
+            return std::nullopt;
+        }
+        return inherited ? kObjectInherited : kObjectInline;
+    }
+
     void convertObject() {
-        if (!in_.isKeyword("OBJECT")) {
+        std::optional<std::uint8_t> flags = objectKeyword();
+        if (!flags) {
             in_.fail(qb::formatMessage(messages::expected, {"OBJECT"}));
         }
         enter();
         in_.next();
-        std::string className = expectIdentifier();
+        std::string className(expectIdentifier());
         std::string objectName;
         in_.next();
         if (in_.isChar(':')) {
             // "object Name: TClass": the first identifier was the object's name.
             in_.next();
-            objectName = std::exchange(className, expectIdentifier());
+            objectName = std::exchange(className, std::string(expectIdentifier()));
             in_.next();
+        }
+        if (in_.isChar('[')) {
+            const std::int32_t position = readBracketedInteger();
+            out_.put(static_cast<char>(kObjectFlagMark | *flags | kObjectHasPosition));
+            putIntegerValue(position);
+        } else if (*flags != 0) {
+            out_.put(static_cast<char>(kObjectFlagMark | *flags));
         }
         putShortString(std::string_view(className).substr(0, kMaxNameLength));
         putShortString(std::string_view(objectName).substr(0, kMaxNameLength));
-        while (!in_.isKeyword("END") && !in_.isKeyword("OBJECT")) {
+        while (!in_.isKeyword("END") && !objectKeyword()) {
             convertProperty();
         }
         out_.put(static_cast<char>(ValueTag::End));
@@ -96,19 +210,34 @@ private:
         leave();
     }
 
-    void convertProperty() {
-        std::string path = expectIdentifier();
+    // "[N]" after an object's class or a collection's "item"; the token after "]" is current.
+    std::int32_t readBracketedInteger() {
         in_.next();
-        while (in_.isChar('.')) {
-            in_.next();
-            path += '.';
-            path += expectIdentifier();
-            if (path.size() > kMaxShortString) {
-                path.resize(kMaxShortString);
-            }
-            in_.next();
+        if (in_.kind() != TokenKind::Integer || in_.suffix() != 0) {
+            in_.fail(messages::invalidPropertyValue);
         }
-        putShortString(path);
+        const std::optional<std::int64_t> value = readInteger(in_.text());
+        if (!value || *value < std::numeric_limits<std::int32_t>::min() ||
+            *value > std::numeric_limits<std::int32_t>::max()) {
+            throw qb::EConvertError::notInteger(in_.text());
+        }
+        in_.next();
+        if (!in_.isChar(']')) {
+            in_.fail(qb::formatMessage(messages::charExpected, {"]"}));
+        }
+        in_.next();
+        return static_cast<std::int32_t>(*value);
+    }
+
+    void convertProperty() {
+        const std::string_view name = expectIdentifier();
+        if (in_.peekChar() != '.') {
+            // A plain name, the most common, goes straight from the token.
+            putShortString(name);
+            in_.next();
+        } else {
+            putShortString(readPath());
+        }
         if (!in_.isChar('=')) {
             in_.fail(qb::formatMessage(messages::charExpected, {"="}));
         }
@@ -116,27 +245,41 @@ private:
         convertValue();
     }
 
+    // A property path: identifiers joined by ".", blanks allowed between them, cut to 255
+    // bytes; the token after it is current.
+    std::string_view readPath() {
+        dotted_.assign(expectIdentifier());
+        in_.next();
+        while (in_.isChar('.')) {
+            in_.next();
+            dotted_.append(".");
+            dotted_.append(expectIdentifier());
+            in_.next();
+        }
+        return dotted_.text();
+    }
+
     void convertValue() {
         switch (in_.kind()) {
         case TokenKind::Identifier:
-            if (in_.text() == "False") {
-                putTag(ValueTag::False);
-            } else if (in_.text() == "True") {
-                putTag(ValueTag::True);
-            } else {
-                putTag(ValueTag::Ident);
-                putShortString(in_.text());
-            }
+            convertIdentifier();
             break;
         case TokenKind::String:
-            putTag(ValueTag::String);
-            putShortString(in_.text());
+            convertString();
             break;
         case TokenKind::Integer:
-            putInteger();
+            if (in_.suffix() != 0) {
+                putSuffixed();
+            } else {
+                putInteger();
+            }
             break;
         case TokenKind::Float:
-            putExtended();
+            if (in_.suffix() != 0) {
+                putSuffixed();
+            } else {
+                putExtended();
+            }
             break;
         case TokenKind::Char:
             if (in_.isChar('[')) {
@@ -145,6 +288,8 @@ private:
                 convertList();
             } else if (in_.isChar('{')) {
                 convertBinary();
+            } else if (in_.isChar('<')) {
+                convertCollection();
             } else {
                 in_.fail(messages::invalidPropertyValue);
             }
@@ -153,6 +298,94 @@ private:
             in_.fail(messages::invalidPropertyValue);
         }
         in_.next();
+    }
+
+    // An identifier value, or a component of another module: identifiers joined by ".".
+    void convertIdentifier() {
+        if (in_.peekChar() == '.') {
+            dotted_.assign(in_.text());
+            while (in_.peekChar() == '.') {
+                in_.next();
+                in_.next();
+                dotted_.append(".");
+                dotted_.append(expectIdentifier());
+            }
+            putTagged(ValueTag::Ident, dotted_.text());
+        } else if (in_.text() == "False") {
+            putTag(ValueTag::False);
+        } else if (in_.text() == "True") {
+            putTag(ValueTag::True);
+        } else if (in_.text() == "nil") {
+            putTag(ValueTag::Nil);
+        } else {
+            putTagged(ValueTag::Ident, in_.text());
+        }
+    }
+
+    // String tokens joined by "+", on one line or many, make one string; its kind comes from
+    // the whole: wide when any "#n" is above 255, else bytes, long past 255 of them. A string
+    // of one token, the most common, is written straight from the token.
+    void convertString() {
+        if (in_.peekChar() != '+') {
+            putString(in_.text(), in_.wideUnits());
+            return;
+        }
+        string_.clear();
+        wideUnits_.clear();
+        for (;;) {
+            const std::size_t base = string_.size();
+            if (in_.text().size() > kMaxStringLength - base) {
+                in_.fail(messages::invalidPropertyValue);
+            }
+            string_ += in_.text();
+            for (const TextScanner::WideUnit& unit : in_.wideUnits()) {
+                wideUnits_.push_back({base + unit.offset, unit.unit});
+            }
+            if (in_.peekChar() != '+') {
+                break;
+            }
+            in_.next();
+            in_.next();
+            if (in_.kind() != TokenKind::String) {
+                in_.fail(messages::invalidPropertyValue);
+            }
+        }
+        putString(string_, wideUnits_);
+    }
+
+    void putString(std::string_view bytes, const std::vector<TextScanner::WideUnit>& units) {
+        bool wide = false;
+        for (const TextScanner::WideUnit& unit : units) {
+            wide = wide || unit.unit > 0xFF;
+        }
+        if (wide) {
+            putWideString(bytes, units);
+        } else if (bytes.size() <= kMaxShortString) {
+            putTagged(ValueTag::String, bytes);
+        } else {
+            putTagged(ValueTag::LongString, bytes.size(), 4);
+            out_.put(bytes);
+        }
+    }
+
+    void putWideString(std::string_view bytes, const std::vector<TextScanner::WideUnit>& units) {
+        putTagged(ValueTag::WideString, bytes.size(), 4);
+        auto special = units.begin();
+        constexpr std::size_t kUnitsAtOnce = kStreamBufferSize / 2;
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t count = std::min(kUnitsAtOnce, bytes.size() - at);
+            char* room = out_.room(2 * count);
+            for (std::size_t i = 0; i < count; ++i, ++at) {
+                std::uint16_t unit = windows1252(static_cast<unsigned char>(bytes[at]));
+                if (special != units.end() && special->offset == at) {
+                    unit = special->unit;
+                    ++special;
+                }
+                room[2 * i] = static_cast<char>(unit & 0xFF);
+                room[2 * i + 1] = static_cast<char>(unit >> 8);
+            }
+            out_.commit(2 * count);
+        }
     }
 
     void convertSet() {
@@ -185,6 +418,37 @@ private:
         leave();
     }
 
+    // "<", items "item" or "item [N]" holding properties up to their "end", then ">".
+    void convertCollection() {
+        enter();
+        putTag(ValueTag::Collection);
+        in_.next();
+        bool first = true;
+        while (!in_.isChar('>')) {
+            if (!in_.isKeyword("ITEM")) {
+                if (first) {
+                    in_.fail(qb::formatMessage(messages::expected, {"ITEM"}));
+                }
+                in_.fail(qb::formatMessage(messages::charExpected, {">"}));
+            }
+            enter();
+            in_.next();
+            if (in_.isChar('[')) {
+                putIntegerValue(readBracketedInteger());
+            }
+            out_.put(static_cast<char>(kItemStart));
+            while (!in_.isKeyword("END")) {
+                convertProperty();
+            }
+            out_.put(static_cast<char>(ValueTag::End));
+            in_.next();
+            leave();
+            first = false;
+        }
+        out_.put(static_cast<char>(ValueTag::End));
+        leave();
+    }
+
     // The length goes first in the stream but is known last: a placeholder is written and
     // filled in at the "}", so that the data streams through and is never held whole.
     void convertBinary() {
@@ -207,25 +471,52 @@ private:
     }
 
     void putInteger() {
-        const std::optional<std::int32_t> value = readInteger(in_.text());
+        const std::optional<std::int64_t> value = readInteger(in_.text());
         if (!value) {
             throw qb::EConvertError::notInteger(in_.text());
         }
-        // The narrowest tag that holds the value.
-        if (*value >= -128 && *value <= 127) {
-            putTag(ValueTag::Int8);
-            out_.put(static_cast<char>(*value));
-        } else if (*value >= -32768 && *value <= 32767) {
-            putTag(ValueTag::Int16);
-            const auto bits = static_cast<std::uint16_t>(*value);
-            out_.put(static_cast<char>(bits & 0xFF));
-            out_.put(static_cast<char>(bits >> 8));
+        putIntegerValue(*value);
+    }
+
+    // The narrowest tag that holds the value.
+    void putIntegerValue(std::int64_t value) {
+        if (value >= -128 && value <= 127) {
+            putTagged(ValueTag::Int8, static_cast<std::uint64_t>(value), 1);
+        } else if (value >= -32768 && value <= 32767) {
+            putTagged(ValueTag::Int16, static_cast<std::uint64_t>(value), 2);
+        } else if (value >= std::numeric_limits<std::int32_t>::min() &&
+                   value <= std::numeric_limits<std::int32_t>::max()) {
+            putTagged(ValueTag::Int32, static_cast<std::uint64_t>(value), 4);
         } else {
-            putTag(ValueTag::Int32);
-            const std::array<std::uint8_t, 4> bytes =
-                littleEndian32(static_cast<std::uint32_t>(*value));
-            out_.putBytes(bytes.data(), bytes.size());
+            putTagged(ValueTag::Int64, static_cast<std::uint64_t>(value), 8);
         }
+    }
+
+    // A number with "s" (single), "c" (currency) or "d" (date); one that does not read as its
+    // kind is a wrong value of the property.
+    void putSuffixed() {
+        const std::string_view text = in_.text();
+        switch (in_.suffix()) {
+        case 's':
+            if (const std::optional<std::uint32_t> bits = textToSingle(text)) {
+                putTagged(ValueTag::Single, *bits, 4);
+                return;
+            }
+            break;
+        case 'd':
+            if (const std::optional<std::uint64_t> bits = textToDouble(text)) {
+                putTagged(ValueTag::Date, *bits, 8);
+                return;
+            }
+            break;
+        default:
+            if (const std::optional<std::int64_t> units = readCurrency(text)) {
+                putTagged(ValueTag::Currency, static_cast<std::uint64_t>(*units), 8);
+                return;
+            }
+            break;
+        }
+        in_.fail(messages::invalidPropertyValue);
     }
 
     void putExtended() {
@@ -239,18 +530,41 @@ private:
         out_.putBytes(bytes.data(), bytes.size());
     }
 
-    std::string expectIdentifier() {
+    // The current token's text, valid up to the next token.
+    std::string_view expectIdentifier() {
         if (in_.kind() != TokenKind::Identifier) {
             in_.fail(messages::identifierExpected);
         }
-        return std::string(in_.text());
+        return in_.text();
     }
 
     void putTag(ValueTag tag) { out_.put(static_cast<char>(tag)); }
 
+    // Short strings are never longer than their length byte tells: names and tokens are cut
+    // to it before they get here.
     void putShortString(std::string_view bytes) {
-        out_.put(static_cast<char>(bytes.size()));
-        out_.put(bytes);
+        char* at = out_.room(1 + kMaxShortString);
+        at[0] = static_cast<char>(bytes.size());
+        copyBytes(at + 1, bytes.data(), bytes.size());
+        out_.commit(1 + bytes.size());
+    }
+
+    // A tag and its short string, or a tag and its `size` little-endian bytes, in one piece of
+    // room: most values are one of these.
+    void putTagged(ValueTag tag, std::string_view bytes) {
+        char* at = out_.room(2 + kMaxShortString);
+        at[0] = static_cast<char>(tag);
+        at[1] = static_cast<char>(bytes.size());
+        copyBytes(at + 2, bytes.data(), bytes.size());
+        out_.commit(2 + bytes.size());
+    }
+    void putTagged(ValueTag tag, std::uint64_t value, int size) {
+        char* at = out_.room(1 + sizeof value);
+        at[0] = static_cast<char>(tag);
+        for (int i = 0; i < size; ++i) {
+            at[1 + i] = static_cast<char>(value >> (8 * i));
+        }
+        out_.commit(1 + static_cast<std::size_t>(size));
     }
 
     static std::array<std::uint8_t, 4> littleEndian32(std::uint32_t value) {
@@ -268,6 +582,11 @@ private:
     TextScanner& in_;
     BufferedWriter& out_;
     int nesting_ = 0;
+    // The property path or dotted identifier, and the string value being read, kept between
+    // properties so that their room is made once.
+    DottedName dotted_;
+    std::string string_;
+    std::vector<TextScanner::WideUnit> wideUnits_;
 };
 
 } // namespace
@@ -286,29 +605,41 @@ void FormTextToBinary(InputStream& in, OutputStream& out) {
 
 void FormTextToResource(InputStream& in, OutputStream& out) {
     // The header's size field has 32 bits; a larger stream cannot be described.
-    MemoryOutputStream memory(std::numeric_limits<std::uint32_t>::max());
+    BlockOutputStream memory(std::numeric_limits<std::uint32_t>::max());
     FormTextToBinary(in, memory);
-    const std::string& stream = memory.bytes();
 
-    const auto nameLength = static_cast<unsigned char>(stream[kSignature.size()]);
+    // The root's class name follows the signature, after the root's flag byte and position
+    // when it has them. The stream is our own, so it holds all of these.
+    std::array<std::uint8_t, kSignature.size() + 2 + 4 + 1 + 255> head{};
+    memory.read(0, head.data(), head.size());
+    std::size_t at = kSignature.size();
+    if (head[at] >= kObjectFlagMark) {
+        const bool hasPosition = (head[at] & kObjectHasPosition) != 0;
+        ++at;
+        if (hasPosition) {
+            const auto tag = static_cast<ValueTag>(head[at]);
+            at += 1 + (tag == ValueTag::Int8 ? 1 : tag == ValueTag::Int16 ? 2 : 4);
+        }
+    }
+    const std::size_t nameLength = head[at];
     std::string header;
     header += static_cast<char>(kResourceTypeMarker);
     header += static_cast<char>(kResourceTypeRawData & 0xFF);
     header += static_cast<char>(kResourceTypeRawData >> 8);
-    for (const char c : std::string_view(stream).substr(kSignature.size() + 1, nameLength)) {
-        header += qb::asciiUpper(c);
+    for (std::size_t i = 0; i < nameLength; ++i) {
+        header += qb::asciiUpper(static_cast<char>(head[at + 1 + i]));
     }
     header += '\0';
     header += static_cast<char>(kResourceMemoryFlags & 0xFF);
     header += static_cast<char>(kResourceMemoryFlags >> 8);
-    const auto size = static_cast<std::uint32_t>(stream.size());
+    const auto size = static_cast<std::uint32_t>(memory.position());
     for (int shift = 0; shift < 32; shift += 8) {
         header += static_cast<char>(size >> shift);
     }
-    if (out.write(header.data(), header.size()) != header.size() ||
-        out.write(stream.data(), stream.size()) != stream.size()) {
+    if (out.write(header.data(), header.size()) != header.size()) {
         throw qb::EWriteError();
     }
+    memory.writeTo(out);
 }
 
 } // namespace qb::formconv

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qb::formconv {
 namespace {
@@ -36,6 +38,8 @@ std::string streamWithValue(std::string_view value) {
 std::string valueText(std::string_view value) {
     const Outcome outcome = binaryToText(streamWithValue(value));
     EXPECT_TRUE(outcome.ok()) << outcome.error;
+    // A stream read piece by piece, as a file is, gives the text of one read in place.
+    EXPECT_EQ(qb::testing::binaryToTextInTrickles(streamWithValue(value)).output, outcome.output);
     const std::string head = "object F: TForm\r\n  P = ";
     const std::string tail = "\r\nend\r\n";
     const std::string& text = outcome.output;
@@ -268,7 +272,7 @@ TEST(FormBinaryToText, WritesExtendedFloatsAsTheUserReadsThem) {
 }
 
 TEST(FormBinaryToText, AnEndTagOrAnUnknownTagLeavesTheValueEmptyAndGoesOn) {
-    for (const std::uint8_t tag : {0, 12, 200, 255}) {
+    for (const std::uint8_t tag : {0, 22, 200, 255}) {
         StreamBuilder b;
         b.signature().object("TForm", "F").property("P").byte(tag);
         b.property("Q").int8(1).end().end();
@@ -377,6 +381,242 @@ TEST(FormBinaryToText, RefusesNestingDeeperThanAnyFormHas) {
     EXPECT_TRUE(binaryToText(nestedLists(kMaxNesting - 1)).ok());
     EXPECT_EQ(binaryToText(nestedLists(kMaxNesting)).error, kInvalidFormat);
     EXPECT_EQ(binaryToText(nestedLists(100000)).error, kInvalidFormat);
+}
+
+TEST(FormBinaryToText, WritesEachLaterKindOfValue) {
+    struct Case {
+        std::string value;
+        std::string text;
+    };
+    const Case cases[] = {
+        {StreamBuilder().longString("abc").bytes(), "'abc'"},
+        {StreamBuilder().longString("").bytes(), "''"},
+        {StreamBuilder().nil().bytes(), "nil"},
+        {StreamBuilder().single(0x3FC00000).bytes(), "1.5s"},
+        {StreamBuilder().single(0x00000001).bytes(), "1.40129846432482E-45s"},
+        {StreamBuilder().single(0x7F7FFFFF).bytes(), "3.40282346638529E38s"},
+        {StreamBuilder().currency(0).bytes(), "0c"},
+        {StreamBuilder().currency(10000).bytes(), "1c"},
+        {StreamBuilder().currency(125000).bytes(), "12.5c"},
+        {StreamBuilder().currency(-5).bytes(), "-0.0005c"},
+        {StreamBuilder().currency(INT64_MIN).bytes(), "-922337203685477.5808c"},
+        {StreamBuilder().currency(INT64_MAX).bytes(), "922337203685477.5807c"},
+        {StreamBuilder().date(std::bit_cast<std::uint64_t>(39836.6614283102)).bytes(),
+         "39836.6614283102d"},
+        {StreamBuilder().date(0).bytes(), "0d"},
+        // The first day of year 1 and the last moment of year 9999 a date holds.
+        {StreamBuilder().date(std::bit_cast<std::uint64_t>(-693593.0)).bytes(), "-693593d"},
+        {StreamBuilder().date(std::bit_cast<std::uint64_t>(2958465.99999999)).bytes(),
+         "2958465.99999999d"},
+        {StreamBuilder().wideString(u"Copyright \u00A9 2011").bytes(), "'Copyright '#169' 2011'"},
+        {StreamBuilder().wideString(u"\u20AC").bytes(), "#8364"},
+        {StreamBuilder().wideString(u"It's\x7F").bytes(), "'It'#39's'#127"},
+        {StreamBuilder().wideString(u"").bytes(), "''"},
+        // A character above U+FFFF is its two surrogates.
+        {StreamBuilder().wideString(u"a\U0001F600").bytes(), "'a'#55357#56832"},
+        {StreamBuilder().int64(INT64_MIN).bytes(), "-9223372036854775808"},
+        {StreamBuilder().int64(5).bytes(), "5"},
+        {StreamBuilder().utf8String("Pr\xC3\xAAt").bytes(), "'Pr'#234't'"},
+        {StreamBuilder().utf8String("\xF0\x9F\x98\x80").bytes(), "#55357#56832"},
+        // Bytes that are no UTF-8 (a Windows-1252 byte, an overlong zero, an encoded
+        // surrogate, a cut sequence) are written as they are.
+        {StreamBuilder().utf8String("caf\xE9").bytes(), "'caf\xE9'"},
+        {StreamBuilder().utf8String("\xC0\x80").bytes(), "'\xC0\x80'"},
+        {StreamBuilder().utf8String("\xED\xA0\x80").bytes(), "'\xED\xA0\x80'"},
+        {StreamBuilder().utf8String("ab\xE2\x82").bytes(), "'ab\xE2\x82'"},
+        {StreamBuilder().doubleFloat(std::bit_cast<std::uint64_t>(0.1)).bytes(), "0.1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(valueText(c.value), c.text) << c.text;
+    }
+}
+
+TEST(FormBinaryToText, WritesEachObjectFlag) {
+    StreamBuilder b;
+    b.signature().flags(1).object("TForm2", "Form2").end();
+    b.flags(2).int8(1).object("TScrollBox", "ScrollBox").end().end();
+    b.flags(3).int16(300).object("TFrame1").end().end();
+    b.flags(4).object("TFrame1", "Frame11").end().end();
+    b.flags(0).object("TLabel", "L").end().end();
+    b.end();
+    const Outcome outcome = binaryToText(b.bytes());
+    EXPECT_TRUE(outcome.ok()) << outcome.error;
+    EXPECT_EQ(outcome.output, crlf({
+                                  "inherited Form2: TForm2",
+                                  "  object ScrollBox: TScrollBox [1]",
+                                  "  end",
+                                  "  inherited TFrame1 [300]",
+                                  "  end",
+                                  "  inline Frame11: TFrame1",
+                                  "  end",
+                                  "  object L: TLabel",
+                                  "  end",
+                                  "end",
+                              }));
+}
+
+TEST(FormBinaryToText, RefusesAnUnusedFlagAndAPositionThatIsNoInteger) {
+    for (const std::string& head :
+         {StreamBuilder().flags(8).bytes(), StreamBuilder().flags(0xA).int8(1).bytes(),
+          StreamBuilder().flags(2).string("1").bytes(),
+          StreamBuilder().flags(2).int64(1).bytes()}) {
+        StreamBuilder b;
+        b.signature().raw(head).object("TForm").end().end();
+        EXPECT_EQ(binaryToText(b.bytes()).error, kInvalidFormat) << ::testing::PrintToString(head);
+    }
+}
+
+TEST(FormBinaryToText, WritesCollectionsItemByItem) {
+    StreamBuilder b;
+    b.signature().object("TStatusBar", "StatusBar1");
+    b.property("Panels").collection();
+    b.item().property("Width").int8(50).end();
+    b.int8(2).item().property("Text").string("Pr\xEAt").end();
+    b.end();
+    b.property("Empty").collection().end();
+    b.property("Lists").list().collection().item().property("P").int8(1).end().end().end();
+    b.property("SimplePanel").boolean(false);
+    b.end().end();
+    const Outcome outcome = binaryToText(b.bytes());
+    EXPECT_TRUE(outcome.ok()) << outcome.error;
+    EXPECT_EQ(outcome.output, crlf({
+                                  "object StatusBar1: TStatusBar",
+                                  "  Panels = <",
+                                  "    item",
+                                  "      Width = 50",
+                                  "    end",
+                                  "    item [2]",
+                                  "      Text = 'Pr\xEAt'",
+                                  "    end>",
+                                  "  Empty = <>",
+                                  "  Lists = (",
+                                  "    <",
+                                  "      item",
+                                  "        P = 1",
+                                  "      end>)",
+                                  "  SimplePanel = False",
+                                  "end",
+                              }));
+}
+
+TEST(FormBinaryToText, RefusesAnItemThatDoesNotStartAsOne) {
+    for (const std::string& item :
+         {StreamBuilder().string("x").bytes(), StreamBuilder().extended({0, 0}).item().bytes(),
+          StreamBuilder().int8(1).int8(1).bytes()}) {
+        EXPECT_EQ(
+            binaryToText(streamWithValue(StreamBuilder().collection().raw(item).bytes())).error,
+            kInvalidFormat)
+            << ::testing::PrintToString(item);
+    }
+}
+
+// The text of a long string: each piece on a line of its own one level below the property's,
+// all but the last followed by " +".
+std::string piecesText(const std::vector<std::string>& pieces) {
+    std::string text;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        text += "\r\n    " + pieces[i] + (i + 1 < pieces.size() ? " +" : "");
+    }
+    return text;
+}
+
+std::string letters(std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        text += static_cast<char>('a' + i % 26);
+    }
+    return text;
+}
+
+TEST(FormBinaryToText, WritesLongStringsInPiecesOf64Characters) {
+    const std::string long10000 = letters(10000);
+    std::vector<std::string> pieces;
+    for (std::size_t at = 0; at < long10000.size(); at += 64) {
+        pieces.push_back("'" + long10000.substr(at, 64) + "'");
+    }
+    EXPECT_EQ(pieces.size(), 157u);
+    EXPECT_EQ(valueText(StreamBuilder().longString(long10000).bytes()), piecesText(pieces));
+    EXPECT_EQ(valueText(StreamBuilder().longString(letters(64)).bytes()), "'" + letters(64) + "'");
+    // A short string is never split, up to its 255 bytes.
+    EXPECT_EQ(valueText(StreamBuilder().string(letters(255)).bytes()), "'" + letters(255) + "'");
+    EXPECT_EQ(valueText(StreamBuilder().string(std::string(255, '\'')).bytes()), [] {
+        std::string all;
+        for (int i = 0; i < 255; ++i) {
+            all += "#39";
+        }
+        return all;
+    }());
+    // A piece counts characters, not the text they take.
+    EXPECT_EQ(valueText(StreamBuilder().longString(std::string(65, '\'')).bytes()),
+              piecesText({[] {
+                              std::string all;
+                              for (int i = 0; i < 64; ++i) {
+                                  all += "#39";
+                              }
+                              return all;
+                          }(),
+                          "#39"}));
+
+    const std::u16string wide65 = u"\u20AC" + std::u16string(64, u'x');
+    EXPECT_EQ(valueText(StreamBuilder().wideString(wide65).bytes()),
+              piecesText({"#8364'" + std::string(63, 'x') + "'", "'x'"}));
+
+    // A UTF-8 string longer than the reader's buffer is read twice: once to count its
+    // characters, once to write them.
+    std::string e10000;
+    for (int i = 0; i < 10000; ++i) {
+        e10000 += "\xC3\xA9";
+    }
+    std::string piece;
+    for (int i = 0; i < 64; ++i) {
+        piece += "#233";
+    }
+    std::vector<std::string> ePieces(156, piece);
+    ePieces.push_back(piece.substr(0, 16 * 4));
+    EXPECT_EQ(valueText(StreamBuilder().utf8String(e10000).bytes()), piecesText(ePieces));
+    // ... and one that turns out to be no UTF-8 at its very end is written as bytes.
+    const std::string broken = e10000 + "\xC3";
+    std::vector<std::string> bytePieces;
+    for (std::size_t at = 0; at < broken.size(); at += 64) {
+        bytePieces.push_back("'" + broken.substr(at, 64) + "'");
+    }
+    EXPECT_EQ(valueText(StreamBuilder().utf8String(broken).bytes()), piecesText(bytePieces));
+}
+
+TEST(FormBinaryToText, ALaterValueCutShortIsAReadError) {
+    for (const std::string& value :
+         {StreamBuilder().longString(letters(5000)).bytes(),
+          StreamBuilder().utf8String(letters(5000)).bytes(),
+          StreamBuilder().wideString(std::u16string(3000, u'x')).bytes(),
+          StreamBuilder().currency(1).bytes(), StreamBuilder().int64(1).bytes()}) {
+        const std::string stream = streamWithValue(value);
+        EXPECT_EQ(binaryToText(stream.substr(0, stream.size() - 4)).error, kReadError);
+        EXPECT_EQ(qb::testing::binaryToTextInTrickles(stream.substr(0, stream.size() - 4)).error,
+                  kReadError);
+    }
+}
+
+// A root object whose property holds a collection, whose item holds a collection, and so on
+// `depth` times.
+std::string nestedCollections(int depth) {
+    StreamBuilder b;
+    b.signature().object("TForm").property("P");
+    for (int i = 0; i < depth; ++i) {
+        b.collection().item().property("P");
+    }
+    b.int8(0);
+    for (int i = 0; i < depth; ++i) {
+        b.end().end();
+    }
+    b.end().end();
+    return b.bytes();
+}
+
+TEST(FormBinaryToText, CollectionsAndItemsCountOnTheNestingBound) {
+    // The root, then a collection and an item each time.
+    const int deepest = (kMaxNesting - 1) / 2;
+    EXPECT_TRUE(binaryToText(nestedCollections(deepest)).ok());
+    EXPECT_EQ(binaryToText(nestedCollections(deepest + 1)).error, kInvalidFormat);
 }
 
 } // namespace

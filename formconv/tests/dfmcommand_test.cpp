@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace qb::formconv {
@@ -114,6 +116,78 @@ TEST(DfmCommand, CatOfADamagedFormKeepsTheTextBeforeTheFault) {
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.errors, dir.file("CUT.DFM") + ": Erreur de lecture du flux\n");
     EXPECT_EQ(result.out, crlf({"object Form1: TForm1", "  Caption = 'damaged'"}));
+}
+
+// A later form: an inherited root, a collection, a wide string, a long string in pieces and
+// a component of another module.
+std::string laterStream() {
+    StreamBuilder b;
+    b.signature().flags(1).object("TForm2", "Form2");
+    b.property("Caption").wideString(u"Pr\u00EAt \u20AC");
+    b.property("Hint").longString(std::string(300, 'h'));
+    b.property("Panels").collection().int8(1).item().property("Width").int8(50).end().end();
+    b.property("DataSet").ident("DataModule1.Table1").end();
+    b.flags(4).object("TFrame1", "Frame11").end().end();
+    b.end();
+    return b.bytes();
+}
+
+const std::string kLaterText = crlf({
+    "inherited Form2: TForm2",
+    "  Caption = 'Pr'#234't '#8364",
+    "  Hint = ",
+    "    '" + std::string(64, 'h') + "' +",
+    "    '" + std::string(64, 'h') + "' +",
+    "    '" + std::string(64, 'h') + "' +",
+    "    '" + std::string(64, 'h') + "' +",
+    "    '" + std::string(44, 'h') + "'",
+    "  Panels = <",
+    "    item [1]",
+    "      Width = 50",
+    "    end>",
+    "  DataSet = DataModule1.Table1",
+    "  inline Frame11: TFrame1",
+    "  end",
+    "end",
+});
+
+TEST(DfmCommand, ConvertsAndCatsLaterFormsBothWays) {
+    TempDir dir;
+    dir.write("LATER.DFM", formFile("TFORM2", laterStream()));
+    const CommandRun cat = run({"--cat", dir.file("LATER.DFM")});
+    EXPECT_EQ(cat.exitCode, 0) << cat.errors;
+    EXPECT_EQ(cat.out, kLaterText);
+
+    const CommandRun toText = run({"--to-text", dir.file("LATER.DFM")});
+    EXPECT_EQ(toText.exitCode, 0) << toText.errors;
+    EXPECT_EQ(dir.read("LATER.TXT"), kLaterText);
+    // The text holds every kind it was given, so the form file comes back byte for byte.
+    const CommandRun toBinary = run({"--to-binary", dir.file("LATER.TXT")});
+    EXPECT_EQ(toBinary.exitCode, 0) << toBinary.errors;
+    EXPECT_EQ(dir.read("LATER.DFM"), formFile("TFORM2", laterStream()));
+}
+
+TEST(DfmCommand, RefusesWhatIsNoFileButCatCopiesAnyFileThatIsNoForm) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("SUB.DFM"));
+    std::filesystem::create_directory(dir.file("SUB.TXT"));
+    ASSERT_EQ(::mkfifo(dir.file("PIPE.DFM").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(dir.file("PIPE.TXT").c_str(), 0600), 0);
+    for (const std::string mode : {"--to-text", "--to-binary", "--cat"}) {
+        const std::string extension = mode == "--to-binary" ? ".TXT" : ".DFM";
+        const std::string sub = dir.file("SUB" + extension);
+        const std::string pipe = dir.file("PIPE" + extension);
+        const CommandRun result = run({mode, sub, pipe});
+        EXPECT_EQ(result.exitCode, 1) << mode;
+        EXPECT_EQ(result.errors, sub + ": " + sub + " n'est pas un fichier\n" + pipe + ": " + pipe +
+                                     " n'est pas un fichier\n")
+            << mode;
+    }
+    const std::string notAForm("\0\x01\xFF\x0A garbage \xF0\r\n", 16);
+    dir.write("DATA.BIN", notAForm);
+    const CommandRun cat = run({"--cat", dir.file("DATA.BIN")});
+    EXPECT_EQ(cat.exitCode, 0) << cat.errors;
+    EXPECT_EQ(cat.out, notAForm);
 }
 
 TEST(DfmCommand, AWrongCommandLineShowsTheUsage) {

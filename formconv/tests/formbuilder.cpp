@@ -6,6 +6,7 @@
 #include "formconv/texttobinary.h"
 #include "platform/core/errors.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <random>
@@ -19,6 +20,7 @@ using formconv::FormBinaryToText;
 using formconv::FormResourceToText;
 using formconv::FormTextToBinary;
 using formconv::FormTextToResource;
+using formconv::InputStream;
 using formconv::kExtendedSize;
 using formconv::MemoryInputStream;
 using formconv::MemoryOutputStream;
@@ -108,6 +110,52 @@ StreamBuilder& StreamBuilder::list() {
     return byte(1);
 }
 
+StreamBuilder& StreamBuilder::longString(std::string_view bytes) {
+    byte(12);
+    littleEndian(bytes.size(), 4);
+    return raw(bytes);
+}
+
+StreamBuilder& StreamBuilder::single(std::uint32_t bits) {
+    byte(15);
+    return littleEndian(bits, 4);
+}
+
+StreamBuilder& StreamBuilder::currency(std::int64_t units) {
+    byte(16);
+    return littleEndian(static_cast<std::uint64_t>(units), 8);
+}
+
+StreamBuilder& StreamBuilder::date(std::uint64_t bits) {
+    byte(17);
+    return littleEndian(bits, 8);
+}
+
+StreamBuilder& StreamBuilder::wideString(std::u16string_view units) {
+    byte(18);
+    littleEndian(units.size(), 4);
+    for (const char16_t unit : units) {
+        littleEndian(unit, 2);
+    }
+    return *this;
+}
+
+StreamBuilder& StreamBuilder::int64(std::int64_t value) {
+    byte(19);
+    return littleEndian(static_cast<std::uint64_t>(value), 8);
+}
+
+StreamBuilder& StreamBuilder::utf8String(std::string_view bytes) {
+    byte(20);
+    littleEndian(bytes.size(), 4);
+    return raw(bytes);
+}
+
+StreamBuilder& StreamBuilder::doubleFloat(std::uint64_t bits) {
+    byte(21);
+    return littleEndian(bits, 8);
+}
+
 std::string formFile(std::string_view resourceName, std::string_view stream) {
     std::string file("\xFF\x0A\x00", 3);
     file += resourceName;
@@ -139,9 +187,25 @@ std::uint64_t testSeed() {
 
 namespace {
 
-template <typename Conversion>
-Outcome run(std::string_view input, Conversion conversion) {
-    MemoryInputStream in(input);
+// A stream that does not hold its bytes for the reader (a file does not): it hands them out
+// a few at a time, so that every refill of the conversion's buffer is taken.
+class TrickleInputStream final : public InputStream {
+public:
+    explicit TrickleInputStream(std::string_view bytes) : bytes_(bytes) {}
+    std::size_t read(void* buffer, std::size_t size) override {
+        return bytes_.read(buffer, std::min<std::size_t>(size, 1 + bytes_.position() % 7));
+    }
+    std::uint64_t position() const override { return bytes_.position(); }
+    void seek(std::uint64_t position) override { bytes_.seek(position); }
+    std::uint64_t size() const override { return bytes_.size(); }
+
+private:
+    MemoryInputStream bytes_;
+};
+
+template <typename Input, typename Conversion>
+Outcome runFrom(std::string_view input, Conversion conversion) {
+    Input in(input);
     MemoryOutputStream out;
     Outcome outcome;
     try {
@@ -153,6 +217,11 @@ Outcome run(std::string_view input, Conversion conversion) {
     return outcome;
 }
 
+template <typename Conversion>
+Outcome run(std::string_view input, Conversion conversion) {
+    return runFrom<MemoryInputStream>(input, conversion);
+}
+
 } // namespace
 
 Outcome resourceToText(std::string_view bytes) {
@@ -161,6 +230,10 @@ Outcome resourceToText(std::string_view bytes) {
 
 Outcome binaryToText(std::string_view bytes) {
     return run(bytes, FormBinaryToText);
+}
+
+Outcome binaryToTextInTrickles(std::string_view bytes) {
+    return runFrom<TrickleInputStream>(bytes, FormBinaryToText);
 }
 
 Outcome textToBinary(std::string_view text) {

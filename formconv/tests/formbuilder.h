@@ -35,6 +35,25 @@ public:
     // A list's values follow; end() closes it.
     StreamBuilder& list();
 
+    // The kinds of later forms.
+    StreamBuilder& longString(std::string_view bytes);
+    StreamBuilder& nil() { return byte(13); }
+    // A collection's items follow, each opened by item() and closed by end(); end() closes
+    // the collection.
+    StreamBuilder& collection() { return byte(14); }
+    StreamBuilder& item() { return byte(1); }
+    StreamBuilder& single(std::uint32_t bits);
+    StreamBuilder& currency(std::int64_t units);
+    StreamBuilder& date(std::uint64_t bits);
+    StreamBuilder& wideString(std::u16string_view units);
+    StreamBuilder& int64(std::int64_t value);
+    StreamBuilder& utf8String(std::string_view bytes);
+    StreamBuilder& doubleFloat(std::uint64_t bits);
+    // The flag byte that may open an object record (0xF0 and the flags).
+    StreamBuilder& flags(std::uint8_t flags) {
+        return byte(static_cast<std::uint8_t>(0xF0 | flags));
+    }
+
     const std::string& bytes() const { return bytes_; }
 
 private:
@@ -62,6 +81,8 @@ std::uint64_t testSeed();
 
 Outcome resourceToText(std::string_view bytes);
 Outcome binaryToText(std::string_view bytes);
+// The same from a stream that hands its bytes out a few at a time and does not hold them.
+Outcome binaryToTextInTrickles(std::string_view bytes);
 Outcome textToBinary(std::string_view text);
 Outcome textToResource(std::string_view text);
 

@@ -16,8 +16,16 @@ enum class StreamKind {
     Canonical,
     // Anything the writer can put in a text our reader accepts as well: floats of every bit
     // pattern, integers in wider tags than needed, identifiers False and True, names up to
-    // 255 bytes.
+    // 239 bytes.
     Free,
+    // Canonical streams that also hold the later kinds and object flags, each as its text
+    // gives it back: long strings past 255 bytes, wide strings holding a unit above 255,
+    // 64-bit integers beyond 32 bits, singles, currencies, dates of at most 15 digits,
+    // collections with and without orders, dotted identifiers, flags other than none.
+    Later,
+    // Free streams with the later kinds as well, in any form: UTF-8 strings valid or not,
+    // doubles and dates of every bit pattern, wide strings of any units, the empty flag byte.
+    LaterFree,
 };
 
 class RandomForms {
@@ -33,8 +41,12 @@ public:
 private:
     void object(std::string& out, int nesting);
     void value(std::string& out, int nesting);
+    void laterValue(std::string& out, int nesting);
     void integer(std::string& out);
     void extended(std::string& out);
+    std::u16string wideUnits(bool canonical);
+    bool freeForm() const { return kind_ == StreamKind::Free || kind_ == StreamKind::LaterFree; }
+    bool later() const { return kind_ == StreamKind::Later || kind_ == StreamKind::LaterFree; }
     std::string identifier(std::size_t maxLength);
     std::string propertyName();
     std::size_t below(std::size_t bound) { return static_cast<std::size_t>(random_() % bound); }

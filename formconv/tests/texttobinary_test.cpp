@@ -9,8 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <random>
-
 #include <string>
 
 namespace qb::formconv {
@@ -67,18 +68,19 @@ TEST(FormTextToBinary, WritesObjectsWithTheirNames) {
     EXPECT_EQ(outcome.output, expected.bytes());
 }
 
-TEST(FormTextToBinary, CutsNamesTo63BytesAndPropertyPathsTo255) {
+TEST(FormTextToBinary, CutsNamesTo63BytesAndPropertyPathsAndDottedValuesTo255) {
     const std::string name(70, 'n');
     std::string path = "a";
     while (path.size() < 300) {
         path += ".part";
     }
-    const Outcome outcome =
-        textToBinary("object " + name + ": T" + name + "\r\n" + path + " = 1\r\nend");
+    const Outcome outcome = textToBinary("object " + name + ": T" + name + "\r\n" + path +
+                                         " = 1\r\nP = " + path + "\r\nend");
     EXPECT_TRUE(outcome.ok()) << outcome.error;
     StreamBuilder expected;
     expected.signature().object("T" + name.substr(0, 62), name.substr(0, 63));
-    expected.property(path.substr(0, 255)).int8(1).end().end();
+    expected.property(path.substr(0, 255)).int8(1);
+    expected.property("P").ident(path.substr(0, 255)).end().end();
     EXPECT_EQ(outcome.output, expected.bytes());
 }
 
@@ -117,15 +119,16 @@ TEST(FormTextToBinary, WritesEachKindOfValue) {
         {"''''", StreamBuilder().string("'").bytes()},
         {"'one'#13#10'two'", StreamBuilder().string("one\r\ntwo").bytes()},
         {"#65#66", StreamBuilder().string("AB").bytes()},
-        {"#321", StreamBuilder().string("A").bytes()},
-        {"#256", StreamBuilder().string(std::string(1, '\0')).bytes()},
+        {"#321", StreamBuilder().wideString(u"\u0141").bytes()},
+        {"#256", StreamBuilder().wideString(u"\u0100").bytes()},
         {"#", StreamBuilder().string(std::string(1, '\0')).bytes()},
         {"'a'#7'b'", StreamBuilder()
                          .string("a\x07"
                                  "b")
                          .bytes()},
         {"'caf\xE9'", StreamBuilder().string("caf\xE9").bytes()},
-        {"'" + std::string(300, 'x') + "'", StreamBuilder().string(std::string(255, 'x')).bytes()},
+        {"'" + std::string(300, 'x') + "'",
+         StreamBuilder().longString(std::string(300, 'x')).bytes()},
         {"[fsBold, fsItalic]", StreamBuilder().set({"fsBold", "fsItalic"}).bytes()},
         {"[ fsBold ,fsItalic ]", StreamBuilder().set({"fsBold", "fsItalic"}).bytes()},
         {"[]", StreamBuilder().set({}).bytes()},
@@ -197,8 +200,8 @@ TEST(FormTextToBinary, NumbersThatDoNotReadNameTheTokenWithoutALine) {
         std::string error;
     };
     const Case cases[] = {
-        {"2147483648", "'2147483648' n'est pas une valeur entière correcte"},
-        {"-2147483649", "'-2147483649' n'est pas une valeur entière correcte"},
+        {"9223372036854775808", "'9223372036854775808' n'est pas une valeur entière correcte"},
+        {"-9223372036854775809", "'-9223372036854775809' n'est pas une valeur entière correcte"},
         {"-", "'-' n'est pas une valeur entière correcte"},
         {"$", "'$' n'est pas une valeur entière correcte"},
         {"$100000000", "'$100000000' n'est pas une valeur entière correcte"},
@@ -389,6 +392,213 @@ TEST(MemoryOutputStream, RefusesToGrowPastItsLimit) {
         ADD_FAILURE() << "no error";
     } catch (const qb::EStreamError& error) {
         EXPECT_STREQ(error.what(), "Plus de mémoire lors de l'expansion du flux mémoire");
+    }
+}
+
+TEST(FormTextToBinary, WritesEachLaterKindOfValue) {
+    struct Case {
+        std::string text;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"nil", StreamBuilder().nil().bytes()},
+        // Only the exact spelling, like False and True.
+        {"Nil", StreamBuilder().ident("Nil").bytes()},
+        {"1.5s", StreamBuilder().single(0x3FC00000).bytes()},
+        {"2s", StreamBuilder().single(0x40000000).bytes()},
+        {"1.40129846432482E-45s", StreamBuilder().single(0x00000001).bytes()},
+        {"3.40282346638529E38s", StreamBuilder().single(0x7F7FFFFF).bytes()},
+        {"0c", StreamBuilder().currency(0).bytes()},
+        {"1c", StreamBuilder().currency(10000).bytes()},
+        {"12.5c", StreamBuilder().currency(125000).bytes()},
+        {"-0.0005c", StreamBuilder().currency(-5).bytes()},
+        {"1.2500c", StreamBuilder().currency(12500).bytes()},
+        {"-922337203685477.5808c", StreamBuilder().currency(INT64_MIN).bytes()},
+        {"922337203685477.5807c", StreamBuilder().currency(INT64_MAX).bytes()},
+        {"39836.6614283102d",
+         StreamBuilder().date(std::bit_cast<std::uint64_t>(39836.6614283102)).bytes()},
+        {"0d", StreamBuilder().date(0).bytes()},
+        {"-693593d", StreamBuilder().date(std::bit_cast<std::uint64_t>(-693593.0)).bytes()},
+        {"2958465.99999999d",
+         StreamBuilder().date(std::bit_cast<std::uint64_t>(2958465.99999999)).bytes()},
+        // Later forms write floats with 18 decimals; they stay extended floats.
+        {"65535.000000000000000000", StreamBuilder().extended(*textToExtended("65535")).bytes()},
+        {"2147483648", StreamBuilder().int64(2147483648LL).bytes()},
+        {"-2147483649", StreamBuilder().int64(-2147483649LL).bytes()},
+        {"9223372036854775807", StreamBuilder().int64(INT64_MAX).bytes()},
+        {"-9223372036854775808", StreamBuilder().int64(INT64_MIN).bytes()},
+        // A string with a unit above 255 is wide; its quoted bytes are read as Windows-1252.
+        {"'Copyright '#169' 2011'", StreamBuilder().string("Copyright \xA9 2011").bytes()},
+        {"#8364", StreamBuilder().wideString(u"\u20AC").bytes()},
+        {"#65535", StreamBuilder().wideString(u"\uFFFF").bytes()},
+        {"'a'#55357#56832", StreamBuilder().wideString(u"a\U0001F600").bytes()},
+        {"'caf\xE9 \x80\x9C\x81'#8364#129",
+         StreamBuilder().wideString(u"caf\u00E9 \u20AC\u0153\u0081\u20AC\u0081").bytes()},
+        // Pieces joined by "+", on one line or across lines, make one string.
+        {"'abc' + 'def'", StreamBuilder().string("abcdef").bytes()},
+        {"\r\n    'abc' +\r\n    #39'd' +\r\n\r\n    ''", StreamBuilder().string("abc'd").bytes()},
+        {"'" + std::string(200, 'x') + "' + '" + std::string(55, 'y') + "'",
+         StreamBuilder().string(std::string(200, 'x') + std::string(55, 'y')).bytes()},
+        {"'" + std::string(200, 'x') + "' + '" + std::string(56, 'y') + "'",
+         StreamBuilder().longString(std::string(200, 'x') + std::string(56, 'y')).bytes()},
+        {"'x' + #8364", StreamBuilder().wideString(u"x\u20AC").bytes()},
+        {"('a' + 'b' 'c')", StreamBuilder().list().string("ab").string("c").end().bytes()},
+        // A component of another module is one identifier holding the whole path.
+        {"DataModule1.Table1", StreamBuilder().ident("DataModule1.Table1").bytes()},
+        {"DataModule1 . Table1.Field", StreamBuilder().ident("DataModule1.Table1.Field").bytes()},
+        {"nil.x", StreamBuilder().ident("nil.x").bytes()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(valueBytes(c.text), c.bytes) << c.text;
+    }
+}
+
+TEST(FormTextToBinary, JoinsA10000CharacterStringFromItsPieces) {
+    std::string all;
+    std::string pieces;
+    for (int i = 0; i < 10000; ++i) {
+        all += static_cast<char>('a' + i % 26);
+    }
+    std::u16string wide = u"\u20AC";
+    for (std::size_t at = 0; at < all.size(); at += 64) {
+        pieces += "\r\n    '" + all.substr(at, 64) + "'" + (at + 64 < all.size() ? " +" : "");
+    }
+    EXPECT_EQ(valueBytes(pieces), StreamBuilder().longString(all).bytes());
+    EXPECT_EQ(valueBytes("#8364 +" + pieces),
+              StreamBuilder().wideString(wide + std::u16string(all.begin(), all.end())).bytes());
+}
+
+TEST(FormTextToBinary, WritesInheritedAndInlineObjectsWithTheirFlags) {
+    const std::string text = crlf({
+        "inherited Form2: TForm2",
+        "  Inherited = True",
+        "  inline.Width = 1",
+        "  object ScrollBox: TScrollBox [1]",
+        "  end",
+        "  INHERITED TFrame1 [300]",
+        "  end",
+        "  inline Frame11: TFrame1",
+        "  end",
+        "  inline Frame12: TFrame1 [-1]",
+        "  end",
+        "end",
+    });
+    StreamBuilder expected;
+    expected.signature().flags(1).object("TForm2", "Form2");
+    expected.property("Inherited").boolean(true).property("inline.Width").int8(1).end();
+    expected.flags(2).int8(1).object("TScrollBox", "ScrollBox").end().end();
+    expected.flags(3).int16(300).object("TFrame1").end().end();
+    expected.flags(4).object("TFrame1", "Frame11").end().end();
+    expected.flags(6).int8(-1).object("TFrame1", "Frame12").end().end();
+    expected.end();
+    const Outcome outcome = textToBinary(text);
+    EXPECT_TRUE(outcome.ok()) << outcome.error;
+    EXPECT_EQ(outcome.output, expected.bytes());
+}
+
+TEST(FormTextToBinary, ReadsCollectionsWithTheirItemsAndOrders) {
+    const std::string text = crlf({
+        "object StatusBar1: TStatusBar",
+        "  Panels = <",
+        "    item",
+        "      Width = 50",
+        "    end",
+        "    item [2]",
+        "      Text = 'Pr\xEAt'",
+        "    end",
+        "    ITEM [1000] end>",
+        "  Empty = < >",
+        "  Lists = (",
+        "    <",
+        "      item",
+        "        Inner = <item end>",
+        "      end>",
+        "    <>)",
+        "  SimplePanel = False",
+        "end",
+    });
+    StreamBuilder expected;
+    expected.signature().object("TStatusBar", "StatusBar1");
+    expected.property("Panels").collection();
+    expected.item().property("Width").int8(50).end();
+    expected.int8(2).item().property("Text").string("Pr\xEAt").end();
+    expected.int16(1000).item().end();
+    expected.end();
+    expected.property("Empty").collection().end();
+    expected.property("Lists").list().collection().item();
+    expected.property("Inner").collection().item().end().end();
+    expected.end().end().collection().end().end();
+    expected.property("SimplePanel").boolean(false);
+    expected.end().end();
+    const Outcome outcome = textToBinary(text);
+    EXPECT_TRUE(outcome.ok()) << outcome.error;
+    EXPECT_EQ(outcome.output, expected.bytes());
+}
+
+TEST(FormTextToBinary, ReportsEachLaterFaultWithItsLine) {
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"object A\r\n  P = <\r\n    x = 1\r\n  >\r\nend", "ITEM attendu à la ligne 3"},
+        {"object A\r\n  P = <\r\n    item\r\n    end\r\n    5>\r\nend",
+         "''>'' attendu à la ligne 5"},
+        {"object A\r\n  P = <\r\n    item\r\n    end\r\n", "''>'' attendu à la ligne 5"},
+        {"object A\r\n  P = <item [1 end>\r\nend", "'']'' attendu à la ligne 2"},
+        {"object A\r\n  P = <item [x] end>\r\nend", "Valeur de propriété incorrecte à la ligne 2"},
+        {"object A\r\n  P = <item [1s] end>\r\nend", "Valeur de propriété incorrecte à la ligne 2"},
+        {"object A\r\n  P = <item\r\n  Q 1\r\n", "''='' attendu à la ligne 3"},
+        {"object A [1\r\nend", "'']'' attendu à la ligne 2"},
+        {"object A [\r\nend", "Valeur de propriété incorrecte à la ligne 2"},
+        {"inherited\r\nend", "Identificateur attendu à la ligne 2"},
+        {"object A\r\n  P = 1.2.3s\r\nend", "Valeur de propriété incorrecte à la ligne 2"},
+        {"object A\r\n  P = 1E39s\r\nend", "Valeur de propriété incorrecte à la ligne 2"},
+        {"object A\r\n  P = 1E309d\r\nend", "Valeur de propriété incorrecte à la ligne 2"},
+        {"object A\r\n  P = 1.00001c\r\nend", "Valeur de propriété incorrecte à la ligne 2"},
+        {"object A\r\n  P = 1E2c\r\nend", "Valeur de propriété incorrecte à la ligne 2"},
+        {"object A\r\n  P = 922337203685477.5808c\r\nend",
+         "Valeur de propriété incorrecte à la ligne 2"},
+        {"object A\r\n  P = -c\r\nend", "Valeur de propriété incorrecte à la ligne 2"},
+        {"object A\r\n  P = #65536\r\nend", "Valeur de propriété incorrecte à la ligne 2"},
+        {"object A\r\n  P = 'a' + 5\r\nend", "Valeur de propriété incorrecte à la ligne 2"},
+        {"object A\r\n  P = 'a' +\r\n\r\nend", "Valeur de propriété incorrecte à la ligne 4"},
+        {"object A\r\n  P = Module1.\r\nend", "Identificateur attendu à la ligne 3"},
+        {"object A\r\n  P = Module1.'x'\r\nend", "Identificateur attendu à la ligne 2"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = textToBinary(c.text);
+        EXPECT_EQ(outcome.error, c.error) << ::testing::PrintToString(c.text);
+    }
+}
+
+TEST(FormTextToBinary, CollectionsAndItemsCountOnTheNestingBound) {
+    // The root, then a collection and an item each time.
+    const auto nestedCollections = [](int depth) {
+        std::string text = "object A P = ";
+        for (int i = 0; i < depth; ++i) {
+            text += "<item P = ";
+        }
+        text += "0";
+        for (int i = 0; i < depth; ++i) {
+            text += " end>";
+        }
+        return text + " end";
+    };
+    const int deepest = (kMaxNesting - 1) / 2;
+    EXPECT_TRUE(textToBinary(nestedCollections(deepest)).ok());
+    EXPECT_EQ(textToBinary(nestedCollections(deepest + 1)).error,
+              "Format de flux incorrect à la ligne 1");
+}
+
+TEST(FormTextToResource, TakesTheRootsClassNameAfterItsFlags) {
+    for (const std::string& position :
+         {std::string(), std::string(" [5]"), std::string(" [-300]"), std::string(" [100000]")}) {
+        const Outcome outcome = textToResource("inherited Form2: TForm2" + position + " end");
+        EXPECT_TRUE(outcome.ok()) << outcome.error;
+        const std::string stream =
+            textToBinary("inherited Form2: TForm2" + position + " end").output;
+        EXPECT_EQ(outcome.output, formFile("TFORM2", stream)) << position;
     }
 }
 

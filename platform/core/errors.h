@@ -114,6 +114,7 @@ inline constexpr std::string_view notDateTime = "'%s' n'est pas une date et heur
 inline constexpr std::string_view notInteger = "'%s' n'est pas une valeur entière correcte";
 inline constexpr std::string_view notFloat = "'%s' n'est pas une valeur flottante correcte";
 inline constexpr std::string_view iniWrite = "Ne peut écrire dans %s";
+inline constexpr std::string_view notAFile = "%s n'est pas un fichier";
 } // namespace messages
 
 } // namespace qb

@@ -257,6 +257,22 @@ TEST_F(Wizard, OneFileConvertsToTextAndBackBesideItself) {
     EXPECT_TRUE(w().underHourglass == std::vector<bool>(3, false)) << "one file runs without it";
 }
 
+TEST_F(Wizard, ALaterFormConvertsToTextAndBack) {
+    writeFile(file("LATER.DFM"), laterForm());
+    setUp(First, First);
+    select(QStringLiteral("LATER.DFM"));
+    convert();
+    EXPECT_EQ(result(), QStringLiteral("Terminé"));
+    EXPECT_EQ(readFile(file("LATER.TXT")), laterText());
+
+    fs::remove(file("LATER.DFM"));
+    setUp(Second, First);
+    select(QStringLiteral("LATER.TXT"));
+    convert();
+    EXPECT_EQ(result(), QStringLiteral("Terminé"));
+    EXPECT_EQ(readFile(file("LATER.DFM")), laterForm());
+}
+
 TEST_F(Wizard, AFileThatDoesNotConvertOrHasVanishedSaysSo) {
     writeFile(file("DAMAGED.DFM"), damagedForm());
     writeFile(file("NOTFORM.TXT"), "Ceci n'est pas un formulaire.\r\n");

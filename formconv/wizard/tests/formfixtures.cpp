@@ -37,6 +37,29 @@ std::string sampleStream() {
     return s;
 }
 
+std::string laterStream() {
+    std::string s = "TPF0";
+    s += '\xF1'; // inherited
+    s += shortString("TForm2") + shortString("Form2");
+    s += shortString("Caption") + '\x12' + littleEndian(6, 4); // wide string, 6 units
+    for (const char16_t unit : std::u16string_view(u"Pr\u00EAt \u20AC")) {
+        s += littleEndian(unit, 2);
+    }
+    s += shortString("Items") + '\x0E';          // collection
+    s += std::string("\x02\x01\x01", 3);         // order 1, then the item
+    s += shortString("Width") + '\x02' + '\x32'; // 50
+    s += '\0';                                   // end of the item
+    s += '\0';                                   // end of the collection
+    s += shortString("DataSet") + '\x07' + shortString("DataModule1.Table1");
+    s += '\0';   // end of the form's properties
+    s += '\xF4'; // inline
+    s += shortString("TFrame1") + shortString("Frame11");
+    s += '\0'; // end of the frame's properties
+    s += '\0'; // the frame owns nothing
+    s += '\0'; // end of the form's owned objects
+    return s;
+}
+
 std::string resourceFile(std::string_view resourceName, std::string_view stream) {
     std::string file = "\xFF";
     file += littleEndian(10, 2); // raw data
@@ -60,6 +83,23 @@ std::string sampleText() {
            "  Left = 10\r\n"
            "  object Ok: TButton\r\n"
            "    Default = True\r\n"
+           "  end\r\n"
+           "end\r\n";
+}
+
+std::string laterForm() {
+    return resourceFile("TFORM2", laterStream());
+}
+
+std::string laterText() {
+    return "inherited Form2: TForm2\r\n"
+           "  Caption = 'Pr'#234't '#8364\r\n"
+           "  Items = <\r\n"
+           "    item [1]\r\n"
+           "      Width = 50\r\n"
+           "    end>\r\n"
+           "  DataSet = DataModule1.Table1\r\n"
+           "  inline Frame11: TFrame1\r\n"
            "  end\r\n"
            "end\r\n";
 }

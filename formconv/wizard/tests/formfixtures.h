@@ -13,6 +13,11 @@ namespace qb::testing {
 std::string sampleForm();
 // What the conversion to text writes for sampleForm(), CR LF line ends.
 std::string sampleText();
+// A form of a later form designer: an inherited root holding a wide string, a collection
+// item with its order and a component of another module, and an inline frame.
+std::string laterForm();
+// What the conversion to text writes for laterForm(); it converts back to laterForm().
+std::string laterText();
 // A form file cut short inside its object stream: the conversion rejects it.
 std::string damagedForm();
 
