@@ -5,11 +5,10 @@
 #include "dircompare/fWMatch.h"
 #include "formconv/wizard/fDfm2Txt.h"
 #include "iconconv/fIco2Bmp.h"
-#include "platform/modules/fakemodules.h"
 #include "platform/ui/qtdialogs.h"
-#include "platform/ui/scripteddialogs.h"
 #include "shell/QUILLBOX.h"
 #include "shell/fMain.h"
+#include "shell/tests/scriptedtoolbox.h"
 #include "tableexport/fExport.h"
 #include "testsupport/waitfor.h"
 #include "testsupport/x11properties.h"
@@ -20,7 +19,6 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -66,7 +64,7 @@ protected:
 
     void SetUp() override {
         ASSERT_NE(qb::testing::x11Connection(), nullptr) << "not on an X display";
-        launcher_ = createForms(services_);
+        launcher_ = createForms(toolbox_.services);
         ASSERT_TRUE(showManaged(launcher_.get()));
     }
 
@@ -83,13 +81,7 @@ protected:
         };
     }
 
-    qb::ScriptedDialogs dialogs_;
-    qb::FakeModuleService modules_;
-    QTemporaryDir settings_;
-    ToolboxServices services_{
-        dialogs_, modules_, settings_.filePath(QStringLiteral("quillbox.Ini")).toStdString(),
-        qb::Session(settings_.filePath(QStringLiteral("aliases.ini")).toStdString(),
-                    std::string())};
+    ScriptedToolbox toolbox_;
     std::unique_ptr<TFormMain> launcher_;
 };
 

@@ -3,12 +3,11 @@
 #include "dircompare/fWMatch.h"
 #include "formconv/wizard/fDfm2Txt.h"
 #include "iconconv/fIco2Bmp.h"
-#include "platform/modules/fakemodules.h"
 #include "platform/ui/explorerbutton.h"
-#include "platform/ui/scripteddialogs.h"
 #include "shell/QUILLBOX.h"
 #include "shell/fMain.h"
 #include "shell/panelclock.h"
+#include "shell/tests/scriptedtoolbox.h"
 #include "tableexport/fExport.h"
 #include "testsupport/qtprinters.h"
 #include "testsupport/waitfor.h"
@@ -20,7 +19,6 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QStatusTipEvent>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -31,18 +29,12 @@ namespace {
 class LauncherTest : public testing::Test {
 protected:
     void SetUp() override {
-        launcher_ = createForms(services_);
+        launcher_ = createForms(toolbox_.services);
         launcher_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(launcher_.get()));
     }
 
-    qb::ScriptedDialogs dialogs_;
-    qb::FakeModuleService modules_;
-    QTemporaryDir settings_;
-    ToolboxServices services_{
-        dialogs_, modules_, settings_.filePath(QStringLiteral("quillbox.Ini")).toStdString(),
-        qb::Session(settings_.filePath(QStringLiteral("aliases.ini")).toStdString(),
-                    std::string())};
+    ScriptedToolbox toolbox_;
     std::unique_ptr<TFormMain> launcher_;
 };
 
