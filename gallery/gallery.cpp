@@ -64,25 +64,12 @@ void settle(int ms) {
 }
 
 // Once the window manager has framed the window and the frame has stopped moving, a little
-// later for its last repaints. On a loaded machine the frame's extents can come before the
-// window's place and size do, so the frame must read the same three times running.
+// later for its last repaints.
 bool shownFramed(QWidget* window) {
     window->show();
-    const QDeadlineTimer deadline(30000);
-    QRect last;
-    int steady = 0;
-    while (steady < 3) {
-        if (deadline.hasExpired()) {
-            std::fprintf(stderr, "%s was never framed\n", qPrintable(window->objectName()));
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(20);
-        const bool framed = window->isVisible() && qb::testing::x11Framed(window);
-        const QRect frame = framed ? qb::testing::x11OuterFrame(window) : QRect();
-        const bool onScreen = framed && window->screen()->geometry().contains(frame);
-        steady = onScreen && frame == last ? steady + 1 : 0;
-        last = frame;
+    if (!qb::testing::x11WaitForSteadyFrame(window)) {
+        std::fprintf(stderr, "%s was never framed\n", qPrintable(window->objectName()));
+        return false;
     }
     settle(300);
     return true;

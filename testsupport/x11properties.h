@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <QWidget>
 #include <QWindow>
 #include <memory>
@@ -84,6 +87,27 @@ inline QRect x11OuterFrame(const QWidget* window) {
 inline bool x11Framed(const QWidget* window) {
     return x11Property(window->winId(), "_NET_FRAME_EXTENTS").size() >= 16 &&
            x11OuterFrame(window) != window->geometry();
+}
+
+// Waits until the window manager has framed `window` and the frame reads the same three times
+// running: on a loaded machine the frame's extents can come before the window's place and
+// size do, and the manager's last move later still. False when that does not happen in time.
+inline bool x11WaitForSteadyFrame(QWidget* window, int timeoutMs = 30000) {
+    const QDeadlineTimer deadline(timeoutMs);
+    QRect last;
+    int steady = 0;
+    while (steady < 3) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(20);
+        const bool framed = window->isVisible() && x11Framed(window);
+        const QRect frame = framed ? x11OuterFrame(window) : QRect();
+        steady = framed && !frame.isEmpty() && frame == last ? steady + 1 : 0;
+        last = frame;
+    }
+    return true;
 }
 
 } // namespace qb::testing

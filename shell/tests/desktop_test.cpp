@@ -40,12 +40,10 @@ bool managed(QWidget* window) {
 
 bool showManaged(QWidget* window) {
     window->show();
-    if (!QTest::qWaitForWindowExposed(window) || !waitUntil([window] { return managed(window); })) {
-        return false;
-    }
-    // Let a late move from the manager arrive before the place is read.
-    QTest::qWait(50);
-    return true;
+    // Long waits: the suite may share the machine with sanitizer builds.
+    return QTest::qWaitForWindowExposed(window, 30000) &&
+           waitUntil([window] { return managed(window); }, 30000) &&
+           qb::testing::x11WaitForSteadyFrame(window);
 }
 
 enum class Place { OnLauncher, OnScreen, At };
