@@ -132,11 +132,11 @@ std::string entryLine(std::string_view name, std::uint64_t size, std::int32_t st
 }
 
 Entry makeEntry(std::string name, std::uint64_t size, std::int32_t stamp) {
-    Entry entry;
-    entry.line = entryLine(name, size, stamp);
-    entry.name = std::move(name);
-    entry.stamp = stamp;
-    return entry;
+    return Entry{std::move(name), size, stamp};
+}
+
+std::string Entry::line() const {
+    return entryLine(name, size, stamp);
 }
 
 namespace {

@@ -21,10 +21,14 @@ namespace qb::dircompare {
 inline constexpr std::size_t nameFieldWidth = 12;
 inline constexpr std::size_t entryLineLength = 44;
 
+// An entry holds what the file is; its line is made each time it is shown or printed, so a
+// side of 300,000 files does not hold 300,000 lines.
 struct Entry {
     std::string name;       // the file's name as stored, byte for byte
-    std::string line;       // the entry line (UTF-8)
+    std::uint64_t size = 0; // in bytes
     std::int32_t stamp = 0; // DOS packed modification time
+
+    std::string line() const;
 };
 
 // The entry line of a file. Characters, not bytes, are counted for the padding; a byte that

@@ -279,17 +279,17 @@ void TFormWMatch::buildGrid() {
             } catch (...) {
             }
         });
+    StringGrid1->setCellSource(comparison);
     StringGrid1->setShownText([this](int col, int row, int room) {
-        const GridCell& cell = StringGrid1->cells().cell(col, row);
+        const Entry* file = comparison.entry(col, row);
         const int characterWidth =
             QFontMetrics(StringGrid1->font()).horizontalAdvance(QLatin1Char('0'));
-        if ((col != sourceColumn && col != targetColumn) || cell.name.empty() ||
-            characterWidth <= 0) {
-            return QString::fromStdString(cell.text);
+        if (file == nullptr || characterWidth <= 0) {
+            return QString::fromStdString(comparison.cellText(col, row));
         }
         // The font has a fixed pitch: the room holds a whole number of characters.
-        return QString::fromStdString(
-            fittedEntryLine(cell.name, cell.text, static_cast<std::size_t>(room / characterWidth)));
+        return QString::fromStdString(fittedEntryLine(
+            file->name, file->line(), static_cast<std::size_t>(room / characterWidth)));
     });
     qb::connectGuarded(
         StringGrid1, &TStringGrid::keyDown, dialogs_, this,
@@ -312,40 +312,42 @@ void TFormWMatch::buildCountPanels() {
 
 // --- choosing and loading a side -----------------------------------------------------------
 
+void TFormWMatch::changeComparison(const std::function<void(Comparison&)>& edit) {
+    StringGrid1->changeSource([&] { edit(comparison); });
+}
+
 void TFormWMatch::SourceDirectoryBtnClick() {
-    chooseSide(SourcePanel, SourceList);
+    chooseSide(SourcePanel, comparison.source);
 }
 
 void TFormWMatch::TargetDirectoryBtnClick() {
-    chooseSide(TargetPanel, TargetList);
+    chooseSide(TargetPanel, comparison.target);
 }
 
-void TFormWMatch::chooseSide(TCaptionPanel* panel, EntryList& list) {
-    const QString caption = panel->caption();
-    if (!caption.isEmpty()) {
-        const SidePattern pattern = splitPattern(qb::toNative(caption));
+void TFormWMatch::chooseSide(TCaptionPanel* panel, ComparisonSide& side) {
+    if (side.chosen()) {
         // A side whose directory has gone since reopens the chooser on what is left of the
         // path, so the side can still be chosen again.
-        const std::string reachable = nearestExistingDirectory(pattern.directory);
+        const std::string reachable = nearestExistingDirectory(side.directory);
         if (!reachable.empty()) {
             dirSpec_.setDirectory(qb::fromNative(reachable));
         }
-        dirSpec_.setFileMask(qb::fromNative(pattern.mask));
+        dirSpec_.setFileMask(qb::fromNative(side.mask));
     }
     if (!dirSpec_.showModal()) {
         return;
     }
     const std::string pattern =
         joinPattern(qb::toNative(dirSpec_.directory()), qb::toNative(dirSpec_.fileMask()));
-    panel->setCaption(qb::fromNative(pattern));
-    list.clear();
-    CurrentList = &list;
-    LoadDir(pattern);
+    side.setPattern(pattern);
+    panel->setCaption(qb::fromNative(side.pattern()));
+    side.list.clear();
+    LoadDir(side);
     FormResize();
 }
 
-void TFormWMatch::LoadDir(const std::string& pattern) {
-    loadDirectory(pattern, *CurrentList);
+void TFormWMatch::LoadDir(ComparisonSide& side) {
+    loadDirectory(side.pattern(), side.list);
     Match();
 }
 
@@ -363,10 +365,9 @@ MatchMode TFormWMatch::selectedMode() const {
 
 void TFormWMatch::Match() {
     const qb::HourglassCursor hourglass;
-    const MatchMode mode = selectedMode();
+    comparison.mode = selectedMode();
     FileCounts counts;
-    StringGrid1->changeCells(
-        [&](GridCells& cells) { counts = matchInto(mode, SourceList, TargetList, cells); });
+    changeComparison([&](Comparison& model) { counts = model.match(); });
     StringGrid1->setFocus();
     StringGrid1->setCurrentCell(0, 0);
     SourceFiles->setCaption(captionText(fileCountCaption(counts.source)));
@@ -390,9 +391,8 @@ void TFormWMatch::AlikeFilesClick() {
 
 void TFormWMatch::StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect,
                                       const DrawCellState& state) {
-    const GridCells& cells = StringGrid1->cells();
     if (col == sourceColumn || col == targetColumn) {
-        if (!isNewerSide(cells, col, row)) {
+        if (!isNewerSide(comparison, col, row)) {
             return;
         }
         painter.fillRect(rect, state.background);
@@ -407,14 +407,14 @@ void TFormWMatch::StringGrid1DrawCell(QPainter& painter, int col, int row, const
         return;
     }
     painter.fillRect(rect, state.background);
-    if (cells.text(col, row) == markCharacter) {
+    if (comparison.marked(col, row)) {
         drawCheckMark(painter, rect, state.foreground);
     }
 }
 
 void TFormWMatch::toggleCurrentMark() {
     const int row = StringGrid1->row();
-    StringGrid1->changeCells([row](GridCells& cells) { toggleMark(cells, row); });
+    changeComparison([row](Comparison& model) { toggleMark(model, row); });
 }
 
 void TFormWMatch::StringGrid1DblClick() {
@@ -443,11 +443,11 @@ void TFormWMatch::StringGrid1KeyDown(int key, Qt::KeyboardModifiers shift) {
 }
 
 void TFormWMatch::SpeedMarkBtnClick() {
-    StringGrid1->changeCells([](GridCells& cells) { markAll(cells); });
+    changeComparison([](Comparison& model) { markAll(model); });
 }
 
 void TFormWMatch::SpeedUnMarkBtnClick() {
-    StringGrid1->changeCells([](GridCells& cells) { unmarkAll(cells); });
+    changeComparison([](Comparison& model) { unmarkAll(model); });
 }
 
 // --- the window ----------------------------------------------------------------------------
@@ -460,9 +460,7 @@ void TFormWMatch::FormShow() {
     StringGrid1->setColWidth(targetMarkColumn, 0);
     FormResize();
     dirSpec_.setFileMask(QStringLiteral("*.*"));
-    SourceList.clear();
-    TargetList.clear();
-    CurrentList = &SourceList;
+    comparison.emptyLists();
     StringGrid1->setFocus();
 }
 

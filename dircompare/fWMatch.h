@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "dircompare/entries.h"
+#include "dircompare/comparisongrid.h"
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -91,15 +92,18 @@ public:
     QFrame* Panel4 = nullptr;
     qb::TGauge* Gauge1 = nullptr;
 
-    // The two sides and the one the next load fills.
-    qb::dircompare::EntryList SourceList;
-    qb::dircompare::EntryList TargetList;
-    qb::dircompare::EntryList* CurrentList = &SourceList;
+    // The comparison the grid draws, and its two lists.
+    qb::dircompare::Comparison comparison;
+    qb::dircompare::EntryList& SourceList = comparison.source.list;
+    qb::dircompare::EntryList& TargetList = comparison.target.list;
+    // Changes the comparison and redraws the grid once.
+    void changeComparison(const std::function<void(qb::dircompare::Comparison&)>& edit);
 
     // Choosing and loading a side.
     void SourceDirectoryBtnClick();
     void TargetDirectoryBtnClick();
-    void LoadDir(const std::string& pattern);
+    // Adds the files of the side's specification to its list, then pairs the sides.
+    void LoadDir(qb::dircompare::ComparisonSide& side);
 
     // Pairing into the grid.
     void Match();
@@ -147,7 +151,7 @@ private:
     void buildSidePanels();
     void buildGrid();
     void buildCountPanels();
-    void chooseSide(qb::dircompare::TCaptionPanel* panel, qb::dircompare::EntryList& list);
+    void chooseSide(qb::dircompare::TCaptionPanel* panel, qb::dircompare::ComparisonSide& side);
     qb::dircompare::MatchMode selectedMode() const;
     void toggleCurrentMark();
     void reloadBothSides();

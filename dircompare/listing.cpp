@@ -23,7 +23,7 @@ std::string paddedCaption(std::string_view caption) {
     return padded;
 }
 
-std::string sideText(const GridCells& grid, int col, int row) {
+std::string sideText(const Comparison& grid, int col, int row) {
     return holdsFile(grid, col, row) ? grid.text(col, row) : std::string(blankColumnWidth, ' ');
 }
 
@@ -69,7 +69,7 @@ private:
 
 } // namespace
 
-std::vector<std::string> listingLines(const GridCells& grid, std::string_view sourceCaption,
+std::vector<std::string> listingLines(const Comparison& grid, std::string_view sourceCaption,
                                       std::string_view targetCaption) {
     std::vector<std::string> lines;
     lines.reserve(static_cast<std::size_t>(grid.rowCount()) + 2);
@@ -90,7 +90,7 @@ void writeListingFile(const std::string& path, const std::vector<std::string>& l
     file.close();
 }
 
-void printListing(TextDevice& device, const GridCells& grid, std::string_view sourceCaption,
+void printListing(TextDevice& device, const Comparison& grid, std::string_view sourceCaption,
                   std::string_view targetCaption, const TextFont& gridFont) {
     TextFont font = gridFont;
     font.pointSize = printerPointSize;

@@ -41,10 +41,10 @@ TEST(LoadDirectory, ListsPlainFilesOnlyWithTheirLinesAndStamps) {
     EXPECT_EQ(namesOf(list),
               (std::vector<std::string>{"link.txt", "locked.pas", "README.TXT", "readme.txt"}));
     const Entry& upper = list[2];
-    EXPECT_EQ(upper.line, entryLine("README.TXT", 1234, upper.stamp));
-    EXPECT_EQ(upper.line.substr(0, 14), " README.TXT   ");
+    EXPECT_EQ(upper.line(), entryLine("README.TXT", 1234, upper.stamp));
+    EXPECT_EQ(upper.line().substr(0, 14), " README.TXT   ");
     EXPECT_EQ(upper.stamp, packDosStamp({1995, 3, 7, 14, 5, 30}));
-    EXPECT_EQ(list[3].line.substr(14, 10), "         0");
+    EXPECT_EQ(list[3].line().substr(14, 10), "         0");
 }
 
 TEST(LoadDirectory, TakesOnlyWhatTheMaskMatches) {
@@ -75,7 +75,7 @@ TEST(LoadDirectory, AddsToWhatTheListHolds) {
     loadDirectory(a.path() + "/*.*", list);
     loadDirectory(b.path() + "/*.*", list);
     EXPECT_EQ(namesOf(list), (std::vector<std::string>{"one", "two"}));
-    EXPECT_EQ(list[0].line, entryLine("one", 1, list[0].stamp));
+    EXPECT_EQ(list[0].line(), entryLine("one", 1, list[0].stamp));
 }
 
 TEST(LoadDirectory, ANothingDirectoryGivesAnEmptyListWithoutError) {

@@ -58,7 +58,7 @@ protected:
     int markedRows() {
         int marked = 0;
         for (int row = 0; row < grid().rowCount(); ++row) {
-            marked += isMarked(grid().cells(), row) ? 1 : 0;
+            marked += isMarked(window.comparison, row) ? 1 : 0;
         }
         return marked;
     }
@@ -103,8 +103,8 @@ TEST_F(WMatchOperationsTest, CopyBringsTheMarkedFilesOverAndTheReloadShowsThemAl
     // Reloaded: every pair alike, the marks gone, the gauge put away.
     ASSERT_EQ(grid().rowCount(), 3);
     for (int row = 0; row < 3; ++row) {
-        EXPECT_TRUE(holdsFile(grid().cells(), sourceColumn, row));
-        EXPECT_TRUE(holdsFile(grid().cells(), targetColumn, row));
+        EXPECT_TRUE(holdsFile(window.comparison, sourceColumn, row));
+        EXPECT_TRUE(holdsFile(window.comparison, targetColumn, row));
         EXPECT_EQ(grid().cellValue(sourceColumn, row), grid().cellValue(targetColumn, row));
     }
     EXPECT_EQ(markedRows(), 0);
@@ -219,7 +219,7 @@ TEST_F(WMatchOperationsTest, SwapMirrorsTheSidesAndASecondSwapRestoresThem) {
     chooseSides();
     grid().setCurrentCell(sourceColumn, 0);
     window.StringGrid1DblClick();
-    const GridCells before = grid().cells();
+    const Comparison before = window.comparison;
     const QString sourceCaption = window.SourcePanel->caption();
     const QString targetCaption = window.TargetPanel->caption();
 
@@ -229,8 +229,8 @@ TEST_F(WMatchOperationsTest, SwapMirrorsTheSidesAndASecondSwapRestoresThem) {
     EXPECT_EQ(window.SourceFiles->caption(), QStringLiteral("1 Fichier(s)"));
     EXPECT_EQ(window.TargetFiles->caption(), QStringLiteral("2 Fichier(s)"));
     EXPECT_EQ(grid().cellText(sourceColumn, 1), QStringLiteral(" "));
-    EXPECT_EQ(grid().cells().cell(targetColumn, 1).name, "left.pas");
-    EXPECT_TRUE(isNewerSide(grid().cells(), targetColumn, 0)) << "the newer file stays blue";
+    EXPECT_EQ(window.comparison.cell(targetColumn, 1).name, "left.pas");
+    EXPECT_TRUE(isNewerSide(window.comparison, targetColumn, 0)) << "the newer file stays blue";
     EXPECT_EQ(window.SourceList.size(), 1u);
     EXPECT_EQ(window.TargetList.size(), 2u);
 
@@ -243,11 +243,11 @@ TEST_F(WMatchOperationsTest, SwapMirrorsTheSidesAndASecondSwapRestoresThem) {
     EXPECT_EQ(window.TargetFiles->caption(), QStringLiteral("1 Fichier(s)"));
     for (int row = 0; row < grid().rowCount(); ++row) {
         for (int col = 0; col < comparisonColumnCount; ++col) {
-            EXPECT_EQ(grid().cells().text(col, row), before.text(col, row)) << col << "," << row;
-            EXPECT_EQ(grid().cells().value(col, row), before.value(col, row));
+            EXPECT_EQ(window.comparison.text(col, row), before.text(col, row)) << col << "," << row;
+            EXPECT_EQ(window.comparison.value(col, row), before.value(col, row));
         }
     }
-    EXPECT_TRUE(isMarked(grid().cells(), 0));
+    EXPECT_TRUE(isMarked(window.comparison, 0));
 }
 
 TEST_F(WMatchOperationsTest, PrintToFileWritesTheListingAndAsksBeforeReplacing) {
@@ -258,7 +258,7 @@ TEST_F(WMatchOperationsTest, PrintToFileWritesTheListingAndAsksBeforeReplacing) 
     const std::string expected =
         sourceCaption +
         std::string(sourceCaption.size() <= 44 ? 45 - sourceCaption.size() : 0, ' ') + "\t" +
-        target.path() + "/*.*\r\n\r\n" + grid().cells().text(sourceColumn, 0) + "\t" +
+        target.path() + "/*.*\r\n\r\n" + window.comparison.text(sourceColumn, 0) + "\t" +
         std::string(44, ' ') + "\r\n";
 
     dialogs.answerPrint(true, true);
@@ -336,12 +336,12 @@ TEST_F(WMatchOperationsTest, ThePrinterListingEndsUpInAPdfWithItsText) {
 TEST_F(WMatchOperationsTest, PrinterSetupOnlyShowsThePrinterSetupDialog) {
     source.file("a.pas", 1, day);
     chooseSides();
-    const GridCells before = grid().cells();
+    const Comparison before = window.comparison;
     dialogs.answerPrinterSetup(true);
     window.PrinterSetup1->trigger();
     ASSERT_EQ(dialogs.calls.size(), 1u);
     EXPECT_EQ(dialogs.calls[0].type, DialogCall::Type::PrinterSetup);
-    EXPECT_EQ(grid().cells().text(sourceColumn, 0), before.text(sourceColumn, 0));
+    EXPECT_EQ(window.comparison.text(sourceColumn, 0), before.text(sourceColumn, 0));
 }
 
 } // namespace
