@@ -69,16 +69,22 @@ private:
 
 } // namespace
 
+void forEachListingLine(const Comparison& grid, std::string_view sourceCaption,
+                        std::string_view targetCaption,
+                        const std::function<void(const std::string&)>& line) {
+    line(paddedCaption(sourceCaption) + "\t" + std::string(targetCaption));
+    line(std::string());
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        line(sideText(grid, sourceColumn, row) + "\t" + sideText(grid, targetColumn, row));
+    }
+}
+
 std::vector<std::string> listingLines(const Comparison& grid, std::string_view sourceCaption,
                                       std::string_view targetCaption) {
     std::vector<std::string> lines;
     lines.reserve(static_cast<std::size_t>(grid.rowCount()) + 2);
-    lines.push_back(paddedCaption(sourceCaption) + "\t" + std::string(targetCaption));
-    lines.emplace_back();
-    for (int row = 0; row < grid.rowCount(); ++row) {
-        lines.push_back(sideText(grid, sourceColumn, row) + "\t" +
-                        sideText(grid, targetColumn, row));
-    }
+    forEachListingLine(grid, sourceCaption, targetCaption,
+                       [&](const std::string& text) { lines.push_back(text); });
     return lines;
 }
 

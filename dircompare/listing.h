@@ -4,6 +4,7 @@
 #include "dircompare/comparisongrid.h"
 #include "platform/core/textdevice.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,11 @@
 namespace qb::dircompare {
 
 inline constexpr std::size_t blankColumnWidth = 44;
+
+// Hands the lines of the text file, without their ends, one after another to `line`.
+void forEachListingLine(const Comparison& grid, std::string_view sourceCaption,
+                        std::string_view targetCaption,
+                        const std::function<void(const std::string&)>& line);
 
 // The lines of the text file, without their ends.
 std::vector<std::string> listingLines(const Comparison& grid, std::string_view sourceCaption,

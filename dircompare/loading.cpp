@@ -27,14 +27,16 @@ std::string joinPattern(std::string_view directory, std::string_view mask) {
 }
 
 void loadDirectory(const std::string& pattern, EntryList& list) {
-    const SidePattern parts = splitPattern(pattern);
-    std::vector<FoundFile> found;
     try {
-        found = findFiles(parts.directory.empty() ? std::string(".") : parts.directory, parts.mask,
-                          faAnyFile);
+        loadDirectoryOrFail(pattern, list);
     } catch (const EInOutError&) {
-        return;
     }
+}
+
+void loadDirectoryOrFail(const std::string& pattern, EntryList& list) {
+    const SidePattern parts = splitPattern(pattern);
+    std::vector<FoundFile> found = findFiles(
+        parts.directory.empty() ? std::string(".") : parts.directory, parts.mask, faAnyFile);
     constexpr std::uint8_t notListed = faHidden | faSysFile | faVolumeID | faDirectory;
     std::vector<Entry> entries;
     entries.reserve(found.size());

@@ -26,6 +26,10 @@ std::string joinPattern(std::string_view directory, std::string_view mask);
 // exist or cannot be read adds nothing and is no error: the side then simply lists no file.
 void loadDirectory(const std::string& pattern, EntryList& list);
 
+// The same for whoever must tell an empty directory from one that cannot be read: raises
+// EInOutError ("Chemin non trouvé" ...) when the directory cannot be listed.
+void loadDirectoryOrFail(const std::string& pattern, EntryList& list);
+
 // `path` itself when it is an existing directory, else its nearest existing parent, else
 // empty: where to reopen the chooser for a side whose directory has gone.
 std::string nearestExistingDirectory(std::string_view path);

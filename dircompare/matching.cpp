@@ -93,6 +93,19 @@ FileCounts matchInto(MatchMode mode, EntryList source, EntryList target, Compari
     return grid.match();
 }
 
+bool sidesAlike(const EntryList& source, const EntryList& target) {
+    if (source.size() != target.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        if (compareNames(source[i].name, target[i].name) != 0 ||
+            source[i].stamp != target[i].stamp) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int countFiles(const Comparison& grid, int col) {
     int count = 0;
     for (int row = 0; row < grid.rowCount(); ++row) {
