@@ -187,12 +187,35 @@ std::string fittedEntryLine(std::string_view name, std::string_view line, std::s
     return fitted;
 }
 
-int compareNames(std::string_view a, std::string_view b) {
+namespace {
+
+// One name of a path: ASCII letters folded first, then byte for byte.
+int compareComponents(std::string_view a, std::string_view b) {
     if (const int folded = compareIgnoringAsciiCase(a, b); folded != 0) {
         return folded;
     }
     const int bytes = a.compare(b);
     return bytes < 0 ? -1 : (bytes > 0 ? 1 : 0);
+}
+
+} // namespace
+
+int compareNames(std::string_view a, std::string_view b) {
+    // Folder by folder: "a/x" before "a-b/x" and "a.txt", and a folder's files together.
+    for (;;) {
+        const std::size_t aEnd = std::min(a.find('/'), a.size());
+        const std::size_t bEnd = std::min(b.find('/'), b.size());
+        if (const int order = compareComponents(a.substr(0, aEnd), b.substr(0, bEnd)); order != 0) {
+            return order;
+        }
+        const bool aLast = aEnd == a.size();
+        const bool bLast = bEnd == b.size();
+        if (aLast || bLast) {
+            return aLast == bLast ? 0 : (aLast ? -1 : 1);
+        }
+        a.remove_prefix(aEnd + 1);
+        b.remove_prefix(bEnd + 1);
+    }
 }
 
 namespace {

@@ -48,7 +48,9 @@ std::string fittedEntryLine(std::string_view name, std::string_view line, std::s
 
 // The order of the lists and of the pairing: names compared with ASCII letters folded, and
 // byte for byte between names that differ only in case, so README and readme are two files
-// that sort side by side. Negative, zero or positive.
+// that sort side by side. A name that is a path below the side's directory ("src/a.pas")
+// compares folder by folder, each folder's name in that same order. Negative, zero or
+// positive.
 int compareNames(std::string_view a, std::string_view b);
 
 // The entries of one side, kept sorted by compareNames; a name occurs at most once (a second

@@ -10,6 +10,7 @@
 #include "dircompare/matching.h"
 #include "dircompare/stringgrid.h"
 #include "platform/core/lzcopy.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/explorerbutton.h"
 #include "platform/ui/filepaths.h"
 #include "platform/ui/gauge.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/toolwindow.h"
 #include "platform/ui/windowplacement.h"
 
+#include <QCheckBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -100,6 +102,7 @@ TFormWMatch::TFormWMatch(DirectoryChooser& dirSpec, qb::Dialogs& dialogs, qb::Lz
 
     buildMenu();
     buildSpeedPanel();
+    buildOptions();
     buildSidePanels();
     buildGrid();
     buildCountPanels();
@@ -204,6 +207,12 @@ void TFormWMatch::buildSpeedPanel() {
     modes->addWidget(DifferentFiles);
     modes->addWidget(AlikeFiles);
     row->addWidget(FilesPanel);
+    SubDirectories = new QCheckBox(QStringLiteral("Sous-&répertoires"), SpeedPanel);
+    SubDirectories->setObjectName(QStringLiteral("SubDirectories"));
+    CompareContent = new QCheckBox(QStringLiteral("Comparer le c&ontenu"), SpeedPanel);
+    CompareContent->setObjectName(QStringLiteral("CompareContent"));
+    row->addWidget(SubDirectories);
+    row->addWidget(CompareContent);
     row->addStretch(1);
 
     qb::connectGuarded(SpeedCopyBtn, &QToolButton::clicked, dialogs_, this,
@@ -310,6 +319,21 @@ void TFormWMatch::buildCountPanels() {
     TargetFiles->setObjectName(QStringLiteral("TargetFiles"));
 }
 
+void TFormWMatch::buildOptions() {
+    Options1 = MainMenu1->addMenu(QStringLiteral("&Options"));
+    SubDirectories1 = Options1->addAction(SubDirectories->text());
+    CompareContent1 = Options1->addAction(CompareContent->text());
+    // The menu item and the check box are one setting: each follows the other.
+    for (const auto& [action, box] :
+         {std::pair{SubDirectories1, SubDirectories}, std::pair{CompareContent1, CompareContent}}) {
+        action->setCheckable(true);
+        connect(action, &QAction::toggled, box, &QCheckBox::setChecked);
+        connect(box, &QCheckBox::toggled, action, &QAction::setChecked);
+    }
+    qb::connectGuarded(SubDirectories, &QCheckBox::toggled, dialogs_, this,
+                       [this](bool) { SubDirectoriesClick(); });
+}
+
 // --- choosing and loading a side -----------------------------------------------------------
 
 void TFormWMatch::changeComparison(const std::function<void(Comparison&)>& edit) {
@@ -347,8 +371,33 @@ void TFormWMatch::chooseSide(TCaptionPanel* panel, ComparisonSide& side) {
 }
 
 void TFormWMatch::LoadDir(ComparisonSide& side) {
-    loadDirectory(side.pattern(), side.list);
+    const std::string refused = readSide(side);
     Match();
+    tellRefusal(refused);
+}
+
+std::string TFormWMatch::readSide(ComparisonSide& side) {
+    const bool wholeTrees = SubDirectories->isChecked();
+    if (wholeTrees && comparison.source.chosen() && comparison.target.chosen()) {
+        std::string refused =
+            nestedTreesMessage(comparison.source.directory, comparison.target.directory);
+        if (!refused.empty()) {
+            return refused;
+        }
+    }
+    loadSide(side, wholeTrees);
+    return std::string();
+}
+
+void TFormWMatch::tellRefusal(const std::string& refused) {
+    if (!refused.empty()) {
+        dialogs_.messageDlg(this, QString::fromStdString(refused), qb::MsgKind::Information,
+                            qb::MsgButton::OK);
+    }
+}
+
+void TFormWMatch::SubDirectoriesClick() {
+    reloadBothSides();
 }
 
 // --- pairing -------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <string>
 
 class QAction;
+class QCheckBox;
 class QFrame;
 class QMenu;
 class QMenuBar;
@@ -64,6 +65,9 @@ public:
     QAction* PrintListing1 = nullptr;
     QAction* PrinterSetup1 = nullptr;
     QAction* Exit1 = nullptr;
+    QMenu* Options1 = nullptr;
+    QAction* SubDirectories1 = nullptr;
+    QAction* CompareContent1 = nullptr;
 
     QFrame* SpeedPanel = nullptr;
     qb::TExplorerButton* SpeedCopyBtn = nullptr;
@@ -76,6 +80,10 @@ public:
     QRadioButton* AllFiles = nullptr;
     QRadioButton* DifferentFiles = nullptr;
     QRadioButton* AlikeFiles = nullptr;
+    // Beyond the toolbox's modes, both off at start: the whole trees of the two
+    // directories, and a check of the bytes of the pairs whose stamps are equal.
+    QCheckBox* SubDirectories = nullptr;
+    QCheckBox* CompareContent = nullptr;
 
     QWidget* Panel1 = nullptr;
     qb::dircompare::TCaptionPanel* SourcePanel = nullptr;
@@ -110,6 +118,8 @@ public:
     void AllFilesClick();
     void DifferentFilesClick();
     void AlikeFilesClick();
+    // Both sides read again, one level or whole trees.
+    void SubDirectoriesClick();
 
     // The grid and its marks.
     void StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect,
@@ -148,6 +158,7 @@ protected:
 private:
     void buildMenu();
     void buildSpeedPanel();
+    void buildOptions();
     void buildSidePanels();
     void buildGrid();
     void buildCountPanels();
@@ -155,6 +166,9 @@ private:
     qb::dircompare::MatchMode selectedMode() const;
     void toggleCurrentMark();
     void reloadBothSides();
+    // Reads the side into its list; the message that refused it, or empty.
+    std::string readSide(qb::dircompare::ComparisonSide& side);
+    void tellRefusal(const std::string& refused);
     void writeListingToFile();
     void printListingOnPrinter();
     template <typename Handler>

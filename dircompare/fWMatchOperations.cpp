@@ -137,9 +137,13 @@ void TFormWMatch::DeleteSelectedClick() {
 
 void TFormWMatch::reloadBothSides() {
     comparison.source.list.clear();
-    LoadDir(comparison.source);
     comparison.target.list.clear();
-    LoadDir(comparison.target);
+    const std::string refused = readSide(comparison.source);
+    if (refused.empty()) {
+        readSide(comparison.target);
+    }
+    Match();
+    tellRefusal(refused);
 }
 
 // --- swap ----------------------------------------------------------------------------------

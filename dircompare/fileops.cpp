@@ -6,6 +6,7 @@
 #include "platform/core/lzcopy.h"
 #include "platform/core/renaming.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qb::dircompare {
@@ -52,6 +53,20 @@ std::vector<std::string> markedFiles(const Comparison& grid) {
     }
     return names;
 }
+
+namespace {
+
+// A file of a whole-tree comparison goes to the same folder below the target directory;
+// the folders it lacks there are made first. A folder that cannot be made is left to the
+// copy, which then fails and reports the file.
+void makeFoldersFor(const std::string& targetDir, std::string_view name) {
+    for (std::size_t slash = name.find('/'); slash != std::string_view::npos;
+         slash = name.find('/', slash + 1)) {
+        ::mkdir((targetDir + std::string(name.substr(0, slash))).c_str(), 0777);
+    }
+}
+
+} // namespace
 
 void reportCopyFailure(const std::string& source, const std::string& target, std::int64_t result,
                        OperationView& view) {
@@ -122,6 +137,7 @@ bool copyMove(Operation operation, const Comparison& grid, const LzCopyService& 
             view.information("Ne peut pas copier ou déplacer un fichier en lecture-seule " +
                              source + " vers " + target);
         } else {
+            makeFoldersFor(targetDir, name);
             const bool done = operation == Operation::Copy
                                   ? copyOneFile(copier, source, target, view)
                                   : moveOneFile(copier, source, target, view);

@@ -18,7 +18,7 @@ namespace qb::dircompare {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage : quillbox-compare [--mode tous|differents|semblables] REP1 REP2\n"
+    "Usage : quillbox-compare [--recursive] [--mode tous|differents|semblables] REP1 REP2\n"
     "        quillbox-compare --help | --version\n"
     "\n"
     "Compare les fichiers de REP1 (la source) et de REP2 (la destination) comme la fenêtre\n"
@@ -26,10 +26,12 @@ constexpr std::string_view kUsage =
     "Code de sortie : 0 quand les deux côtés sont semblables, 1 quand ils diffèrent,\n"
     "2 en cas d'erreur.\n"
     "\n"
-    "  --mode MODE   les lignes listées : tous (par défaut) les fichiers, les fichiers\n"
-    "                differents, ou les fichiers semblables\n"
-    "  -h, --help    écrit cette aide\n"
-    "  --version     écrit la version\n";
+    "  -r, --recursive  les arborescences entières, chaque fichier nommé par son chemin\n"
+    "                   sous son répertoire\n"
+    "  --mode MODE      les lignes listées : tous (par défaut) les fichiers, les fichiers\n"
+    "                   differents, ou les fichiers semblables\n"
+    "  -h, --help       écrit cette aide\n"
+    "  --version        écrit la version\n";
 
 // A command line the command will not run; nothing has been done.
 class UsageError : public Error {
@@ -40,6 +42,7 @@ public:
 struct Options {
     bool help = false;
     bool version = false;
+    bool recursive = false;
     MatchMode mode = MatchMode::AllFiles;
     std::vector<std::string> directories;
 };
@@ -71,6 +74,8 @@ Options parse(const std::vector<std::string>& arguments) {
             options.help = true;
         } else if (word == "--version") {
             options.version = true;
+        } else if (word == "-r" || word == "--recursive") {
+            options.recursive = true;
         } else if (word == "--mode") {
             if (i + 1 >= arguments.size()) {
                 throw UsageError("l'option --mode attend une valeur");
@@ -114,11 +119,15 @@ private:
     std::string buffer_;
 };
 
-void loadSide(ComparisonSide& side, const std::string& directory, std::ostream& errors,
-              bool& failed) {
+void readSide(ComparisonSide& side, const std::string& directory, bool recursive,
+              std::ostream& errors, bool& failed) {
     side.setPattern(joinPattern(directory, "*.*"));
     try {
-        loadDirectoryOrFail(side.pattern(), side.list);
+        if (recursive) {
+            loadTreeOrFail(side.pattern(), side.list);
+        } else {
+            loadDirectoryOrFail(side.pattern(), side.list);
+        }
     } catch (const EInOutError& error) {
         errors << "quillbox-compare: " << directory << ": " << error.what() << '\n';
         failed = true;
@@ -149,9 +158,17 @@ int runCompareCommand(const std::vector<std::string>& arguments,
     }
 
     Comparison comparison;
+    if (options.recursive) {
+        const std::string nested =
+            nestedTreesMessage(options.directories[0], options.directories[1]);
+        if (!nested.empty()) {
+            context.errors << "quillbox-compare: " << nested << '\n';
+            return compareTrouble;
+        }
+    }
     bool failed = false;
-    loadSide(comparison.source, options.directories[0], context.errors, failed);
-    loadSide(comparison.target, options.directories[1], context.errors, failed);
+    readSide(comparison.source, options.directories[0], options.recursive, context.errors, failed);
+    readSide(comparison.target, options.directories[1], options.recursive, context.errors, failed);
     if (failed) {
         return compareTrouble;
     }

@@ -132,6 +132,27 @@ TEST_F(CompareCommand, AnswersLikeDiff) {
     }
 }
 
+TEST_F(CompareCommand, RecursiveComparesTheWholeTreesByPath) {
+    dir_.file("src/sub/deep.pas", 3, day);
+    dir_.file("dst/sub/deep.pas", 3, day);
+    dir_.file("dst/sub/new.pas", 3, day);
+    const CommandRun flat = run({"--mode", "semblables", dir_ / "src", dir_ / "dst"});
+    EXPECT_EQ(flat.out.find("sub/"), std::string::npos) << "one level without --recursive";
+    const CommandRun tree = run({"-r", "--mode", "differents", dir_ / "src", dir_ / "dst"});
+    EXPECT_EQ(tree.exitCode, 1);
+    EXPECT_NE(tree.out.find("\t sub/new.pas           3   3/07/95   2:05pm \r\n"),
+              std::string::npos)
+        << tree.out;
+    EXPECT_EQ(tree.out.find("sub/deep.pas"), std::string::npos) << "alike, so not listed";
+
+    const CommandRun nested = run({"--recursive", dir_.path(), dir_ / "dst/sub"});
+    EXPECT_EQ(nested.exitCode, 2);
+    EXPECT_EQ(nested.out, "");
+    EXPECT_EQ(nested.errors, "quillbox-compare: Un des répertoires contient l'autre : ils ne "
+                             "peuvent pas être comparés avec leurs sous-répertoires\n");
+    EXPECT_EQ(run({dir_.path(), dir_ / "dst/sub"}).exitCode, 1) << "one level may nest";
+}
+
 TEST_F(CompareCommand, RefusesWhatItCannotCompareWithTwoAndAMessage) {
     struct Case {
         std::vector<std::string> arguments;
@@ -165,8 +186,7 @@ TEST_F(CompareCommand, RefusesWhatItCannotCompareWithTwoAndAMessage) {
 TEST_F(CompareCommand, HelpAndVersion) {
     const CommandRun help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.out.rfind("Usage : quillbox-compare [--mode tous|differents|semblables]", 0), 0u)
-        << help.out;
+    EXPECT_EQ(help.out.rfind("Usage : quillbox-compare [--recursive] [--mode ", 0), 0u) << help.out;
     const CommandRun version = runProgram({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, std::string("quillbox-compare (Quillbox) ") + kQuillboxVersion + "\n");

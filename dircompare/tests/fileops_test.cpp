@@ -386,6 +386,29 @@ TEST_F(FileOpsTest, DeleteWithoutMarksOrConfirmationDoesNothing) {
     EXPECT_TRUE(entryExists(source / "a.pas"));
 }
 
+TEST_F(FileOpsTest, ACopyOfWholeTreesMakesTheFoldersTheTargetLacks) {
+    source.file("units/deep/a.pas", 100, day);
+    source.file("units/b.pas", 200, day);
+    target.file("units/b.pas", 1, day - 3600);
+    ASSERT_TRUE(loadTreeOrFail(sourceCaption(), grid.source.list));
+    ASSERT_TRUE(loadTreeOrFail(targetCaption(), grid.target.list));
+    grid.source.setPattern(sourceCaption());
+    grid.target.setPattern(targetCaption());
+    grid.match();
+    markAll(grid);
+
+    EXPECT_TRUE(copyMove(Operation::Copy, grid, copier, view));
+    EXPECT_TRUE(view.boxes.size() == 1u && view.boxes[0].kind == Kind::Confirmation);
+    EXPECT_EQ(readFile(target / "units/deep/a.pas"), std::string(100, 'x'));
+    EXPECT_EQ(readFile(target / "units/b.pas"), std::string(200, 'x'));
+
+    // Delete takes the files and leaves the folders.
+    view.boxes.clear();
+    EXPECT_TRUE(deleteSelected(grid, view));
+    EXPECT_FALSE(entryExists(source / "units/deep/a.pas"));
+    EXPECT_TRUE(entryExists(source / "units/deep"));
+}
+
 TEST(SideDirectory, CutsTheCaptionAfterItsLastSlash) {
     const auto sideDirectory = [](std::string_view caption) {
         ComparisonSide side;

@@ -14,6 +14,7 @@
 #include "scriptedchooser.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
@@ -72,6 +73,36 @@ protected:
     TFormWMatch window{chooser, dialogs, copier};
     const std::time_t day = localTime(1995, 3, 7, 14, 5, 30);
 };
+
+TEST_F(WMatchOperationsTest, SubDirectoriesReadsBothTreesAndRefusesNestedOnes) {
+    source.file("top.pas", 1, day);
+    source.file("units/deep.pas", 1, day);
+    target.file("units/deep.pas", 1, day);
+    chooseSides();
+    ASSERT_EQ(grid().rowCount(), 1) << "one level at start";
+    EXPECT_FALSE(window.SubDirectories1->isChecked());
+
+    window.SubDirectories1->trigger();
+    EXPECT_TRUE(window.SubDirectories->isChecked()) << "the menu item and the box are one";
+    ASSERT_EQ(grid().rowCount(), 2);
+    EXPECT_EQ(window.comparison.cell(sourceColumn, 1).name, "units/deep.pas");
+    EXPECT_EQ(window.comparison.cell(targetColumn, 1).name, "units/deep.pas");
+    EXPECT_EQ(window.SourceFiles->caption(), QStringLiteral("2 Fichier(s)"));
+    EXPECT_TRUE(messages().empty());
+
+    chooser.answerOk(q(source / "units"), QStringLiteral("*.*"));
+    window.TargetDirectoryBtnClick();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].kind, MsgKind::Information);
+    EXPECT_EQ(messages()[0].text, QStringLiteral("Un des répertoires contient l'autre : ils ne "
+                                                 "peuvent pas être comparés avec leurs "
+                                                 "sous-répertoires"));
+    EXPECT_EQ(window.TargetFiles->caption(), QStringLiteral("0 Fichier(s)"));
+
+    QTest::mouseClick(window.SubDirectories, Qt::LeftButton);
+    EXPECT_FALSE(window.SubDirectories1->isChecked());
+    EXPECT_EQ(window.TargetFiles->caption(), QStringLiteral("1 Fichier(s)")) << "one level again";
+}
 
 TEST_F(WMatchOperationsTest, CopyBringsTheMarkedFilesOverAndTheReloadShowsThemAlike) {
     source.file("a.pas", 1234, day);
