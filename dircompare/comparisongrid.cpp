@@ -24,6 +24,35 @@ void Comparison::emptyLists() {
     target.list.clear();
 }
 
+FileCounts Comparison::rematchKeepingMarks() {
+    std::vector<bool> sourceMarked(source.list.size());
+    std::vector<bool> targetMarked(target.list.size());
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        if (rows_[row].source < sourceMarked.size() && sourceMarks_[row] == MarkCell::Marked) {
+            sourceMarked[rows_[row].source] = true;
+        }
+        if (rows_[row].target < targetMarked.size() && targetMarks_[row] == MarkCell::Marked) {
+            targetMarked[rows_[row].target] = true;
+        }
+    }
+    const FileCounts counts = match();
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        if (rows_[row].source < sourceMarked.size() && sourceMarked[rows_[row].source]) {
+            sourceMarks_[row] = MarkCell::Marked;
+        }
+        if (rows_[row].target < targetMarked.size() && targetMarked[rows_[row].target]) {
+            targetMarks_[row] = MarkCell::Marked;
+        }
+    }
+    return counts;
+}
+
+void Comparison::setContent(std::uint32_t sourceIndex, std::uint32_t targetIndex,
+                            ContentCheck content) {
+    source.list.setContent(sourceIndex, content);
+    target.list.setContent(targetIndex, content);
+}
+
 void Comparison::swapSides() {
     std::swap(source, target);
     std::swap(heldSource_, heldTarget_);
@@ -194,6 +223,13 @@ bool isNewerSide(const Comparison& grid, int col, int row) {
     // The packed stamp orders chronologically as an unsigned number; held signed, every
     // stamp from 2044 on would count as older than any stamp before it.
     return static_cast<std::uint32_t>(file->stamp) > static_cast<std::uint32_t>(other->stamp);
+}
+
+bool contentDiffers(const Comparison& grid, int row) {
+    const Entry* file = grid.entry(sourceColumn, row);
+    const Entry* other = grid.entry(targetColumn, row);
+    return file != nullptr && other != nullptr &&
+           (file->content == ContentCheck::Different || other->content == ContentCheck::Different);
 }
 
 } // namespace qb::dircompare

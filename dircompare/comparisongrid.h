@@ -75,6 +75,10 @@ public:
     // The lists start empty again while the rows go on showing the files they showed, until
     // the next matching.
     void emptyLists();
+    // Matches again under the mode, keeping the marks of the rows whose files stay listed.
+    FileCounts rematchKeepingMarks();
+    // What the content check found for a pair of the lists.
+    void setContent(std::uint32_t sourceIndex, std::uint32_t targetIndex, ContentCheck content);
     // Exchanges the sides: lists, specifications, each row's two files and the two marks.
     void swapSides();
 
@@ -134,5 +138,9 @@ void unmarkAll(Comparison& grid);
 // True when the line cell (`col` 1 or 3) is the newer file of a row where both sides hold a
 // file: its stamp is later than the other side's.
 bool isNewerSide(const Comparison& grid, int col, int row);
+
+// True when both sides of the row hold a file and the content check found their bytes
+// different.
+bool contentDiffers(const Comparison& grid, int row);
 
 } // namespace qb::dircompare

@@ -132,7 +132,7 @@ std::string entryLine(std::string_view name, std::uint64_t size, std::int32_t st
 }
 
 Entry makeEntry(std::string name, std::uint64_t size, std::int32_t stamp) {
-    return Entry{std::move(name), size, stamp};
+    return Entry{std::move(name), size, stamp, ContentCheck::NotChecked};
 }
 
 std::string Entry::line() const {
@@ -260,6 +260,18 @@ void EntryList::addAll(std::vector<Entry> entries) {
     std::move(held, entries_.end(), std::back_inserter(merged));
     std::move(added, entries.end(), std::back_inserter(merged));
     entries_ = std::move(merged);
+}
+
+void EntryList::setContent(std::size_t index, ContentCheck content) {
+    if (index < entries_.size()) {
+        entries_[index].content = content;
+    }
+}
+
+void EntryList::clearContent() {
+    for (Entry& entry : entries_) {
+        entry.content = ContentCheck::NotChecked;
+    }
 }
 
 bool EntryList::contains(std::string_view name) const {

@@ -34,7 +34,7 @@ void merge(const EntryList& source, const EntryList& target, Comparison& grid,
             }
             ++j;
         } else {
-            const bool equal = source[i].stamp == target[j].stamp;
+            const bool equal = pairAlike(source[i], target[j]);
             if (equal ? rules.equalStamps : rules.differentStamps) {
                 grid.appendRow({index(i), index(j)});
             }
@@ -93,13 +93,17 @@ FileCounts matchInto(MatchMode mode, EntryList source, EntryList target, Compari
     return grid.match();
 }
 
+bool pairAlike(const Entry& source, const Entry& target) {
+    return source.stamp == target.stamp && source.content != ContentCheck::Different &&
+           target.content != ContentCheck::Different;
+}
+
 bool sidesAlike(const EntryList& source, const EntryList& target) {
     if (source.size() != target.size()) {
         return false;
     }
     for (std::size_t i = 0; i < source.size(); ++i) {
-        if (compareNames(source[i].name, target[i].name) != 0 ||
-            source[i].stamp != target[i].stamp) {
+        if (compareNames(source[i].name, target[i].name) != 0 || !pairAlike(source[i], target[i])) {
             return false;
         }
     }

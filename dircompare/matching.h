@@ -13,6 +13,10 @@ namespace qb::dircompare {
 // Puts the two lists into the comparison as its sides and pairs them under `mode`.
 FileCounts matchInto(MatchMode mode, EntryList source, EntryList target, Comparison& grid);
 
+// True when two files of the same name count as alike: equal stamps, and no content check
+// found their bytes different.
+bool pairAlike(const Entry& source, const Entry& target);
+
 // True when every file of each side has a partner of the same name and stamp on the other:
 // the different-files mode would list nothing.
 bool sidesAlike(const EntryList& source, const EntryList& target);

@@ -2,6 +2,7 @@
 #include "dircompare/cli/comparecommand.h"
 
 #include "dircompare/comparisongrid.h"
+#include "dircompare/contentcheck.h"
 #include "dircompare/listing.h"
 #include "dircompare/loading.h"
 #include "dircompare/matching.h"
@@ -18,7 +19,8 @@ namespace qb::dircompare {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage : quillbox-compare [--recursive] [--mode tous|differents|semblables] REP1 REP2\n"
+    "Usage : quillbox-compare [--recursive] [--content]\n"
+    "                         [--mode tous|differents|semblables] REP1 REP2\n"
     "        quillbox-compare --help | --version\n"
     "\n"
     "Compare les fichiers de REP1 (la source) et de REP2 (la destination) comme la fenêtre\n"
@@ -28,6 +30,7 @@ constexpr std::string_view kUsage =
     "\n"
     "  -r, --recursive  les arborescences entières, chaque fichier nommé par son chemin\n"
     "                   sous son répertoire\n"
+    "  --content        les paires de même date sont aussi comparées octet par octet\n"
     "  --mode MODE      les lignes listées : tous (par défaut) les fichiers, les fichiers\n"
     "                   differents, ou les fichiers semblables\n"
     "  -h, --help       écrit cette aide\n"
@@ -43,6 +46,7 @@ struct Options {
     bool help = false;
     bool version = false;
     bool recursive = false;
+    bool content = false;
     MatchMode mode = MatchMode::AllFiles;
     std::vector<std::string> directories;
 };
@@ -76,6 +80,8 @@ Options parse(const std::vector<std::string>& arguments) {
             options.version = true;
         } else if (word == "-r" || word == "--recursive") {
             options.recursive = true;
+        } else if (word == "--content") {
+            options.content = true;
         } else if (word == "--mode") {
             if (i + 1 >= arguments.size()) {
                 throw UsageError("l'option --mode attend une valeur");
@@ -171,6 +177,9 @@ int runCompareCommand(const std::vector<std::string>& arguments,
     readSide(comparison.target, options.directories[1], options.recursive, context.errors, failed);
     if (failed) {
         return compareTrouble;
+    }
+    if (options.content) {
+        checkContent(comparison);
     }
     const bool alike = sidesAlike(comparison.source.list, comparison.target.list);
     comparison.mode = options.mode;

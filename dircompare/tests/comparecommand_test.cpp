@@ -153,6 +153,34 @@ TEST_F(CompareCommand, RecursiveComparesTheWholeTreesByPath) {
     EXPECT_EQ(run({dir_.path(), dir_ / "dst/sub"}).exitCode, 1) << "one level may nest";
 }
 
+TEST_F(CompareCommand, ContentFindsPairsOfTheSameStampThatDiffer) {
+    dir_.mkdir("copy");
+    dir_.write("copy/a.pas", std::string(1234, 'x'));
+    dir_.file("copy/B.TXT", 0, day);
+    dir_.write("src/a.pas", std::string(1233, 'x') + "y");
+    for (const char* name : {"src/a.pas", "copy/a.pas"}) {
+        const timespec times[2] = {{day, 0}, {day, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (dir_ / name).c_str(), times, 0), 0);
+    }
+    dir_.file("copy/Same size.pas", 10, day);
+    const std::vector<std::string> sides = {"--mode", "differents", dir_ / "src", dir_ / "copy"};
+    const CommandRun byStamps = run(sides);
+    EXPECT_EQ(byStamps.exitCode, 0) << byStamps.out;
+
+    std::vector<std::string> withContent = sides;
+    withContent.insert(withContent.begin(), "--content");
+    const CommandRun byBytes = run(withContent);
+    EXPECT_EQ(byBytes.exitCode, 1);
+    const std::string aLine = " a.pas              1234   3/07/95   2:05pm ";
+    EXPECT_EQ(byBytes.out.substr(byBytes.out.find("\r\n\r\n") + 4), aLine + "\t" + aLine + "\r\n")
+        << "the pair of other bytes only; the other pairs hold the same bytes";
+
+    dir_.write("copy/a.pas", std::string(1233, 'x') + "y");
+    const timespec times[2] = {{day, 0}, {day, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir_ / "copy/a.pas").c_str(), times, 0), 0);
+    EXPECT_EQ(run(withContent).exitCode, 0);
+}
+
 TEST_F(CompareCommand, RefusesWhatItCannotCompareWithTwoAndAMessage) {
     struct Case {
         std::vector<std::string> arguments;
@@ -186,7 +214,8 @@ TEST_F(CompareCommand, RefusesWhatItCannotCompareWithTwoAndAMessage) {
 TEST_F(CompareCommand, HelpAndVersion) {
     const CommandRun help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.out.rfind("Usage : quillbox-compare [--recursive] [--mode ", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage : quillbox-compare [--recursive] [--content]\n", 0), 0u)
+        << help.out;
     const CommandRun version = runProgram({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, std::string("quillbox-compare (Quillbox) ") + kQuillboxVersion + "\n");
