@@ -3,6 +3,7 @@
 
 #include "dircompare/captionpanel.h"
 #include "dircompare/comparisongrid.h"
+#include "dircompare/contentcheck.h"
 #include "dircompare/directorychooser.h"
 #include "dircompare/entries.h"
 #include "dircompare/layout.h"
@@ -33,6 +34,7 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -47,6 +49,10 @@ constexpr int gridColumnWidth = 18;
 constexpr int gridRowHeight = 18;
 // The newer file of a pair.
 const QColor newerColour(0, 0, 255);
+// A pair of equal stamps whose bytes differ.
+const QColor otherBytesColour(200, 0, 0);
+// How often the window takes the content check's results.
+constexpr int contentPollMilliseconds = 40;
 
 qb::TExplorerButton* speedButton(const QIcon& icon, const QString& hint, QWidget* parent) {
     auto* button = new qb::TExplorerButton(icon, QString(), hint, parent);
@@ -332,6 +338,12 @@ void TFormWMatch::buildOptions() {
     }
     qb::connectGuarded(SubDirectories, &QCheckBox::toggled, dialogs_, this,
                        [this](bool) { SubDirectoriesClick(); });
+    qb::connectGuarded(CompareContent, &QCheckBox::toggled, dialogs_, this,
+                       [this](bool) { CompareContentClick(); });
+    contentTimer_ = new QTimer(this);
+    contentTimer_->setInterval(contentPollMilliseconds);
+    qb::connectGuarded(contentTimer_, &QTimer::timeout, dialogs_, this,
+                       [this] { takeContentResults(); });
 }
 
 // --- choosing and loading a side -----------------------------------------------------------
@@ -373,6 +385,7 @@ void TFormWMatch::chooseSide(TCaptionPanel* panel, ComparisonSide& side) {
 void TFormWMatch::LoadDir(ComparisonSide& side) {
     const std::string refused = readSide(side);
     Match();
+    startContentCheck();
     tellRefusal(refused);
 }
 
@@ -398,6 +411,63 @@ void TFormWMatch::tellRefusal(const std::string& refused) {
 
 void TFormWMatch::SubDirectoriesClick() {
     reloadBothSides();
+}
+
+void TFormWMatch::CompareContentClick() {
+    if (CompareContent->isChecked()) {
+        startContentCheck();
+        return;
+    }
+    stopContentCheck();
+    comparison.source.list.clearContent();
+    comparison.target.list.clearContent();
+    showContentResults({});
+}
+
+void TFormWMatch::stopContentCheck() {
+    contentTimer_->stop();
+    contentChecker_.reset();
+}
+
+void TFormWMatch::startContentCheck() {
+    stopContentCheck();
+    if (!CompareContent->isChecked()) {
+        return;
+    }
+    // Pairs of other sizes are found at once; the rest comes from the workers.
+    std::vector<ContentJob> jobs = contentJobs(comparison);
+    contentChecker_ = std::make_unique<ContentChecker>(std::move(jobs));
+    contentTimer_->start();
+    showContentResults({});
+}
+
+void TFormWMatch::takeContentResults() {
+    if (!contentChecker_) {
+        return;
+    }
+    const bool finished = contentChecker_->finished();
+    const std::vector<ContentResult> results = contentChecker_->takeResults();
+    if (finished) {
+        stopContentCheck();
+    }
+    if (!results.empty()) {
+        showContentResults(results);
+    }
+}
+
+void TFormWMatch::showContentResults(const std::vector<ContentResult>& results) {
+    changeComparison([&](Comparison& model) {
+        for (const ContentResult& result : results) {
+            model.setContent(result.source, result.target, result.content);
+        }
+        // Only the different-files mode lists by content: its rows come and go, the marks
+        // staying on the rows that remain. The other modes only draw the pairs again.
+        if (model.mode == MatchMode::DifferentFiles) {
+            const FileCounts counts = model.rematchKeepingMarks();
+            SourceFiles->setCaption(captionText(fileCountCaption(counts.source)));
+            TargetFiles->setCaption(captionText(fileCountCaption(counts.target)));
+        }
+    });
 }
 
 // --- pairing -------------------------------------------------------------------------------
@@ -441,15 +511,16 @@ void TFormWMatch::AlikeFilesClick() {
 void TFormWMatch::StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect,
                                       const DrawCellState& state) {
     if (col == sourceColumn || col == targetColumn) {
-        if (!isNewerSide(comparison, col, row)) {
+        const bool otherBytes = contentDiffers(comparison, row);
+        if (!otherBytes && !isNewerSide(comparison, col, row)) {
             return;
         }
         painter.fillRect(rect, state.background);
         QFont newer = StringGrid1->font();
         newer.setBold(true);
-        newer.setItalic(true);
+        newer.setItalic(!otherBytes);
         painter.setFont(newer);
-        painter.setPen(newerColour);
+        painter.setPen(otherBytes ? otherBytesColour : newerColour);
         painter.drawText(
             rect.adjusted(TStringGrid::textInset().x(), TStringGrid::textInset().y(), 0, 0),
             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, StringGrid1->shownText(col, row));
@@ -509,6 +580,7 @@ void TFormWMatch::FormShow() {
     StringGrid1->setColWidth(targetMarkColumn, 0);
     FormResize();
     dirSpec_.setFileMask(QStringLiteral("*.*"));
+    stopContentCheck();
     comparison.emptyLists();
     StringGrid1->setFocus();
 }
@@ -530,6 +602,12 @@ void TFormWMatch::showEvent(QShowEvent* event) {
         return;
     }
     qb::guarded(dialogs_, this, [this] { FormShow(); });
+}
+
+void TFormWMatch::hideEvent(QHideEvent* event) {
+    // Closing ends the workers at once.
+    stopContentCheck();
+    QDialog::hideEvent(event);
 }
 
 void TFormWMatch::resizeEvent(QResizeEvent* event) {

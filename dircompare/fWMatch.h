@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -17,6 +18,7 @@ class QMenuBar;
 class QPainter;
 class QPrinter;
 class QRadioButton;
+class QTimer;
 class QWidget;
 
 namespace qb {
@@ -30,6 +32,8 @@ namespace qb::dircompare {
 class DirectoryChooser;
 class TCaptionPanel;
 class TStringGrid;
+class ContentChecker;
+struct ContentResult;
 struct DrawCellState;
 enum class MatchMode;
 enum class Operation;
@@ -120,6 +124,9 @@ public:
     void AlikeFilesClick();
     // Both sides read again, one level or whole trees.
     void SubDirectoriesClick();
+    // The content check of the pairs of equal stamps, on worker threads: the results come in
+    // while the window works, pairs of other bytes drawn in red.
+    void CompareContentClick();
 
     // The grid and its marks.
     void StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect,
@@ -154,6 +161,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void buildMenu();
@@ -169,6 +177,10 @@ private:
     // Reads the side into its list; the message that refused it, or empty.
     std::string readSide(qb::dircompare::ComparisonSide& side);
     void tellRefusal(const std::string& refused);
+    void startContentCheck();
+    void stopContentCheck();
+    void takeContentResults();
+    void showContentResults(const std::vector<qb::dircompare::ContentResult>& results);
     void writeListingToFile();
     void printListingOnPrinter();
     template <typename Handler>
@@ -177,5 +189,7 @@ private:
     qb::dircompare::DirectoryChooser& dirSpec_;
     qb::Dialogs& dialogs_;
     qb::LzCopyService& copier_;
+    std::unique_ptr<qb::dircompare::ContentChecker> contentChecker_;
+    QTimer* contentTimer_ = nullptr;
     std::unique_ptr<QPrinter> printer_; // made at its first use: finding printers takes time
 };

@@ -143,6 +143,7 @@ void TFormWMatch::reloadBothSides() {
         readSide(comparison.target);
     }
     Match();
+    startContentCheck();
     tellRefusal(refused);
 }
 
@@ -150,6 +151,10 @@ void TFormWMatch::reloadBothSides() {
 
 void TFormWMatch::SwapBtnClick() {
     changeComparison([](Comparison& model) { swapSides(model); });
+    // The pairs now run the other way: what is still unread is asked again.
+    if (contentChecker_) {
+        startContentCheck();
+    }
     const QString sourceCaption = SourcePanel->caption();
     SourcePanel->setCaption(TargetPanel->caption());
     TargetPanel->setCaption(sourceCaption);

@@ -12,6 +12,7 @@
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/scripteddialogs.h"
 #include "scriptedchooser.h"
+#include "testsupport/waitfor.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -22,6 +23,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -102,6 +104,47 @@ TEST_F(WMatchOperationsTest, SubDirectoriesReadsBothTreesAndRefusesNestedOnes) {
     QTest::mouseClick(window.SubDirectories, Qt::LeftButton);
     EXPECT_FALSE(window.SubDirectories1->isChecked());
     EXPECT_EQ(window.TargetFiles->caption(), QStringLiteral("1 Fichier(s)")) << "one level again";
+}
+
+TEST_F(WMatchOperationsTest, TheContentCheckBringsPairsOfOtherBytesInWhileMarksStay) {
+    for (const auto& [name, sourceBytes, targetBytes] :
+         {std::tuple{"other.pas", "abc", "abd"}, std::tuple{"same.pas", "abc", "abc"}}) {
+        for (const auto& [dir, bytes] : {std::pair{&source, sourceBytes}, {&target, targetBytes}}) {
+            const std::string path = dir->write(name, bytes);
+            const timespec times[2] = {{day, 0}, {day, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        }
+    }
+    source.file("only.pas", 1, day);
+    chooseSides();
+    window.DifferentFiles->click();
+    ASSERT_EQ(grid().rowCount(), 1);
+    window.StringGrid1DblClick(); // only.pas
+    ASSERT_EQ(markedRows(), 1);
+
+    window.CompareContent->click();
+    EXPECT_TRUE(window.CompareContent1->isChecked());
+    ASSERT_TRUE(qb::testing::waitUntil([&] { return grid().rowCount() == 2; }));
+    EXPECT_EQ(window.comparison.cell(sourceColumn, 1).name, "other.pas");
+    EXPECT_TRUE(contentDiffers(window.comparison, 1));
+    EXPECT_TRUE(isMarked(window.comparison, 0)) << "the mark stays on only.pas";
+    EXPECT_FALSE(isMarked(window.comparison, 1));
+    EXPECT_EQ(window.SourceFiles->caption(), QStringLiteral("2 Fichier(s)"));
+    const QImage image = grid().viewport()->grab().toImage();
+    const QRect cell = grid().visualRect(grid().model()->index(1, targetColumn));
+    int red = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red() > 150 && c.green() < 80 && c.blue() < 80 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(red, 20) << "the pair of other bytes is drawn in red";
+
+    window.CompareContent1->trigger();
+    EXPECT_EQ(grid().rowCount(), 1) << "without the check, equal stamps are alike again";
+    EXPECT_TRUE(isMarked(window.comparison, 0));
+    EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(WMatchOperationsTest, CopyBringsTheMarkedFilesOverAndTheReloadShowsThemAlike) {
