@@ -4,3 +4,8 @@
 quillbox_add_bench(dircompare_bench
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/dircompare_bench.cpp
     LIBS dircompare_ui Qt6::Widgets)
+
+# The comparison core's memory per row at 300,000 rows against the bare paths (run by hand).
+quillbox_add_bench(dircompare_memory
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/dircompare_memory.cpp
+    LIBS dircompare_core)
