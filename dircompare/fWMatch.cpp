@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dircompare/fWMatch.h"
 
+#include "dircompare/backgroundload.h"
 #include "dircompare/captionpanel.h"
 #include "dircompare/comparisongrid.h"
 #include "dircompare/contentcheck.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/windowplacement.h"
 
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -51,8 +53,23 @@ constexpr int gridRowHeight = 18;
 const QColor newerColour(0, 0, 255);
 // A pair of equal stamps whose bytes differ.
 const QColor otherBytesColour(200, 0, 0);
-// How often the window takes the content check's results.
+// How often the window takes the content check's results and a load's progress.
 constexpr int contentPollMilliseconds = 40;
+
+const QString interruptedLine = QStringLiteral("Comparaison interrompue : liste incomplète");
+
+// "12 345 fichiers lus"
+QString filesReadCaption(std::size_t count) {
+    const QString digits = QString::number(count);
+    QString grouped;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            grouped += QLatin1Char(' ');
+        }
+        grouped += digits[i];
+    }
+    return grouped + QStringLiteral(" fichiers lus");
+}
 
 qb::TExplorerButton* speedButton(const QIcon& icon, const QString& hint, QWidget* parent) {
     auto* button = new qb::TExplorerButton(icon, QString(), hint, parent);
@@ -340,6 +357,11 @@ void TFormWMatch::buildOptions() {
                        [this](bool) { SubDirectoriesClick(); });
     qb::connectGuarded(CompareContent, &QCheckBox::toggled, dialogs_, this,
                        [this](bool) { CompareContentClick(); });
+    Options1->addSeparator();
+    Stop1 = Options1->addAction(QStringLiteral("Arrê&ter"));
+    Stop1->setShortcut(QKeySequence(Qt::Key_Escape));
+    Stop1->setEnabled(false);
+    onTriggered(Stop1, [this] { StopClick(); });
     contentTimer_ = new QTimer(this);
     contentTimer_->setInterval(contentPollMilliseconds);
     qb::connectGuarded(contentTimer_, &QTimer::timeout, dialogs_, this,
@@ -383,23 +405,79 @@ void TFormWMatch::chooseSide(TCaptionPanel* panel, ComparisonSide& side) {
 }
 
 void TFormWMatch::LoadDir(ComparisonSide& side) {
-    const std::string refused = readSide(side);
-    Match();
-    startContentCheck();
+    const std::string refused = nestedRefusal();
+    loadInBackground(refused.empty() && &side == &comparison.source,
+                     refused.empty() && &side == &comparison.target);
     tellRefusal(refused);
 }
 
-std::string TFormWMatch::readSide(ComparisonSide& side) {
-    const bool wholeTrees = SubDirectories->isChecked();
-    if (wholeTrees && comparison.source.chosen() && comparison.target.chosen()) {
-        std::string refused =
-            nestedTreesMessage(comparison.source.directory, comparison.target.directory);
-        if (!refused.empty()) {
-            return refused;
+std::string TFormWMatch::nestedRefusal() const {
+    if (!SubDirectories->isChecked() || !comparison.source.chosen() ||
+        !comparison.target.chosen()) {
+        return std::string();
+    }
+    return nestedTreesMessage(comparison.source.directory, comparison.target.directory);
+}
+
+void TFormWMatch::loadInBackground(bool readSource, bool readTarget) {
+    stopContentCheck();
+    comparison.mode = selectedMode();
+    setBusy(true);
+    bool interrupted = false;
+    {
+        ComparisonLoad load(comparison, readSource, readTarget, SubDirectories->isChecked());
+        load_ = &load;
+        TCaptionPanel* progress = readSource ? SourceFiles : TargetFiles;
+        QEventLoop waiting;
+        QTimer poll;
+        poll.setInterval(contentPollMilliseconds);
+        connect(&poll, &QTimer::timeout, &waiting, [&] {
+            if (load.done()) {
+                waiting.quit();
+            } else if (readSource || readTarget) {
+                progress->setCaption(load.pairing() ? QStringLiteral("Appariement des fichiers…")
+                                                    : filesReadCaption(load.filesRead()));
+            }
+        });
+        poll.start();
+        waiting.exec();
+        load_ = nullptr;
+        interrupted = load.interrupted();
+        changeComparison([&](Comparison& model) { model = load.take(); });
+    }
+    setBusy(false);
+    showMatched({countFiles(comparison, sourceColumn), countFiles(comparison, targetColumn)});
+    if (interrupted) {
+        TCaptionPanel* cut = readSource ? SourceFiles : TargetFiles;
+        cut->setCaption(cut->caption() + QStringLiteral(" – ") + interruptedLine);
+    }
+    startContentCheck();
+}
+
+void TFormWMatch::setBusy(bool busy) {
+    // While a load runs, nothing may change the lists it reads; the grid still scrolls and
+    // the window still draws, and the load can be stopped or the window closed.
+    for (QAction* action : Fichier1->actions()) {
+        if (action != Exit1) {
+            action->setEnabled(!busy);
         }
     }
-    loadSide(side, wholeTrees);
-    return std::string();
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             SpeedCopyBtn, SpeedMoveBtn, SpeedDeleteBtn, SpeedSwapBtn, SpeedMarkBtn, SpeedUnMarkBtn,
+             SpeedSourceBtn, SpeedTargetBtn, FilesPanel, SubDirectories, CompareContent}) {
+        control->setEnabled(!busy);
+    }
+    SubDirectories1->setEnabled(!busy);
+    CompareContent1->setEnabled(!busy);
+    Stop1->setEnabled(busy);
+}
+
+void TFormWMatch::StopClick() {
+    if (load_ != nullptr) {
+        load_->stop();
+        return;
+    }
+    stopContentCheck();
 }
 
 void TFormWMatch::tellRefusal(const std::string& refused) {
@@ -427,6 +505,7 @@ void TFormWMatch::CompareContentClick() {
 void TFormWMatch::stopContentCheck() {
     contentTimer_->stop();
     contentChecker_.reset();
+    Stop1->setEnabled(load_ != nullptr);
 }
 
 void TFormWMatch::startContentCheck() {
@@ -438,6 +517,7 @@ void TFormWMatch::startContentCheck() {
     std::vector<ContentJob> jobs = contentJobs(comparison);
     contentChecker_ = std::make_unique<ContentChecker>(std::move(jobs));
     contentTimer_->start();
+    Stop1->setEnabled(true);
     showContentResults({});
 }
 
@@ -487,6 +567,10 @@ void TFormWMatch::Match() {
     comparison.mode = selectedMode();
     FileCounts counts;
     changeComparison([&](Comparison& model) { counts = model.match(); });
+    showMatched(counts);
+}
+
+void TFormWMatch::showMatched(const FileCounts& counts) {
     StringGrid1->setFocus();
     StringGrid1->setCurrentCell(0, 0);
     SourceFiles->setCaption(captionText(fileCountCaption(counts.source)));
@@ -607,6 +691,9 @@ void TFormWMatch::showEvent(QShowEvent* event) {
 void TFormWMatch::hideEvent(QHideEvent* event) {
     // Closing ends the workers at once.
     stopContentCheck();
+    if (load_ != nullptr) {
+        load_->stop();
+    }
     QDialog::hideEvent(event);
 }
 

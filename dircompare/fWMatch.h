@@ -33,6 +33,7 @@ class DirectoryChooser;
 class TCaptionPanel;
 class TStringGrid;
 class ContentChecker;
+class ComparisonLoad;
 struct ContentResult;
 struct DrawCellState;
 enum class MatchMode;
@@ -72,6 +73,7 @@ public:
     QMenu* Options1 = nullptr;
     QAction* SubDirectories1 = nullptr;
     QAction* CompareContent1 = nullptr;
+    QAction* Stop1 = nullptr; // "Arrêter", also Escape: ends a load or a content check
 
     QFrame* SpeedPanel = nullptr;
     qb::TExplorerButton* SpeedCopyBtn = nullptr;
@@ -127,6 +129,8 @@ public:
     // The content check of the pairs of equal stamps, on worker threads: the results come in
     // while the window works, pairs of other bytes drawn in red.
     void CompareContentClick();
+    // Ends the load or the content check that runs; a load keeps what it has read.
+    void StopClick();
 
     // The grid and its marks.
     void StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect,
@@ -174,8 +178,13 @@ private:
     qb::dircompare::MatchMode selectedMode() const;
     void toggleCurrentMark();
     void reloadBothSides();
-    // Reads the side into its list; the message that refused it, or empty.
-    std::string readSide(qb::dircompare::ComparisonSide& side);
+    // The message that refuses to read whole trees of which one holds the other, or empty.
+    std::string nestedRefusal() const;
+    // Reads the sides asked for on a worker thread and pairs them; the window answers
+    // meanwhile, and the call returns once the new comparison is shown.
+    void loadInBackground(bool readSource, bool readTarget);
+    void setBusy(bool busy);
+    void showMatched(const qb::dircompare::FileCounts& counts);
     void tellRefusal(const std::string& refused);
     void startContentCheck();
     void stopContentCheck();
@@ -190,6 +199,7 @@ private:
     qb::Dialogs& dialogs_;
     qb::LzCopyService& copier_;
     std::unique_ptr<qb::dircompare::ContentChecker> contentChecker_;
+    qb::dircompare::ComparisonLoad* load_ = nullptr; // while a load runs
     QTimer* contentTimer_ = nullptr;
     std::unique_ptr<QPrinter> printer_; // made at its first use: finding printers takes time
 };

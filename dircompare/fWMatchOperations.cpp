@@ -138,12 +138,8 @@ void TFormWMatch::DeleteSelectedClick() {
 void TFormWMatch::reloadBothSides() {
     comparison.source.list.clear();
     comparison.target.list.clear();
-    const std::string refused = readSide(comparison.source);
-    if (refused.empty()) {
-        readSide(comparison.target);
-    }
-    Match();
-    startContentCheck();
+    const std::string refused = nestedRefusal();
+    loadInBackground(refused.empty(), refused.empty());
     tellRefusal(refused);
 }
 

@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -145,6 +146,50 @@ TEST_F(WMatchOperationsTest, TheContentCheckBringsPairsOfOtherBytesInWhileMarksS
     EXPECT_EQ(grid().rowCount(), 1) << "without the check, equal stamps are alike again";
     EXPECT_TRUE(isMarked(window.comparison, 0));
     EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(WMatchOperationsTest, AStopDuringTheLoadLeavesAConsistentWindow) {
+    for (int i = 0; i < 1500; ++i) {
+        source.file("d" + std::to_string(i) + "/f.pas", 1, day);
+    }
+    source.file("top.pas", 1, day);
+    window.SubDirectories->click();
+    chooser.answerOk(q(target.path()), QStringLiteral("*.*"));
+    window.TargetDirectoryBtnClick();
+    EXPECT_FALSE(window.Stop1->isEnabled()) << "nothing to stop";
+    bool stopWasOffered = false;
+    bool chooserWasOff = true;
+    QTimer::singleShot(0, &window, [&] {
+        stopWasOffered = window.Stop1->isEnabled();
+        chooserWasOff = !window.SpeedSourceBtn->isEnabled();
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    chooser.answerOk(q(source.path()), QStringLiteral("*.*"));
+    window.SourceDirectoryBtnClick();
+
+    EXPECT_TRUE(stopWasOffered);
+    EXPECT_TRUE(chooserWasOff) << "nothing changes the lists while they are read";
+    EXPECT_TRUE(window.isVisible()) << "Escape stops the load, not the window";
+    const int shown = static_cast<int>(window.SourceList.size());
+    EXPECT_LT(shown, 1501);
+    EXPECT_EQ(grid().rowCount(), std::max(1, shown));
+    EXPECT_EQ(window.SourceFiles->caption(),
+              QString::number(shown) +
+                  QStringLiteral(" Fichier(s) – Comparaison interrompue : liste incomplète"));
+    EXPECT_TRUE(window.SpeedSourceBtn->isEnabled());
+    EXPECT_FALSE(window.Stop1->isEnabled());
+
+    // The file operations work on the rows shown.
+    if (shown > 0) {
+        QTest::mouseClick(window.SpeedMarkBtn, Qt::LeftButton);
+        dialogs.answerMessage(MsgButton::OK);
+        QTest::mouseClick(window.SpeedCopyBtn, Qt::LeftButton);
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].text.left(8 + QString::number(shown).size()),
+                  QStringLiteral("Copie ") + QString::number(shown) + QStringLiteral(" v"));
+        EXPECT_EQ(window.TargetList.size(), static_cast<std::size_t>(shown))
+            << "the reload after the copy reads the copied files";
+    }
 }
 
 TEST_F(WMatchOperationsTest, CopyBringsTheMarkedFilesOverAndTheReloadShowsThemAlike) {
