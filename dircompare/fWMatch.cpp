@@ -40,6 +40,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace qb::dircompare;
 
@@ -150,7 +151,8 @@ TFormWMatch::TFormWMatch(DirectoryChooser& dirSpec, qb::Dialogs& dialogs, qb::Lz
     layout->addWidget(Panel2);
     layout->addWidget(Panel4);
 
-    resize(680, 543);
+    // The toolbox's size, widened where the toolbar with its two options needs more.
+    resize(std::max(680, SpeedPanel->sizeHint().width()), 543);
 }
 
 TFormWMatch::~TFormWMatch() = default;
@@ -237,6 +239,12 @@ void TFormWMatch::buildSpeedPanel() {
     row->addWidget(SubDirectories);
     row->addWidget(CompareContent);
     row->addStretch(1);
+    // Each keeps its whole text: a window made too narrow cuts the toolbar at its right
+    // rather than squeezing the texts of its buttons into one another.
+    for (QWidget* control : std::initializer_list<QWidget*>{AllFiles, DifferentFiles, AlikeFiles,
+                                                            SubDirectories, CompareContent}) {
+        control->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
 
     qb::connectGuarded(SpeedCopyBtn, &QToolButton::clicked, dialogs_, this,
                        [this] { CopySelectedClick(); });
@@ -314,14 +322,16 @@ void TFormWMatch::buildGrid() {
     StringGrid1->setCellSource(comparison);
     StringGrid1->setShownText([this](int col, int row, int room) {
         const Entry* file = comparison.entry(col, row);
-        const int characterWidth =
-            QFontMetrics(StringGrid1->font()).horizontalAdvance(QLatin1Char('0'));
+        // Fractional: a glyph of 7.2 pixels counted as 7 would give more characters than
+        // the cell holds, and cut the line's end.
+        const qreal characterWidth =
+            QFontMetricsF(StringGrid1->font()).horizontalAdvance(QLatin1Char('0'));
         if (file == nullptr || characterWidth <= 0) {
             return QString::fromStdString(comparison.cellText(col, row));
         }
         // The font has a fixed pitch: the room holds a whole number of characters.
         return QString::fromStdString(fittedEntryLine(
-            file->name, file->line(), static_cast<std::size_t>(room / characterWidth)));
+            file->name, file->line(), static_cast<std::size_t>(std::floor(room / characterWidth))));
     });
     qb::connectGuarded(
         StringGrid1, &TStringGrid::keyDown, dialogs_, this,
