@@ -6,9 +6,9 @@
 #include "dircompare/listing.h"
 #include "dircompare/loading.h"
 #include "dircompare/matching.h"
+#include "platform/core/commandline.h"
 #include "platform/core/errors.h"
 #include "platform/core/filebytes.h"
-#include "quillbox_version.h"
 
 #include <cerrno>
 #include <optional>
@@ -35,12 +35,6 @@ constexpr std::string_view kUsage =
     "                   differents, ou les fichiers semblables\n"
     "  -h, --help       écrit cette aide\n"
     "  --version        écrit la version\n";
-
-// A command line the command will not run; nothing has been done.
-class UsageError : public Error {
-public:
-    using Error::Error;
-};
 
 struct Options {
     bool help = false;
@@ -148,19 +142,14 @@ int runCompareCommand(const std::vector<std::string>& arguments,
     try {
         options = parse(arguments);
     } catch (const UsageError& error) {
-        context.errors << "quillbox-compare: " << error.what() << "\n"
-                       << "Essayez « quillbox-compare --help ».\n";
+        reportUsageError(context.errors, "quillbox-compare", error);
         return compareTrouble;
     }
-    if (options.help) {
-        return writeAll(context.standardOutput, kUsage.data(), kUsage.size()) ? compareAlike
-                                                                              : compareTrouble;
-    }
-    if (options.version) {
-        const std::string version =
-            std::string("quillbox-compare (Quillbox) ") + kQuillboxVersion + "\n";
-        return writeAll(context.standardOutput, version.data(), version.size()) ? compareAlike
-                                                                                : compareTrouble;
+    if (options.help || options.version) {
+        const bool written = options.help
+                                 ? writeHelp(context.standardOutput, kUsage)
+                                 : writeVersion(context.standardOutput, "quillbox-compare");
+        return written ? compareAlike : compareTrouble;
     }
 
     Comparison comparison;
