@@ -9,3 +9,6 @@ quillbox_add_bench(dircompare_bench
 quillbox_add_bench(dircompare_memory
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/dircompare_memory.cpp
     LIBS dircompare_core)
+
+# The content check of quillbox-compare against diff -rq over 2 x 1,000 alike files of 1 MB,
+# one fresh process per run. Run: bench/comparecontent_bench.sh BUILD [RUNS].
