@@ -7,9 +7,20 @@ namespace qb::dircompare {
 
 ComparisonLoad::ComparisonLoad(const Comparison& start, bool readSource, bool readTarget,
                                bool wholeTrees)
-    : thread_([this, &start, readSource, readTarget, wholeTrees](std::stop_token stop) {
-          run(stop, start, readSource, readTarget, wholeTrees);
+    : readSource_(readSource), readTarget_(readTarget),
+      thread_([this, &start, wholeTrees](std::stop_token stop) {
+          run(stop, start, readSource_, readTarget_, wholeTrees);
       }) {
+}
+
+Comparison ComparisonLoad::take(Comparison& start) {
+    if (!readSource_) {
+        result_.source.list = std::move(start.source.list);
+    }
+    if (!readTarget_) {
+        result_.target.list = std::move(start.target.list);
+    }
+    return std::move(result_);
 }
 
 ComparisonLoad::~ComparisonLoad() {
@@ -29,11 +40,13 @@ void ComparisonLoad::run(std::stop_token stop, const Comparison& start, bool rea
     const auto prepare = [&](ComparisonSide& side, const ComparisonSide& from, bool read) {
         side.directory = from.directory;
         side.mask = from.mask;
+        if (!read) {
+            return;
+        }
         // A side read is added to what its list holds, as one-level loads add.
         side.list = from.list;
-        // What a content check found was found against the former partners.
         side.list.clearContent();
-        if (read && !interrupted_ && side.chosen()) {
+        if (!interrupted_ && side.chosen()) {
             interrupted_ = !loadSide(side, wholeTrees, progress);
             before += side.list.size();
             filesRead_.store(before);
@@ -43,7 +56,8 @@ void ComparisonLoad::run(std::stop_token stop, const Comparison& start, bool rea
     prepare(result_.target, start.target, readTarget);
     pairing_.store(true);
     result_.mode = start.mode;
-    result_.match();
+    result_.matchLists(readSource ? result_.source.list : start.source.list,
+                       readTarget ? result_.target.list : start.target.list);
     done_.store(true);
 }
 

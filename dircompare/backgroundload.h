@@ -9,9 +9,10 @@
 
 // Reading sides and pairing them away from the window's thread, so that the window repaints
 // and answers while a tree of many files is read, and the user can stop it. The load makes
-// a new comparison: the sides it reads come from the disk, the others are copied from the
-// comparison it starts from, which nobody may change until the load is done; it is then
-// paired under that comparison's mode and handed over whole.
+// a new comparison: the sides it reads come from the disk, the others stay in the comparison
+// it starts from (not copied: a side of 300,000 files would be held twice), which nobody may
+// change until the load is done; it is paired under that comparison's mode, and take() moves
+// the sides not read over into it.
 namespace qb::dircompare {
 
 class ComparisonLoad {
@@ -30,8 +31,9 @@ public:
     // Ends the reading where it stands; what was read is still paired and handed over.
     void stop() { thread_.request_stop(); }
 
-    // Once done: the new comparison, and whether a stop cut a side short.
-    Comparison take() { return std::move(result_); }
+    // Once done: the new comparison, with the sides not read moved over from `start` (the
+    // comparison the load started from), and whether a stop cut a side short.
+    Comparison take(Comparison& start);
     bool interrupted() const { return interrupted_; }
 
 private:
@@ -39,6 +41,8 @@ private:
              bool wholeTrees);
 
     Comparison result_;
+    bool readSource_;
+    bool readTarget_;
     bool interrupted_ = false;
     std::atomic<std::size_t> filesRead_{0};
     std::atomic<bool> pairing_{false};

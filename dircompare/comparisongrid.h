@@ -72,6 +72,10 @@ public:
 
     // Pairs the two lists into rows under `mode`; the marks are gone.
     FileCounts match();
+    // The same over two lists held elsewhere, which must then become this comparison's
+    // lists before its rows are read: a load pairs what it read with a list it has not
+    // copied.
+    FileCounts matchLists(const EntryList& sourceList, const EntryList& targetList);
     // The lists start empty again while the rows go on showing the files they showed, until
     // the next matching.
     void emptyLists();

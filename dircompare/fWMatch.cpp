@@ -432,6 +432,9 @@ std::string TFormWMatch::nestedRefusal() const {
 void TFormWMatch::loadInBackground(bool readSource, bool readTarget) {
     stopContentCheck();
     comparison.mode = selectedMode();
+    // What a content check found was found against the former partners.
+    comparison.source.list.clearContent();
+    comparison.target.list.clearContent();
     setBusy(true);
     bool interrupted = false;
     {
@@ -453,7 +456,10 @@ void TFormWMatch::loadInBackground(bool readSource, bool readTarget) {
         waiting.exec();
         load_ = nullptr;
         interrupted = load.interrupted();
-        changeComparison([&](Comparison& model) { model = load.take(); });
+        changeComparison([&](Comparison& model) {
+            Comparison loaded = load.take(model);
+            model = std::move(loaded);
+        });
     }
     setBusy(false);
     showMatched({countFiles(comparison, sourceColumn), countFiles(comparison, targetColumn)});

@@ -67,6 +67,10 @@ void matchAlikeFiles(const EntryList& source, const EntryList& target, Compariso
 } // namespace
 
 FileCounts Comparison::match() {
+    return matchLists(source.list, target.list);
+}
+
+FileCounts Comparison::matchLists(const EntryList& sourceList, const EntryList& targetList) {
     rows_.clear();
     heldSource_.clear();
     heldTarget_.clear();
@@ -74,16 +78,21 @@ FileCounts Comparison::match() {
     clearMarks();
     switch (mode) {
     case MatchMode::AllFiles:
-        matchAllFiles(source.list, target.list, *this);
+        matchAllFiles(sourceList, targetList, *this);
         break;
     case MatchMode::DifferentFiles:
-        matchDifferentFiles(source.list, target.list, *this);
+        matchDifferentFiles(sourceList, targetList, *this);
         break;
     case MatchMode::AlikeFiles:
-        matchAlikeFiles(source.list, target.list, *this);
+        matchAlikeFiles(sourceList, targetList, *this);
         break;
     }
-    return {countFiles(*this, sourceColumn), countFiles(*this, targetColumn)};
+    FileCounts counts;
+    for (const RowPair& row : rows_) {
+        counts.source += row.source != RowPair::noEntry ? 1 : 0;
+        counts.target += row.target != RowPair::noEntry ? 1 : 0;
+    }
+    return counts;
 }
 
 FileCounts matchInto(MatchMode mode, EntryList source, EntryList target, Comparison& grid) {

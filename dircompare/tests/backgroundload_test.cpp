@@ -44,15 +44,15 @@ protected:
 };
 
 TEST_F(BackgroundLoad, ReadsWhatTheWindowThreadWouldAndKeepsTheOtherSide) {
+    Comparison direct = start;
+    ASSERT_TRUE(loadTreeOrFail(direct.source.pattern(), direct.source.list));
+    direct.match();
+
     ComparisonLoad load(start, true, false, true);
     waitDone(load);
     EXPECT_FALSE(load.interrupted());
     EXPECT_EQ(load.filesRead(), 41u);
-    Comparison loaded = load.take();
-
-    Comparison direct = start;
-    ASSERT_TRUE(loadTreeOrFail(direct.source.pattern(), direct.source.list));
-    direct.match();
+    Comparison loaded = load.take(start);
     ASSERT_EQ(loaded.rowCount(), direct.rowCount());
     for (int row = 0; row < loaded.rowCount(); ++row) {
         for (const int col : {sourceColumn, targetColumn}) {
@@ -72,7 +72,7 @@ TEST_F(BackgroundLoad, AStopKeepsWhatWasReadPairedAndConsistent) {
     load.stop();
     waitDone(load);
     EXPECT_TRUE(load.interrupted());
-    Comparison cut = load.take();
+    Comparison cut = load.take(start);
     EXPECT_LT(cut.source.list.size(), 441u);
     EXPECT_EQ(cut.target.list.size(), 1u) << "a side after the stop is not read";
     for (int row = 0; row < cut.rowCount(); ++row) {
