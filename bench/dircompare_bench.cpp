@@ -49,8 +49,8 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using qb::dircompare::Comparison;
 using qb::dircompare::EntryList;
-using qb::dircompare::GridCells;
 
 constexpr int filesPerSide = 100000;
 
@@ -169,7 +169,7 @@ void BM_Find(benchmark::State& state) {
 
 void BM_CoreLoadAndMatch(benchmark::State& state) {
     makeDirectories();
-    GridCells grid(qb::dircompare::comparisonColumnCount);
+    Comparison grid;
     for (auto _ : state) {
         EntryList source;
         EntryList target;
@@ -200,12 +200,12 @@ struct Window {
         QCoreApplication::processEvents();
     }
     void loadBoth() {
-        form.SourceList.clear();
-        form.CurrentList = &form.SourceList;
-        form.LoadDir(pattern(sourceDir()));
-        form.TargetList.clear();
-        form.CurrentList = &form.TargetList;
-        form.LoadDir(pattern(targetDir()));
+        form.comparison.source.setPattern(pattern(sourceDir()));
+        form.comparison.source.list.clear();
+        form.LoadDir(form.comparison.source);
+        form.comparison.target.setPattern(pattern(targetDir()));
+        form.comparison.target.list.clear();
+        form.LoadDir(form.comparison.target);
     }
 };
 

@@ -14,7 +14,9 @@ icon to bitmap, Paradox table export and form file conversion. The user
 interface is in French.
 
 The quillbox-dfm command converts binary .DFM form files to text and back,
-and lets git show binary forms as text in its diffs.")
+and lets git show binary forms as text in its diffs; quillbox-export writes
+Paradox tables as text and quillbox-compare compares two directories, for
+scripts.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

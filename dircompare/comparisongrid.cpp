@@ -1,55 +1,235 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dircompare/comparisongrid.h"
 
-#include <cstdint>
+#include "dircompare/loading.h"
+#include "platform/core/errors.h"
+
+#include <utility>
 
 namespace qb::dircompare {
 
-bool holdsFile(const GridCells& grid, int col, int row) {
-    return characterCount(grid.text(col, row)) >= 2;
+void ComparisonSide::setPattern(std::string_view pattern) {
+    SidePattern parts = splitPattern(pattern);
+    directory = std::move(parts.directory);
+    mask = std::move(parts.mask);
 }
 
-bool isMarked(const GridCells& grid, int row) {
-    return grid.text(sourceMarkColumn, row) == markCharacter;
+void Comparison::emptyLists() {
+    if (!listsEmptied_) {
+        heldSource_ = std::move(source.list);
+        heldTarget_ = std::move(target.list);
+        listsEmptied_ = true;
+    }
+    source.list.clear();
+    target.list.clear();
 }
 
-bool toggleMark(GridCells& grid, int row) {
+FileCounts Comparison::rematchKeepingMarks() {
+    std::vector<bool> sourceMarked(source.list.size());
+    std::vector<bool> targetMarked(target.list.size());
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        if (rows_[row].source < sourceMarked.size() && sourceMarks_[row] == MarkCell::Marked) {
+            sourceMarked[rows_[row].source] = true;
+        }
+        if (rows_[row].target < targetMarked.size() && targetMarks_[row] == MarkCell::Marked) {
+            targetMarked[rows_[row].target] = true;
+        }
+    }
+    const FileCounts counts = match();
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        if (rows_[row].source < sourceMarked.size() && sourceMarked[rows_[row].source]) {
+            sourceMarks_[row] = MarkCell::Marked;
+        }
+        if (rows_[row].target < targetMarked.size() && targetMarked[rows_[row].target]) {
+            targetMarks_[row] = MarkCell::Marked;
+        }
+    }
+    return counts;
+}
+
+void Comparison::setContent(std::uint32_t sourceIndex, std::uint32_t targetIndex,
+                            ContentCheck content) {
+    source.list.setContent(sourceIndex, content);
+    target.list.setContent(targetIndex, content);
+}
+
+void Comparison::swapSides() {
+    std::swap(source, target);
+    std::swap(heldSource_, heldTarget_);
+    for (RowPair& row : rows_) {
+        std::swap(row.source, row.target);
+    }
+    // The source marks go to the hidden target mark column, so that they stay with their
+    // files and come back with a second swap.
+    std::swap(sourceMarks_, targetMarks_);
+}
+
+void Comparison::appendRow(RowPair pair) {
+    rows_.push_back(pair);
+    if (rows_.size() > 1) {
+        sourceMarks_.push_back(MarkCell::Empty);
+        targetMarks_.push_back(MarkCell::Empty);
+    }
+}
+
+void Comparison::reserveRows(std::size_t rows) {
+    rows_.reserve(rows);
+    sourceMarks_.reserve(rows);
+    targetMarks_.reserve(rows);
+}
+
+int Comparison::rowCount() const {
+    return rows_.empty() ? 1 : static_cast<int>(rows_.size());
+}
+
+void Comparison::checkCell(int col, int row) const {
+    if (col < 0 || col >= comparisonColumnCount || row < 0 || row >= rowCount()) {
+        throw EListError::indexOutOfBounds();
+    }
+}
+
+RowPair Comparison::pair(int row) const {
+    checkCell(0, row);
+    return rows_.empty() ? RowPair{} : rows_[static_cast<std::size_t>(row)];
+}
+
+const EntryList& Comparison::shownList(int col) const {
+    if (col == sourceColumn) {
+        return listsEmptied_ ? heldSource_ : source.list;
+    }
+    return listsEmptied_ ? heldTarget_ : target.list;
+}
+
+const Entry* Comparison::entry(int col, int row) const {
+    checkCell(col, row);
+    if (rows_.empty() || (col != sourceColumn && col != targetColumn)) {
+        return nullptr;
+    }
+    const RowPair& pair = rows_[static_cast<std::size_t>(row)];
+    const std::uint32_t index = col == sourceColumn ? pair.source : pair.target;
+    const EntryList& list = shownList(col);
+    // A list changed since the last matching shows no file rather than another one.
+    return index < list.size() ? &list[index] : nullptr;
+}
+
+std::string Comparison::cellText(int col, int row) const {
+    checkCell(col, row);
+    if (col == sourceMarkColumn || col == targetMarkColumn) {
+        switch (marksOf(col)[static_cast<std::size_t>(row)]) {
+        case MarkCell::Empty:
+            return std::string();
+        case MarkCell::Cleared:
+            return std::string(unmarkedText);
+        case MarkCell::Marked:
+            return std::string(markCharacter);
+        }
+    }
+    if (rows_.empty()) {
+        return std::string();
+    }
+    const Entry* file = entry(col, row);
+    return file != nullptr ? file->line() : std::string(blankMarker);
+}
+
+std::int32_t Comparison::cellValue(int col, int row) const {
+    checkCell(col, row);
+    if (col != sourceColumn && col != targetColumn) {
+        return 0;
+    }
+    const Entry* file = entry(col, row);
+    const Entry* other = entry((col + 2) % comparisonColumnCount, row);
+    return file != nullptr && other != nullptr ? file->stamp : 0;
+}
+
+GridCell Comparison::cell(int col, int row) const {
+    GridCell shown;
+    shown.text = cellText(col, row);
+    shown.value = cellValue(col, row);
+    if (const Entry* file = entry(col, row)) {
+        shown.name = file->name;
+    }
+    return shown;
+}
+
+std::vector<Comparison::MarkCell>& Comparison::marksOf(int markCol) {
+    return markCol == sourceMarkColumn ? sourceMarks_ : targetMarks_;
+}
+
+const std::vector<Comparison::MarkCell>& Comparison::marksOf(int markCol) const {
+    return markCol == sourceMarkColumn ? sourceMarks_ : targetMarks_;
+}
+
+bool Comparison::marked(int markCol, int row) const {
+    checkCell(markCol, row);
+    return marksOf(markCol)[static_cast<std::size_t>(row)] == MarkCell::Marked;
+}
+
+void Comparison::setMark(int markCol, int row, bool on) {
+    checkCell(markCol, row);
+    marksOf(markCol)[static_cast<std::size_t>(row)] = on ? MarkCell::Marked : MarkCell::Empty;
+}
+
+void Comparison::toggleOff(int markCol, int row) {
+    checkCell(markCol, row);
+    marksOf(markCol)[static_cast<std::size_t>(row)] = MarkCell::Cleared;
+}
+
+void Comparison::clearMarks() {
+    sourceMarks_.assign(static_cast<std::size_t>(rowCount()), MarkCell::Empty);
+    targetMarks_.assign(static_cast<std::size_t>(rowCount()), MarkCell::Empty);
+}
+
+bool holdsFile(const Comparison& grid, int col, int row) {
+    return grid.entry(col, row) != nullptr;
+}
+
+bool isMarked(const Comparison& grid, int row) {
+    return grid.marked(sourceMarkColumn, row);
+}
+
+bool toggleMark(Comparison& grid, int row) {
     if (!holdsFile(grid, sourceColumn, row)) {
         return false;
     }
-    grid.setText(sourceMarkColumn, row,
-                 std::string(isMarked(grid, row) ? unmarkedText : markCharacter));
+    if (isMarked(grid, row)) {
+        grid.toggleOff(sourceMarkColumn, row);
+    } else {
+        grid.setMark(sourceMarkColumn, row, true);
+    }
     return true;
 }
 
-void markAll(GridCells& grid) {
+void markAll(Comparison& grid) {
     for (int row = 0; row < grid.rowCount(); ++row) {
-        const std::string& text = grid.text(sourceColumn, row);
-        if (!text.empty() && text != blankMarker) {
-            grid.setText(sourceMarkColumn, row, std::string(markCharacter));
+        if (holdsFile(grid, sourceColumn, row)) {
+            grid.setMark(sourceMarkColumn, row, true);
         }
     }
 }
 
-void unmarkAll(GridCells& grid) {
-    for (int row = 0; row < grid.rowCount(); ++row) {
-        grid.setText(sourceMarkColumn, row, std::string());
-        grid.setText(targetMarkColumn, row, std::string());
-    }
+void unmarkAll(Comparison& grid) {
+    grid.clearMarks();
 }
 
-bool isNewerSide(const GridCells& grid, int col, int row) {
+bool isNewerSide(const Comparison& grid, int col, int row) {
     if (col != sourceColumn && col != targetColumn) {
         return false;
     }
-    if (!holdsFile(grid, sourceColumn, row) || !holdsFile(grid, targetColumn, row)) {
+    const Entry* file = grid.entry(col, row);
+    const Entry* other = grid.entry((col + 2) % comparisonColumnCount, row);
+    if (file == nullptr || other == nullptr) {
         return false;
     }
-    const int other = (col + 2) % comparisonColumnCount;
     // The packed stamp orders chronologically as an unsigned number; held signed, every
     // stamp from 2044 on would count as older than any stamp before it.
-    return static_cast<std::uint32_t>(grid.value(col, row)) >
-           static_cast<std::uint32_t>(grid.value(other, row));
+    return static_cast<std::uint32_t>(file->stamp) > static_cast<std::uint32_t>(other->stamp);
+}
+
+bool contentDiffers(const Comparison& grid, int row) {
+    const Entry* file = grid.entry(sourceColumn, row);
+    const Entry* other = grid.entry(targetColumn, row);
+    return file != nullptr && other != nullptr &&
+           (file->content == ContentCheck::Different || other->content == ContentCheck::Different);
 }
 
 } // namespace qb::dircompare

@@ -132,11 +132,11 @@ std::string entryLine(std::string_view name, std::uint64_t size, std::int32_t st
 }
 
 Entry makeEntry(std::string name, std::uint64_t size, std::int32_t stamp) {
-    Entry entry;
-    entry.line = entryLine(name, size, stamp);
-    entry.name = std::move(name);
-    entry.stamp = stamp;
-    return entry;
+    return Entry{std::move(name), size, stamp, ContentCheck::NotChecked};
+}
+
+std::string Entry::line() const {
+    return entryLine(name, size, stamp);
 }
 
 namespace {
@@ -187,12 +187,35 @@ std::string fittedEntryLine(std::string_view name, std::string_view line, std::s
     return fitted;
 }
 
-int compareNames(std::string_view a, std::string_view b) {
+namespace {
+
+// One name of a path: ASCII letters folded first, then byte for byte.
+int compareComponents(std::string_view a, std::string_view b) {
     if (const int folded = compareIgnoringAsciiCase(a, b); folded != 0) {
         return folded;
     }
     const int bytes = a.compare(b);
     return bytes < 0 ? -1 : (bytes > 0 ? 1 : 0);
+}
+
+} // namespace
+
+int compareNames(std::string_view a, std::string_view b) {
+    // Folder by folder: "a/x" before "a-b/x" and "a.txt", and a folder's files together.
+    for (;;) {
+        const std::size_t aEnd = std::min(a.find('/'), a.size());
+        const std::size_t bEnd = std::min(b.find('/'), b.size());
+        if (const int order = compareComponents(a.substr(0, aEnd), b.substr(0, bEnd)); order != 0) {
+            return order;
+        }
+        const bool aLast = aEnd == a.size();
+        const bool bLast = bEnd == b.size();
+        if (aLast || bLast) {
+            return aLast == bLast ? 0 : (aLast ? -1 : 1);
+        }
+        a.remove_prefix(aEnd + 1);
+        b.remove_prefix(bEnd + 1);
+    }
 }
 
 namespace {
@@ -237,6 +260,18 @@ void EntryList::addAll(std::vector<Entry> entries) {
     std::move(held, entries_.end(), std::back_inserter(merged));
     std::move(added, entries.end(), std::back_inserter(merged));
     entries_ = std::move(merged);
+}
+
+void EntryList::setContent(std::size_t index, ContentCheck content) {
+    if (index < entries_.size()) {
+        entries_[index].content = content;
+    }
+}
+
+void EntryList::clearContent() {
+    for (Entry& entry : entries_) {
+        entry.content = ContentCheck::NotChecked;
+    }
 }
 
 bool EntryList::contains(std::string_view name) const {

@@ -21,10 +21,22 @@ namespace qb::dircompare {
 inline constexpr std::size_t nameFieldWidth = 12;
 inline constexpr std::size_t entryLineLength = 44;
 
+// What the content check found for an entry and its partner of the same name.
+enum class ContentCheck : std::uint8_t {
+    NotChecked, // no check asked, or not yet done
+    Same,       // the same bytes
+    Different,  // other bytes, another size, or a side that could not be read
+};
+
+// An entry holds what the file is; its line is made each time it is shown or printed, so a
+// side of 300,000 files does not hold 300,000 lines.
 struct Entry {
     std::string name;       // the file's name as stored, byte for byte
-    std::string line;       // the entry line (UTF-8)
+    std::uint64_t size = 0; // in bytes
     std::int32_t stamp = 0; // DOS packed modification time
+    ContentCheck content = ContentCheck::NotChecked;
+
+    std::string line() const;
 };
 
 // The entry line of a file. Characters, not bytes, are counted for the padding; a byte that
@@ -44,7 +56,9 @@ std::string fittedEntryLine(std::string_view name, std::string_view line, std::s
 
 // The order of the lists and of the pairing: names compared with ASCII letters folded, and
 // byte for byte between names that differ only in case, so README and readme are two files
-// that sort side by side. Negative, zero or positive.
+// that sort side by side. A name that is a path below the side's directory ("src/a.pas")
+// compares folder by folder, each folder's name in that same order. Negative, zero or
+// positive.
 int compareNames(std::string_view a, std::string_view b);
 
 // The entries of one side, kept sorted by compareNames; a name occurs at most once (a second
@@ -65,6 +79,11 @@ public:
     // Adds many entries at once: they are sorted among themselves and merged with the list,
     // O(n log n) however many there are.
     void addAll(std::vector<Entry> entries);
+
+    // What the content check found for the entry at `index` (an index out of the list is
+    // passed over); the order does not depend on it.
+    void setContent(std::size_t index, ContentCheck content);
+    void clearContent();
 
     // True when an entry of that name is in the list.
     bool contains(std::string_view name) const;

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dircompare/fWMatch.h"
 
+#include "dircompare/backgroundload.h"
 #include "dircompare/captionpanel.h"
 #include "dircompare/comparisongrid.h"
+#include "dircompare/contentcheck.h"
 #include "dircompare/directorychooser.h"
 #include "dircompare/entries.h"
 #include "dircompare/layout.h"
@@ -10,6 +12,7 @@
 #include "dircompare/matching.h"
 #include "dircompare/stringgrid.h"
 #include "platform/core/lzcopy.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/explorerbutton.h"
 #include "platform/ui/filepaths.h"
 #include "platform/ui/gauge.h"
@@ -19,6 +22,8 @@
 #include "platform/ui/toolwindow.h"
 #include "platform/ui/windowplacement.h"
 
+#include <QCheckBox>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -31,9 +36,11 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace qb::dircompare;
 
@@ -45,6 +52,25 @@ constexpr int gridColumnWidth = 18;
 constexpr int gridRowHeight = 18;
 // The newer file of a pair.
 const QColor newerColour(0, 0, 255);
+// A pair of equal stamps whose bytes differ.
+const QColor otherBytesColour(200, 0, 0);
+// How often the window takes the content check's results and a load's progress.
+constexpr int contentPollMilliseconds = 40;
+
+const QString interruptedLine = QStringLiteral("Comparaison interrompue : liste incomplète");
+
+// "12 345 fichiers lus"
+QString filesReadCaption(std::size_t count) {
+    const QString digits = QString::number(count);
+    QString grouped;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            grouped += QLatin1Char(' ');
+        }
+        grouped += digits[i];
+    }
+    return grouped + QStringLiteral(" fichiers lus");
+}
 
 qb::TExplorerButton* speedButton(const QIcon& icon, const QString& hint, QWidget* parent) {
     auto* button = new qb::TExplorerButton(icon, QString(), hint, parent);
@@ -100,6 +126,7 @@ TFormWMatch::TFormWMatch(DirectoryChooser& dirSpec, qb::Dialogs& dialogs, qb::Lz
 
     buildMenu();
     buildSpeedPanel();
+    buildOptions();
     buildSidePanels();
     buildGrid();
     buildCountPanels();
@@ -124,7 +151,8 @@ TFormWMatch::TFormWMatch(DirectoryChooser& dirSpec, qb::Dialogs& dialogs, qb::Lz
     layout->addWidget(Panel2);
     layout->addWidget(Panel4);
 
-    resize(680, 543);
+    // The toolbox's size, widened where the toolbar with its two options needs more.
+    resize(std::max(680, SpeedPanel->sizeHint().width()), 543);
 }
 
 TFormWMatch::~TFormWMatch() = default;
@@ -204,7 +232,19 @@ void TFormWMatch::buildSpeedPanel() {
     modes->addWidget(DifferentFiles);
     modes->addWidget(AlikeFiles);
     row->addWidget(FilesPanel);
+    SubDirectories = new QCheckBox(QStringLiteral("Sous-&répertoires"), SpeedPanel);
+    SubDirectories->setObjectName(QStringLiteral("SubDirectories"));
+    CompareContent = new QCheckBox(QStringLiteral("Comparer le c&ontenu"), SpeedPanel);
+    CompareContent->setObjectName(QStringLiteral("CompareContent"));
+    row->addWidget(SubDirectories);
+    row->addWidget(CompareContent);
     row->addStretch(1);
+    // Each keeps its whole text: a window made too narrow cuts the toolbar at its right
+    // rather than squeezing the texts of its buttons into one another.
+    for (QWidget* control : std::initializer_list<QWidget*>{AllFiles, DifferentFiles, AlikeFiles,
+                                                            SubDirectories, CompareContent}) {
+        control->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
 
     qb::connectGuarded(SpeedCopyBtn, &QToolButton::clicked, dialogs_, this,
                        [this] { CopySelectedClick(); });
@@ -279,17 +319,19 @@ void TFormWMatch::buildGrid() {
             } catch (...) {
             }
         });
+    StringGrid1->setCellSource(comparison);
     StringGrid1->setShownText([this](int col, int row, int room) {
-        const GridCell& cell = StringGrid1->cells().cell(col, row);
-        const int characterWidth =
-            QFontMetrics(StringGrid1->font()).horizontalAdvance(QLatin1Char('0'));
-        if ((col != sourceColumn && col != targetColumn) || cell.name.empty() ||
-            characterWidth <= 0) {
-            return QString::fromStdString(cell.text);
+        const Entry* file = comparison.entry(col, row);
+        // Fractional: a glyph of 7.2 pixels counted as 7 would give more characters than
+        // the cell holds, and cut the line's end.
+        const qreal characterWidth =
+            QFontMetricsF(StringGrid1->font()).horizontalAdvance(QLatin1Char('0'));
+        if (file == nullptr || characterWidth <= 0) {
+            return QString::fromStdString(comparison.cellText(col, row));
         }
         // The font has a fixed pitch: the room holds a whole number of characters.
-        return QString::fromStdString(
-            fittedEntryLine(cell.name, cell.text, static_cast<std::size_t>(room / characterWidth)));
+        return QString::fromStdString(fittedEntryLine(
+            file->name, file->line(), static_cast<std::size_t>(std::floor(room / characterWidth))));
     });
     qb::connectGuarded(
         StringGrid1, &TStringGrid::keyDown, dialogs_, this,
@@ -310,43 +352,218 @@ void TFormWMatch::buildCountPanels() {
     TargetFiles->setObjectName(QStringLiteral("TargetFiles"));
 }
 
+void TFormWMatch::buildOptions() {
+    Options1 = MainMenu1->addMenu(QStringLiteral("&Options"));
+    SubDirectories1 = Options1->addAction(SubDirectories->text());
+    CompareContent1 = Options1->addAction(CompareContent->text());
+    // The menu item and the check box are one setting: each follows the other.
+    for (const auto& [action, box] :
+         {std::pair{SubDirectories1, SubDirectories}, std::pair{CompareContent1, CompareContent}}) {
+        action->setCheckable(true);
+        connect(action, &QAction::toggled, box, &QCheckBox::setChecked);
+        connect(box, &QCheckBox::toggled, action, &QAction::setChecked);
+    }
+    qb::connectGuarded(SubDirectories, &QCheckBox::toggled, dialogs_, this,
+                       [this](bool) { SubDirectoriesClick(); });
+    qb::connectGuarded(CompareContent, &QCheckBox::toggled, dialogs_, this,
+                       [this](bool) { CompareContentClick(); });
+    Options1->addSeparator();
+    Stop1 = Options1->addAction(QStringLiteral("Arrê&ter"));
+    Stop1->setShortcut(QKeySequence(Qt::Key_Escape));
+    Stop1->setEnabled(false);
+    onTriggered(Stop1, [this] { StopClick(); });
+    contentTimer_ = new QTimer(this);
+    contentTimer_->setInterval(contentPollMilliseconds);
+    qb::connectGuarded(contentTimer_, &QTimer::timeout, dialogs_, this,
+                       [this] { takeContentResults(); });
+}
+
 // --- choosing and loading a side -----------------------------------------------------------
 
+void TFormWMatch::changeComparison(const std::function<void(Comparison&)>& edit) {
+    StringGrid1->changeSource([&] { edit(comparison); });
+}
+
 void TFormWMatch::SourceDirectoryBtnClick() {
-    chooseSide(SourcePanel, SourceList);
+    chooseSide(SourcePanel, comparison.source);
 }
 
 void TFormWMatch::TargetDirectoryBtnClick() {
-    chooseSide(TargetPanel, TargetList);
+    chooseSide(TargetPanel, comparison.target);
 }
 
-void TFormWMatch::chooseSide(TCaptionPanel* panel, EntryList& list) {
-    const QString caption = panel->caption();
-    if (!caption.isEmpty()) {
-        const SidePattern pattern = splitPattern(qb::toNative(caption));
+void TFormWMatch::chooseSide(TCaptionPanel* panel, ComparisonSide& side) {
+    if (side.chosen()) {
         // A side whose directory has gone since reopens the chooser on what is left of the
         // path, so the side can still be chosen again.
-        const std::string reachable = nearestExistingDirectory(pattern.directory);
+        const std::string reachable = nearestExistingDirectory(side.directory);
         if (!reachable.empty()) {
             dirSpec_.setDirectory(qb::fromNative(reachable));
         }
-        dirSpec_.setFileMask(qb::fromNative(pattern.mask));
+        dirSpec_.setFileMask(qb::fromNative(side.mask));
     }
     if (!dirSpec_.showModal()) {
         return;
     }
     const std::string pattern =
         joinPattern(qb::toNative(dirSpec_.directory()), qb::toNative(dirSpec_.fileMask()));
-    panel->setCaption(qb::fromNative(pattern));
-    list.clear();
-    CurrentList = &list;
-    LoadDir(pattern);
+    side.setPattern(pattern);
+    panel->setCaption(qb::fromNative(side.pattern()));
+    side.list.clear();
+    LoadDir(side);
     FormResize();
 }
 
-void TFormWMatch::LoadDir(const std::string& pattern) {
-    loadDirectory(pattern, *CurrentList);
-    Match();
+void TFormWMatch::LoadDir(ComparisonSide& side) {
+    const std::string refused = nestedRefusal();
+    loadInBackground(refused.empty() && &side == &comparison.source,
+                     refused.empty() && &side == &comparison.target);
+    tellRefusal(refused);
+}
+
+std::string TFormWMatch::nestedRefusal() const {
+    if (!SubDirectories->isChecked() || !comparison.source.chosen() ||
+        !comparison.target.chosen()) {
+        return std::string();
+    }
+    return nestedTreesMessage(comparison.source.directory, comparison.target.directory);
+}
+
+void TFormWMatch::loadInBackground(bool readSource, bool readTarget) {
+    stopContentCheck();
+    comparison.mode = selectedMode();
+    // What a content check found was found against the former partners.
+    comparison.source.list.clearContent();
+    comparison.target.list.clearContent();
+    setBusy(true);
+    bool interrupted = false;
+    {
+        ComparisonLoad load(comparison, readSource, readTarget, SubDirectories->isChecked());
+        load_ = &load;
+        TCaptionPanel* progress = readSource ? SourceFiles : TargetFiles;
+        QEventLoop waiting;
+        QTimer poll;
+        poll.setInterval(contentPollMilliseconds);
+        connect(&poll, &QTimer::timeout, &waiting, [&] {
+            if (load.done()) {
+                waiting.quit();
+            } else if (readSource || readTarget) {
+                progress->setCaption(load.pairing() ? QStringLiteral("Appariement des fichiers…")
+                                                    : filesReadCaption(load.filesRead()));
+            }
+        });
+        poll.start();
+        waiting.exec();
+        load_ = nullptr;
+        interrupted = load.interrupted();
+        changeComparison([&](Comparison& model) {
+            Comparison loaded = load.take(model);
+            model = std::move(loaded);
+        });
+    }
+    setBusy(false);
+    showMatched({countFiles(comparison, sourceColumn), countFiles(comparison, targetColumn)});
+    if (interrupted) {
+        TCaptionPanel* cut = readSource ? SourceFiles : TargetFiles;
+        cut->setCaption(cut->caption() + QStringLiteral(" – ") + interruptedLine);
+    }
+    startContentCheck();
+}
+
+void TFormWMatch::setBusy(bool busy) {
+    // While a load runs, nothing may change the lists it reads; the grid still scrolls and
+    // the window still draws, and the load can be stopped or the window closed.
+    for (QAction* action : Fichier1->actions()) {
+        if (action != Exit1) {
+            action->setEnabled(!busy);
+        }
+    }
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             SpeedCopyBtn, SpeedMoveBtn, SpeedDeleteBtn, SpeedSwapBtn, SpeedMarkBtn, SpeedUnMarkBtn,
+             SpeedSourceBtn, SpeedTargetBtn, FilesPanel, SubDirectories, CompareContent}) {
+        control->setEnabled(!busy);
+    }
+    SubDirectories1->setEnabled(!busy);
+    CompareContent1->setEnabled(!busy);
+    Stop1->setEnabled(busy);
+}
+
+void TFormWMatch::StopClick() {
+    if (load_ != nullptr) {
+        load_->stop();
+        return;
+    }
+    stopContentCheck();
+}
+
+void TFormWMatch::tellRefusal(const std::string& refused) {
+    if (!refused.empty()) {
+        dialogs_.messageDlg(this, QString::fromStdString(refused), qb::MsgKind::Information,
+                            qb::MsgButton::OK);
+    }
+}
+
+void TFormWMatch::SubDirectoriesClick() {
+    reloadBothSides();
+}
+
+void TFormWMatch::CompareContentClick() {
+    if (CompareContent->isChecked()) {
+        startContentCheck();
+        return;
+    }
+    stopContentCheck();
+    comparison.source.list.clearContent();
+    comparison.target.list.clearContent();
+    showContentResults({});
+}
+
+void TFormWMatch::stopContentCheck() {
+    contentTimer_->stop();
+    contentChecker_.reset();
+    Stop1->setEnabled(load_ != nullptr);
+}
+
+void TFormWMatch::startContentCheck() {
+    stopContentCheck();
+    if (!CompareContent->isChecked()) {
+        return;
+    }
+    // Pairs of other sizes are found at once; the rest comes from the workers.
+    std::vector<ContentJob> jobs = contentJobs(comparison);
+    contentChecker_ = std::make_unique<ContentChecker>(std::move(jobs));
+    contentTimer_->start();
+    Stop1->setEnabled(true);
+    showContentResults({});
+}
+
+void TFormWMatch::takeContentResults() {
+    if (!contentChecker_) {
+        return;
+    }
+    const bool finished = contentChecker_->finished();
+    const std::vector<ContentResult> results = contentChecker_->takeResults();
+    if (finished) {
+        stopContentCheck();
+    }
+    if (!results.empty()) {
+        showContentResults(results);
+    }
+}
+
+void TFormWMatch::showContentResults(const std::vector<ContentResult>& results) {
+    changeComparison([&](Comparison& model) {
+        for (const ContentResult& result : results) {
+            model.setContent(result.source, result.target, result.content);
+        }
+        // Only the different-files mode lists by content: its rows come and go, the marks
+        // staying on the rows that remain. The other modes only draw the pairs again.
+        if (model.mode == MatchMode::DifferentFiles) {
+            const FileCounts counts = model.rematchKeepingMarks();
+            SourceFiles->setCaption(captionText(fileCountCaption(counts.source)));
+            TargetFiles->setCaption(captionText(fileCountCaption(counts.target)));
+        }
+    });
 }
 
 // --- pairing -------------------------------------------------------------------------------
@@ -363,10 +580,13 @@ MatchMode TFormWMatch::selectedMode() const {
 
 void TFormWMatch::Match() {
     const qb::HourglassCursor hourglass;
-    const MatchMode mode = selectedMode();
+    comparison.mode = selectedMode();
     FileCounts counts;
-    StringGrid1->changeCells(
-        [&](GridCells& cells) { counts = matchInto(mode, SourceList, TargetList, cells); });
+    changeComparison([&](Comparison& model) { counts = model.match(); });
+    showMatched(counts);
+}
+
+void TFormWMatch::showMatched(const FileCounts& counts) {
     StringGrid1->setFocus();
     StringGrid1->setCurrentCell(0, 0);
     SourceFiles->setCaption(captionText(fileCountCaption(counts.source)));
@@ -390,31 +610,31 @@ void TFormWMatch::AlikeFilesClick() {
 
 void TFormWMatch::StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect,
                                       const DrawCellState& state) {
-    const GridCells& cells = StringGrid1->cells();
     if (col == sourceColumn || col == targetColumn) {
-        if (!isNewerSide(cells, col, row)) {
+        const bool otherBytes = contentDiffers(comparison, row);
+        if (!otherBytes && !isNewerSide(comparison, col, row)) {
             return;
         }
         painter.fillRect(rect, state.background);
         QFont newer = StringGrid1->font();
         newer.setBold(true);
-        newer.setItalic(true);
+        newer.setItalic(!otherBytes);
         painter.setFont(newer);
-        painter.setPen(newerColour);
+        painter.setPen(otherBytes ? otherBytesColour : newerColour);
         painter.drawText(
             rect.adjusted(TStringGrid::textInset().x(), TStringGrid::textInset().y(), 0, 0),
             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, StringGrid1->shownText(col, row));
         return;
     }
     painter.fillRect(rect, state.background);
-    if (cells.text(col, row) == markCharacter) {
+    if (comparison.marked(col, row)) {
         drawCheckMark(painter, rect, state.foreground);
     }
 }
 
 void TFormWMatch::toggleCurrentMark() {
     const int row = StringGrid1->row();
-    StringGrid1->changeCells([row](GridCells& cells) { toggleMark(cells, row); });
+    changeComparison([row](Comparison& model) { toggleMark(model, row); });
 }
 
 void TFormWMatch::StringGrid1DblClick() {
@@ -443,11 +663,11 @@ void TFormWMatch::StringGrid1KeyDown(int key, Qt::KeyboardModifiers shift) {
 }
 
 void TFormWMatch::SpeedMarkBtnClick() {
-    StringGrid1->changeCells([](GridCells& cells) { markAll(cells); });
+    changeComparison([](Comparison& model) { markAll(model); });
 }
 
 void TFormWMatch::SpeedUnMarkBtnClick() {
-    StringGrid1->changeCells([](GridCells& cells) { unmarkAll(cells); });
+    changeComparison([](Comparison& model) { unmarkAll(model); });
 }
 
 // --- the window ----------------------------------------------------------------------------
@@ -460,9 +680,8 @@ void TFormWMatch::FormShow() {
     StringGrid1->setColWidth(targetMarkColumn, 0);
     FormResize();
     dirSpec_.setFileMask(QStringLiteral("*.*"));
-    SourceList.clear();
-    TargetList.clear();
-    CurrentList = &SourceList;
+    stopContentCheck();
+    comparison.emptyLists();
     StringGrid1->setFocus();
 }
 
@@ -483,6 +702,15 @@ void TFormWMatch::showEvent(QShowEvent* event) {
         return;
     }
     qb::guarded(dialogs_, this, [this] { FormShow(); });
+}
+
+void TFormWMatch::hideEvent(QHideEvent* event) {
+    // Closing ends the workers at once.
+    stopContentCheck();
+    if (load_ != nullptr) {
+        load_->stop();
+    }
+    QDialog::hideEvent(event);
 }
 
 void TFormWMatch::resizeEvent(QResizeEvent* event) {

@@ -1,20 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "dircompare/entries.h"
+#include "dircompare/comparisongrid.h"
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
+class QCheckBox;
 class QFrame;
 class QMenu;
 class QMenuBar;
 class QPainter;
 class QPrinter;
 class QRadioButton;
+class QTimer;
 class QWidget;
 
 namespace qb {
@@ -28,6 +32,9 @@ namespace qb::dircompare {
 class DirectoryChooser;
 class TCaptionPanel;
 class TStringGrid;
+class ContentChecker;
+class ComparisonLoad;
+struct ContentResult;
 struct DrawCellState;
 enum class MatchMode;
 enum class Operation;
@@ -63,6 +70,10 @@ public:
     QAction* PrintListing1 = nullptr;
     QAction* PrinterSetup1 = nullptr;
     QAction* Exit1 = nullptr;
+    QMenu* Options1 = nullptr;
+    QAction* SubDirectories1 = nullptr;
+    QAction* CompareContent1 = nullptr;
+    QAction* Stop1 = nullptr; // "Arrêter", also Escape: ends a load or a content check
 
     QFrame* SpeedPanel = nullptr;
     qb::TExplorerButton* SpeedCopyBtn = nullptr;
@@ -75,6 +86,10 @@ public:
     QRadioButton* AllFiles = nullptr;
     QRadioButton* DifferentFiles = nullptr;
     QRadioButton* AlikeFiles = nullptr;
+    // Beyond the toolbox's modes, both off at start: the whole trees of the two
+    // directories, and a check of the bytes of the pairs whose stamps are equal.
+    QCheckBox* SubDirectories = nullptr;
+    QCheckBox* CompareContent = nullptr;
 
     QWidget* Panel1 = nullptr;
     qb::dircompare::TCaptionPanel* SourcePanel = nullptr;
@@ -91,21 +106,31 @@ public:
     QFrame* Panel4 = nullptr;
     qb::TGauge* Gauge1 = nullptr;
 
-    // The two sides and the one the next load fills.
-    qb::dircompare::EntryList SourceList;
-    qb::dircompare::EntryList TargetList;
-    qb::dircompare::EntryList* CurrentList = &SourceList;
+    // The comparison the grid draws, and its two lists.
+    qb::dircompare::Comparison comparison;
+    qb::dircompare::EntryList& SourceList = comparison.source.list;
+    qb::dircompare::EntryList& TargetList = comparison.target.list;
+    // Changes the comparison and redraws the grid once.
+    void changeComparison(const std::function<void(qb::dircompare::Comparison&)>& edit);
 
     // Choosing and loading a side.
     void SourceDirectoryBtnClick();
     void TargetDirectoryBtnClick();
-    void LoadDir(const std::string& pattern);
+    // Adds the files of the side's specification to its list, then pairs the sides.
+    void LoadDir(qb::dircompare::ComparisonSide& side);
 
     // Pairing into the grid.
     void Match();
     void AllFilesClick();
     void DifferentFilesClick();
     void AlikeFilesClick();
+    // Both sides read again, one level or whole trees.
+    void SubDirectoriesClick();
+    // The content check of the pairs of equal stamps, on worker threads: the results come in
+    // while the window works, pairs of other bytes drawn in red.
+    void CompareContentClick();
+    // Ends the load or the content check that runs; a load keeps what it has read.
+    void StopClick();
 
     // The grid and its marks.
     void StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect,
@@ -140,17 +165,31 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void buildMenu();
     void buildSpeedPanel();
+    void buildOptions();
     void buildSidePanels();
     void buildGrid();
     void buildCountPanels();
-    void chooseSide(qb::dircompare::TCaptionPanel* panel, qb::dircompare::EntryList& list);
+    void chooseSide(qb::dircompare::TCaptionPanel* panel, qb::dircompare::ComparisonSide& side);
     qb::dircompare::MatchMode selectedMode() const;
     void toggleCurrentMark();
     void reloadBothSides();
+    // The message that refuses to read whole trees of which one holds the other, or empty.
+    std::string nestedRefusal() const;
+    // Reads the sides asked for on a worker thread and pairs them; the window answers
+    // meanwhile, and the call returns once the new comparison is shown.
+    void loadInBackground(bool readSource, bool readTarget);
+    void setBusy(bool busy);
+    void showMatched(const qb::dircompare::FileCounts& counts);
+    void tellRefusal(const std::string& refused);
+    void startContentCheck();
+    void stopContentCheck();
+    void takeContentResults();
+    void showContentResults(const std::vector<qb::dircompare::ContentResult>& results);
     void writeListingToFile();
     void printListingOnPrinter();
     template <typename Handler>
@@ -159,5 +198,8 @@ private:
     qb::dircompare::DirectoryChooser& dirSpec_;
     qb::Dialogs& dialogs_;
     qb::LzCopyService& copier_;
+    std::unique_ptr<qb::dircompare::ContentChecker> contentChecker_;
+    qb::dircompare::ComparisonLoad* load_ = nullptr; // while a load runs
+    QTimer* contentTimer_ = nullptr;
     std::unique_ptr<QPrinter> printer_; // made at its first use: finding printers takes time
 };

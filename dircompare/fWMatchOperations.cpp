@@ -106,9 +106,7 @@ void TFormWMatch::CopyMove(Operation operation) {
     WindowOperationView view(this, dialogs_, *Gauge1);
     bool walked = false;
     try {
-        walked =
-            copyMove(operation, qb::toNative(SourcePanel->caption()),
-                     qb::toNative(TargetPanel->caption()), StringGrid1->cells(), copier_, view);
+        walked = copyMove(operation, comparison, copier_, view);
     } catch (...) {
         // A run that ended early may have moved files already: the grid shows the disk as
         // it now is before the failure is reported.
@@ -132,25 +130,27 @@ bool TFormWMatch::MoveOneFile(const std::string& source, const std::string& targ
 
 void TFormWMatch::DeleteSelectedClick() {
     WindowOperationView view(this, dialogs_, *Gauge1);
-    if (deleteSelected(qb::toNative(SourcePanel->caption()), StringGrid1->cells(), view)) {
+    if (deleteSelected(comparison, view)) {
         reloadBothSides();
     }
 }
 
 void TFormWMatch::reloadBothSides() {
-    SourceList.clear();
-    CurrentList = &SourceList;
-    LoadDir(qb::toNative(SourcePanel->caption()));
-    TargetList.clear();
-    CurrentList = &TargetList;
-    LoadDir(qb::toNative(TargetPanel->caption()));
+    comparison.source.list.clear();
+    comparison.target.list.clear();
+    const std::string refused = nestedRefusal();
+    loadInBackground(refused.empty(), refused.empty());
+    tellRefusal(refused);
 }
 
 // --- swap ----------------------------------------------------------------------------------
 
 void TFormWMatch::SwapBtnClick() {
-    StringGrid1->changeCells(
-        [this](GridCells& cells) { swapSides(SourceList, TargetList, cells); });
+    changeComparison([](Comparison& model) { swapSides(model); });
+    // The pairs now run the other way: what is still unread is asked again.
+    if (contentChecker_) {
+        startContentCheck();
+    }
     const QString sourceCaption = SourcePanel->caption();
     SourcePanel->setCaption(TargetPanel->caption());
     TargetPanel->setCaption(sourceCaption);
@@ -193,17 +193,16 @@ void TFormWMatch::writeListingToFile() {
         return;
     }
     const qb::HourglassCursor hourglass;
-    writeListingFile(qb::toNative(*chosen),
-                     listingLines(StringGrid1->cells(), qb::toNative(SourcePanel->caption()),
-                                  qb::toNative(TargetPanel->caption())));
+    writeListingFile(qb::toNative(*chosen), listingLines(comparison, comparison.source.pattern(),
+                                                         comparison.target.pattern()));
 }
 
 void TFormWMatch::printListingOnPrinter() {
     const qb::HourglassCursor hourglass;
     qb::PrinterCanvas canvas(Printer());
     qb::TextDevice device(canvas);
-    printListing(device, StringGrid1->cells(), qb::toNative(SourcePanel->caption()),
-                 qb::toNative(TargetPanel->caption()), textFont(StringGrid1->font()));
+    printListing(device, comparison, comparison.source.pattern(), comparison.target.pattern(),
+                 textFont(StringGrid1->font()));
     canvas.finish();
 }
 

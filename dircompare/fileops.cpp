@@ -6,6 +6,7 @@
 #include "platform/core/lzcopy.h"
 #include "platform/core/renaming.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qb::dircompare {
@@ -26,17 +27,6 @@ private:
     OperationView& view_;
 };
 
-// The name of a row's source file: the stored name kept beside the line, or for a line
-// without one the line's name field (after its leading space, up to the next space).
-std::string sourceName(const GridCells& grid, int row) {
-    const GridCell& cell = grid.cell(sourceColumn, row);
-    if (!cell.name.empty()) {
-        return cell.name;
-    }
-    const std::string_view line = std::string_view(cell.text).substr(1);
-    return std::string(line.substr(0, line.find(' ')));
-}
-
 } // namespace
 
 std::string_view operationWord(Operation operation) {
@@ -47,26 +37,36 @@ EFCantMove::EFCantMove(const std::string& source)
     : EStreamError(formatMessage("Ne peut pas déplacer %s", {source})) {
 }
 
-std::string sideDirectory(std::string_view caption) {
-    const auto slash = caption.rfind('/');
-    return slash == std::string_view::npos ? std::string()
-                                           : std::string(caption.substr(0, slash + 1));
-}
-
 bool isReadOnly(const std::string& path) {
     FoundFile attributes;
     return fileAttributes(path, attributes) && (attributes.attributes & faReadOnly) != 0;
 }
 
-std::vector<std::string> markedFiles(const GridCells& grid) {
+std::vector<std::string> markedFiles(const Comparison& grid) {
     std::vector<std::string> names;
     for (int row = 0; row < grid.rowCount(); ++row) {
-        if (isMarked(grid, row) && holdsFile(grid, sourceColumn, row)) {
-            names.push_back(sourceName(grid, row));
+        if (isMarked(grid, row)) {
+            if (const Entry* file = grid.entry(sourceColumn, row)) {
+                names.push_back(file->name);
+            }
         }
     }
     return names;
 }
+
+namespace {
+
+// A file of a whole-tree comparison goes to the same folder below the target directory;
+// the folders it lacks there are made first. A folder that cannot be made is left to the
+// copy, which then fails and reports the file.
+void makeFoldersFor(const std::string& targetDir, std::string_view name) {
+    for (std::size_t slash = name.find('/'); slash != std::string_view::npos;
+         slash = name.find('/', slash + 1)) {
+        ::mkdir((targetDir + std::string(name.substr(0, slash))).c_str(), 0777);
+    }
+}
+
+} // namespace
 
 void reportCopyFailure(const std::string& source, const std::string& target, std::int64_t result,
                        OperationView& view) {
@@ -105,14 +105,14 @@ bool moveOneFile(const LzCopyService& copier, const std::string& source, const s
     return ::unlink(source.c_str()) == 0;
 }
 
-bool copyMove(Operation operation, std::string_view sourceCaption, std::string_view targetCaption,
-              const GridCells& grid, const LzCopyService& copier, OperationView& view) {
-    if (sourceCaption.empty() || targetCaption.empty()) {
+bool copyMove(Operation operation, const Comparison& grid, const LzCopyService& copier,
+              OperationView& view) {
+    if (!grid.source.chosen() || !grid.target.chosen()) {
         view.information("Vous n'avez pas sélectionné 2 répertoires.");
         return false;
     }
-    const std::string sourceDir = sideDirectory(sourceCaption);
-    const std::string targetDir = sideDirectory(targetCaption);
+    const std::string& sourceDir = grid.source.directory;
+    const std::string& targetDir = grid.target.directory;
     if (sourceDir == targetDir) {
         view.information("Ne peut pas copier ou déplacer dans le même répertoire");
         return false;
@@ -137,6 +137,7 @@ bool copyMove(Operation operation, std::string_view sourceCaption, std::string_v
             view.information("Ne peut pas copier ou déplacer un fichier en lecture-seule " +
                              source + " vers " + target);
         } else {
+            makeFoldersFor(targetDir, name);
             const bool done = operation == Operation::Copy
                                   ? copyOneFile(copier, source, target, view)
                                   : moveOneFile(copier, source, target, view);
@@ -149,8 +150,8 @@ bool copyMove(Operation operation, std::string_view sourceCaption, std::string_v
     return true;
 }
 
-bool deleteSelected(std::string_view sourceCaption, const GridCells& grid, OperationView& view) {
-    const std::string sourceDir = sideDirectory(sourceCaption);
+bool deleteSelected(const Comparison& grid, OperationView& view) {
+    const std::string& sourceDir = grid.source.directory;
     // Without a directory the names would be taken from wherever the program happens to
     // stand; such a side cannot show files to mark, so there is nothing to delete.
     const std::vector<std::string> names =

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "dircompare/gridcells.h"
+#include "dircompare/comparisongrid.h"
 #include "platform/core/errors.h"
 
 #include <string>
@@ -45,15 +45,12 @@ public:
     virtual void endProgress() = 0;
 };
 
-// A side's directory: its caption up to and including the last "/", the mask dropped.
-std::string sideDirectory(std::string_view caption);
-
 // True when the file exists and its owner may not write it (root included). A file whose
 // attributes cannot be read is not read-only.
 bool isReadOnly(const std::string& path);
 
 // The stored names of the files of the marked rows, top to bottom.
-std::vector<std::string> markedFiles(const GridCells& grid);
+std::vector<std::string> markedFiles(const Comparison& grid);
 
 // Copies one file through the copy service; reports a failure in an error box naming both
 // paths and the service's error number.
@@ -69,12 +66,13 @@ bool copyOneFile(const LzCopyService& copier, const std::string& source, const s
 bool moveOneFile(const LzCopyService& copier, const std::string& source, const std::string& target,
                  OperationView& view);
 
-// The copy or move run. True when it went through the files (whatever became of each),
-// false when a check or the confirmation stopped it before.
-bool copyMove(Operation operation, std::string_view sourceCaption, std::string_view targetCaption,
-              const GridCells& grid, const LzCopyService& copier, OperationView& view);
+// The copy or move run over the marked rows, from the source side's directory to the
+// target side's. True when it went through the files (whatever became of each), false when
+// a check or the confirmation stopped it before.
+bool copyMove(Operation operation, const Comparison& grid, const LzCopyService& copier,
+              OperationView& view);
 
 // The delete run over the source side; true when it went through the files.
-bool deleteSelected(std::string_view sourceCaption, const GridCells& grid, OperationView& view);
+bool deleteSelected(const Comparison& grid, OperationView& view);
 
 } // namespace qb::dircompare

@@ -7,23 +7,33 @@
 #include <vector>
 
 // The cells of a string grid: each holds a text and an attached 32-bit value, as the class
-// library's grid does. The comparison also keeps, beside an entry line, the stored name of
-// the file it stands for, so that the file operations address the file the line shows and
-// the name travels with the cell when the sides are swapped. A grid has at least one row.
+// library's grid does. A grid has at least one row. What a grid shows comes from a cell
+// source: its own cells, or a model that makes each text when it is drawn.
 namespace qb::dircompare {
 
 struct GridCell {
     std::string text;
     std::int32_t value = 0;
-    std::string name; // the file's name as stored; empty for marks and blank cells
+    std::string name; // the file's name as stored, where the cell stands for a file
 };
 
-class GridCells {
+class CellSource {
+public:
+    virtual ~CellSource() = default;
+    virtual int colCount() const = 0;
+    virtual int rowCount() const = 0; // at least 1
+    virtual std::string cellText(int col, int row) const = 0;
+    virtual std::int32_t cellValue(int col, int row) const = 0;
+};
+
+class GridCells final : public CellSource {
 public:
     explicit GridCells(int colCount);
 
-    int colCount() const { return colCount_; }
-    int rowCount() const { return rowCount_; }
+    int colCount() const override { return colCount_; }
+    int rowCount() const override { return rowCount_; }
+    std::string cellText(int col, int row) const override { return text(col, row); }
+    std::int32_t cellValue(int col, int row) const override { return value(col, row); }
 
     // Rows below the new count are emptied and dropped; new rows are empty. At least 1.
     void setRowCount(int rows);

@@ -23,7 +23,7 @@ std::string paddedCaption(std::string_view caption) {
     return padded;
 }
 
-std::string sideText(const GridCells& grid, int col, int row) {
+std::string sideText(const Comparison& grid, int col, int row) {
     return holdsFile(grid, col, row) ? grid.text(col, row) : std::string(blankColumnWidth, ' ');
 }
 
@@ -69,16 +69,22 @@ private:
 
 } // namespace
 
-std::vector<std::string> listingLines(const GridCells& grid, std::string_view sourceCaption,
+void forEachListingLine(const Comparison& grid, std::string_view sourceCaption,
+                        std::string_view targetCaption,
+                        const std::function<void(const std::string&)>& line) {
+    line(paddedCaption(sourceCaption) + "\t" + std::string(targetCaption));
+    line(std::string());
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        line(sideText(grid, sourceColumn, row) + "\t" + sideText(grid, targetColumn, row));
+    }
+}
+
+std::vector<std::string> listingLines(const Comparison& grid, std::string_view sourceCaption,
                                       std::string_view targetCaption) {
     std::vector<std::string> lines;
     lines.reserve(static_cast<std::size_t>(grid.rowCount()) + 2);
-    lines.push_back(paddedCaption(sourceCaption) + "\t" + std::string(targetCaption));
-    lines.emplace_back();
-    for (int row = 0; row < grid.rowCount(); ++row) {
-        lines.push_back(sideText(grid, sourceColumn, row) + "\t" +
-                        sideText(grid, targetColumn, row));
-    }
+    forEachListingLine(grid, sourceCaption, targetCaption,
+                       [&](const std::string& text) { lines.push_back(text); });
     return lines;
 }
 
@@ -90,7 +96,7 @@ void writeListingFile(const std::string& path, const std::vector<std::string>& l
     file.close();
 }
 
-void printListing(TextDevice& device, const GridCells& grid, std::string_view sourceCaption,
+void printListing(TextDevice& device, const Comparison& grid, std::string_view sourceCaption,
                   std::string_view targetCaption, const TextFont& gridFont) {
     TextFont font = gridFont;
     font.pointSize = printerPointSize;

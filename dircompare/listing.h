@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "dircompare/gridcells.h"
+#include "dircompare/comparisongrid.h"
 #include "platform/core/textdevice.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,8 +17,13 @@ namespace qb::dircompare {
 
 inline constexpr std::size_t blankColumnWidth = 44;
 
+// Hands the lines of the text file, without their ends, one after another to `line`.
+void forEachListingLine(const Comparison& grid, std::string_view sourceCaption,
+                        std::string_view targetCaption,
+                        const std::function<void(const std::string&)>& line);
+
 // The lines of the text file, without their ends.
-std::vector<std::string> listingLines(const GridCells& grid, std::string_view sourceCaption,
+std::vector<std::string> listingLines(const Comparison& grid, std::string_view sourceCaption,
                                       std::string_view targetCaption);
 
 // Creates (or replaces) the file with the lines, each ended by CR LF. Raises EInOutError
@@ -29,7 +35,7 @@ inline constexpr double printerPointSize = 9;
 
 // Prints the listing onto the device in `gridFont` (the grid's font: its family, bold)
 // set to 9 points.
-void printListing(TextDevice& device, const GridCells& grid, std::string_view sourceCaption,
+void printListing(TextDevice& device, const Comparison& grid, std::string_view sourceCaption,
                   std::string_view targetCaption, const TextFont& gridFont);
 
 } // namespace qb::dircompare

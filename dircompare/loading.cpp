@@ -1,8 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dircompare/loading.h"
 
+#include "platform/core/directorylisting.h"
+#include "platform/core/dosmask.h"
+#include "platform/core/dosstamp.h"
 #include "platform/core/errors.h"
 #include "platform/core/filesearch.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 #include <sys/stat.h>
 #include <vector>
@@ -27,14 +34,16 @@ std::string joinPattern(std::string_view directory, std::string_view mask) {
 }
 
 void loadDirectory(const std::string& pattern, EntryList& list) {
-    const SidePattern parts = splitPattern(pattern);
-    std::vector<FoundFile> found;
     try {
-        found = findFiles(parts.directory.empty() ? std::string(".") : parts.directory, parts.mask,
-                          faAnyFile);
+        loadDirectoryOrFail(pattern, list);
     } catch (const EInOutError&) {
-        return;
     }
+}
+
+void loadDirectoryOrFail(const std::string& pattern, EntryList& list) {
+    const SidePattern parts = splitPattern(pattern);
+    std::vector<FoundFile> found = findFiles(
+        parts.directory.empty() ? std::string(".") : parts.directory, parts.mask, faAnyFile);
     constexpr std::uint8_t notListed = faHidden | faSysFile | faVolumeID | faDirectory;
     std::vector<Entry> entries;
     entries.reserve(found.size());
@@ -46,6 +55,93 @@ void loadDirectory(const std::string& pattern, EntryList& list) {
         entries.push_back(makeEntry(std::move(file.name), size, file.stamp));
     }
     list.addAll(std::move(entries));
+}
+
+bool loadTreeOrFail(const std::string& pattern, EntryList& list, const LoadProgress& progress) {
+    const SidePattern parts = splitPattern(pattern);
+    const std::string root = parts.directory.empty() ? std::string("./") : parts.directory;
+    std::vector<ListedEntry> listed;
+    if (!listDirectory(root, listed)) {
+        // The reason, as the one-level load gives it.
+        findFiles(root, parts.mask, faAnyFile);
+        throw EInOutError::fromErrno(EACCES);
+    }
+    std::vector<Entry> entries;
+    // Folders still to read, as paths below the root ("" for the root, else ending in "/").
+    std::vector<std::string> pending;
+    bool first = true;
+    bool complete = true;
+    while (first || !pending.empty()) {
+        std::string folder;
+        if (!first) {
+            folder = std::move(pending.back());
+            pending.pop_back();
+            if (!listDirectory(root + folder, listed)) {
+                continue;
+            }
+        }
+        first = false;
+        for (ListedEntry& entry : listed) {
+            if (entry.kind == EntryKind::Directory) {
+                pending.push_back(folder + entry.name + "/");
+                continue;
+            }
+            if (entry.kind != EntryKind::File || !matchesDosMask(entry.name, parts.mask)) {
+                continue;
+            }
+            std::string name = folder + entry.name;
+            struct stat st {};
+            if (::stat((root + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+                continue; // gone, or no longer a file, since the listing
+            }
+            entries.push_back(makeEntry(std::move(name), static_cast<std::uint64_t>(st.st_size),
+                                        dosStampFromTime(st.st_mtime)));
+        }
+        if (progress && !progress(entries.size())) {
+            complete = false;
+            break;
+        }
+    }
+    list.addAll(std::move(entries));
+    return complete;
+}
+
+bool loadSide(ComparisonSide& side, bool wholeTree, const LoadProgress& progress) {
+    if (!wholeTree) {
+        loadDirectory(side.pattern(), side.list);
+        return true;
+    }
+    try {
+        return loadTreeOrFail(side.pattern(), side.list, progress);
+    } catch (const EInOutError&) {
+        return true;
+    }
+}
+
+std::string nestedTreesMessage(const std::string& sourceDirectory,
+                               const std::string& targetDirectory) {
+    std::error_code error;
+    const auto canonical = [&](const std::string& path) {
+        std::string full =
+            std::filesystem::weakly_canonical(path.empty() ? "." : path, error).string();
+        if (full.empty() || full.back() != '/') {
+            full.push_back('/');
+        }
+        return full;
+    };
+    const std::string source = canonical(sourceDirectory);
+    const std::string target = canonical(targetDirectory);
+    if (source == target) {
+        return std::string();
+    }
+    const auto holds = [](const std::string& outer, const std::string& inner) {
+        return inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0;
+    };
+    if (holds(source, target) || holds(target, source)) {
+        return "Un des répertoires contient l'autre : ils ne peuvent pas être comparés avec "
+               "leurs sous-répertoires";
+    }
+    return std::string();
 }
 
 std::string nearestExistingDirectory(std::string_view path) {

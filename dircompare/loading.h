@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dircompare/comparisongrid.h"
 #include "dircompare/entries.h"
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +28,31 @@ std::string joinPattern(std::string_view directory, std::string_view mask);
 // out; read-only files are taken). The list is not cleared first. A directory that does not
 // exist or cannot be read adds nothing and is no error: the side then simply lists no file.
 void loadDirectory(const std::string& pattern, EntryList& list);
+
+// The same for whoever must tell an empty directory from one that cannot be read: raises
+// EInOutError ("Chemin non trouvé" ...) when the directory cannot be listed.
+void loadDirectoryOrFail(const std::string& pattern, EntryList& list);
+
+// Called as a load goes, with the number of files read so far; a load stops early, keeping
+// what it has read, when this answers false.
+using LoadProgress = std::function<bool(std::size_t filesRead)>;
+
+// Adds the plain files of the whole tree below the pattern's directory whose names match its
+// mask, each named by its path below that directory ("units/a.pas"). Hidden files and
+// folders, special files and links to directories are left out, as the search leaves them;
+// a folder that cannot be read is passed over. Raises EInOutError when the directory itself
+// cannot be listed. False when `progress` stopped it.
+bool loadTreeOrFail(const std::string& pattern, EntryList& list, const LoadProgress& progress = {});
+
+// Reads the side's specification into its list: one level, or with `wholeTree` the whole
+// tree. The list is not cleared first; a side that cannot be read adds nothing. False when
+// `progress` stopped it.
+bool loadSide(ComparisonSide& side, bool wholeTree, const LoadProgress& progress = {});
+
+// The message for two trees of which one holds the other; empty when neither does. Such
+// trees would list the inner one's files on both sides.
+std::string nestedTreesMessage(const std::string& sourceDirectory,
+                               const std::string& targetDirectory);
 
 // `path` itself when it is an existing directory, else its nearest existing parent, else
 // empty: where to reopen the chooser for a side whose directory has gone.

@@ -3,45 +3,11 @@
 
 #include "dircompare/comparisongrid.h"
 
+#include <utility>
+
 namespace qb::dircompare {
 
 namespace {
-
-// Appends rows in merge order: the first row written is the grid's empty row, each further
-// one a new last row.
-class RowWriter {
-public:
-    explicit RowWriter(GridCells& grid) : grid_(grid) {}
-
-    void sourceOnly(const Entry& source) {
-        const int row = nextRow();
-        put(sourceColumn, row, source, 0);
-        putBlank(targetColumn, row);
-    }
-    void targetOnly(const Entry& target) {
-        const int row = nextRow();
-        putBlank(sourceColumn, row);
-        put(targetColumn, row, target, 0);
-    }
-    void pair(const Entry& source, const Entry& target) {
-        const int row = nextRow();
-        put(sourceColumn, row, source, source.stamp);
-        put(targetColumn, row, target, target.stamp);
-    }
-
-private:
-    int nextRow() { return written_++ == 0 ? 0 : grid_.appendRow(); }
-    void put(int col, int row, const Entry& entry, std::int32_t value) {
-        GridCell& cell = grid_.cell(col, row);
-        cell.text = entry.line;
-        cell.value = value;
-        cell.name = entry.name;
-    }
-    void putBlank(int col, int row) { grid_.setText(col, row, std::string(blankMarker)); }
-
-    GridCells& grid_;
-    int written_ = 0;
-};
 
 struct MergeRules {
     bool oneSided;        // files of one side only are listed
@@ -49,28 +15,28 @@ struct MergeRules {
     bool differentStamps; // pairs with different stamps are listed
 };
 
-void merge(const EntryList& source, const EntryList& target, GridCells& grid,
+void merge(const EntryList& source, const EntryList& target, Comparison& grid,
            const MergeRules& rules) {
-    grid.reserveRows(static_cast<int>(source.size() + target.size()));
-    RowWriter rows(grid);
+    grid.reserveRows(source.size() + target.size());
+    const auto index = [](std::size_t i) { return static_cast<std::uint32_t>(i); };
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < source.size() && j < target.size()) {
         const int order = compareNames(source[i].name, target[j].name);
         if (order < 0) {
             if (rules.oneSided) {
-                rows.sourceOnly(source[i]);
+                grid.appendRow({index(i), RowPair::noEntry});
             }
             ++i;
         } else if (order > 0) {
             if (rules.oneSided) {
-                rows.targetOnly(target[j]);
+                grid.appendRow({RowPair::noEntry, index(j)});
             }
             ++j;
         } else {
-            const bool equal = source[i].stamp == target[j].stamp;
+            const bool equal = pairAlike(source[i], target[j]);
             if (equal ? rules.equalStamps : rules.differentStamps) {
-                rows.pair(source[i], target[j]);
+                grid.appendRow({index(i), index(j)});
             }
             ++i;
             ++j;
@@ -78,46 +44,82 @@ void merge(const EntryList& source, const EntryList& target, GridCells& grid,
     }
     if (rules.oneSided) {
         for (; i < source.size(); ++i) {
-            rows.sourceOnly(source[i]);
+            grid.appendRow({index(i), RowPair::noEntry});
         }
         for (; j < target.size(); ++j) {
-            rows.targetOnly(target[j]);
+            grid.appendRow({RowPair::noEntry, index(j)});
         }
     }
+}
+
+void matchAllFiles(const EntryList& source, const EntryList& target, Comparison& grid) {
+    merge(source, target, grid, {true, true, true});
+}
+
+void matchDifferentFiles(const EntryList& source, const EntryList& target, Comparison& grid) {
+    merge(source, target, grid, {true, false, true});
+}
+
+void matchAlikeFiles(const EntryList& source, const EntryList& target, Comparison& grid) {
+    merge(source, target, grid, {false, true, true});
 }
 
 } // namespace
 
-void matchAllFiles(const EntryList& source, const EntryList& target, GridCells& grid) {
-    merge(source, target, grid, {true, true, true});
+FileCounts Comparison::match() {
+    return matchLists(source.list, target.list);
 }
 
-void matchDifferentFiles(const EntryList& source, const EntryList& target, GridCells& grid) {
-    merge(source, target, grid, {true, false, true});
-}
-
-void matchAlikeFiles(const EntryList& source, const EntryList& target, GridCells& grid) {
-    merge(source, target, grid, {false, true, true});
-}
-
-FileCounts matchInto(MatchMode mode, const EntryList& source, const EntryList& target,
-                     GridCells& grid) {
-    grid.clear();
+FileCounts Comparison::matchLists(const EntryList& sourceList, const EntryList& targetList) {
+    rows_.clear();
+    heldSource_.clear();
+    heldTarget_.clear();
+    listsEmptied_ = false;
+    clearMarks();
     switch (mode) {
     case MatchMode::AllFiles:
-        matchAllFiles(source, target, grid);
+        matchAllFiles(sourceList, targetList, *this);
         break;
     case MatchMode::DifferentFiles:
-        matchDifferentFiles(source, target, grid);
+        matchDifferentFiles(sourceList, targetList, *this);
         break;
     case MatchMode::AlikeFiles:
-        matchAlikeFiles(source, target, grid);
+        matchAlikeFiles(sourceList, targetList, *this);
         break;
     }
-    return {countFiles(grid, sourceColumn), countFiles(grid, targetColumn)};
+    FileCounts counts;
+    for (const RowPair& row : rows_) {
+        counts.source += row.source != RowPair::noEntry ? 1 : 0;
+        counts.target += row.target != RowPair::noEntry ? 1 : 0;
+    }
+    return counts;
 }
 
-int countFiles(const GridCells& grid, int col) {
+FileCounts matchInto(MatchMode mode, EntryList source, EntryList target, Comparison& grid) {
+    grid.source.list = std::move(source);
+    grid.target.list = std::move(target);
+    grid.mode = mode;
+    return grid.match();
+}
+
+bool pairAlike(const Entry& source, const Entry& target) {
+    return source.stamp == target.stamp && source.content != ContentCheck::Different &&
+           target.content != ContentCheck::Different;
+}
+
+bool sidesAlike(const EntryList& source, const EntryList& target) {
+    if (source.size() != target.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        if (compareNames(source[i].name, target[i].name) != 0 || !pairAlike(source[i], target[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int countFiles(const Comparison& grid, int col) {
     int count = 0;
     for (int row = 0; row < grid.rowCount(); ++row) {
         if (holdsFile(grid, col, row)) {

@@ -1,38 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dircompare/comparisongrid.h"
 #include "dircompare/entries.h"
-#include "dircompare/gridcells.h"
 
 #include <string>
 
-// Pairing the two sorted sides by file name into the comparison grid, in one of three
+// Pairing the two sorted sides by file name into the comparison's rows, in one of three
 // modes. Each merge is one pass over both lists, so matching costs what the lists hold.
 namespace qb::dircompare {
 
-enum class MatchMode {
-    AllFiles,       // every file, paired where both sides have it
-    DifferentFiles, // files of one side only, and pairs whose stamps differ
-    AlikeFiles,     // pairs only, whatever their stamps
-};
+// Puts the two lists into the comparison as its sides and pairs them under `mode`.
+FileCounts matchInto(MatchMode mode, EntryList source, EntryList target, Comparison& grid);
 
-// The merges append rows to a grid that was just emptied (GridCells::clear); when nothing is
-// appended, the grid keeps its single empty row.
-void matchAllFiles(const EntryList& source, const EntryList& target, GridCells& grid);
-void matchDifferentFiles(const EntryList& source, const EntryList& target, GridCells& grid);
-void matchAlikeFiles(const EntryList& source, const EntryList& target, GridCells& grid);
+// True when two files of the same name count as alike: equal stamps, and no content check
+// found their bytes different.
+bool pairAlike(const Entry& source, const Entry& target);
 
-struct FileCounts {
-    int source = 0;
-    int target = 0;
-};
-
-// Empties the grid, runs the merge of `mode` and counts the files each side shows.
-FileCounts matchInto(MatchMode mode, const EntryList& source, const EntryList& target,
-                     GridCells& grid);
+// True when every file of each side has a partner of the same name and stamp on the other:
+// the different-files mode would list nothing.
+bool sidesAlike(const EntryList& source, const EntryList& target);
 
 // The rows of `col` that hold a file.
-int countFiles(const GridCells& grid, int col);
+int countFiles(const Comparison& grid, int col);
 
 // "12 Fichier(s)"
 std::string fileCountCaption(int count);

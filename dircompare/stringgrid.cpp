@@ -24,20 +24,26 @@ constexpr int gridLineWidth = 1;
 // The cells as the view sees them. The texts are UTF-8 bytes; the view gets them as text.
 class GridModel final : public QAbstractTableModel {
 public:
-    GridModel(const GridCells& cells, QObject* parent)
-        : QAbstractTableModel(parent), cells_(cells) {}
+    GridModel(const CellSource& cells, QObject* parent)
+        : QAbstractTableModel(parent), cells_(&cells) {}
+
+    void setSource(const CellSource& cells) {
+        beginResetModel();
+        cells_ = &cells;
+        endResetModel();
+    }
 
     int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : cells_.rowCount();
+        return parent.isValid() ? 0 : cells_->rowCount();
     }
     int columnCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : cells_.colCount();
+        return parent.isValid() ? 0 : cells_->colCount();
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || role != Qt::DisplayRole) {
             return {};
         }
-        return QString::fromStdString(cells_.text(index.column(), index.row()));
+        return QString::fromStdString(cells_->cellText(index.column(), index.row()));
     }
     Qt::ItemFlags flags(const QModelIndex& index) const override {
         return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
@@ -48,7 +54,7 @@ public:
         endResetModel();
     }
     void changedAll() {
-        Q_EMIT dataChanged(index(0, 0), index(cells_.rowCount() - 1, cells_.colCount() - 1),
+        Q_EMIT dataChanged(index(0, 0), index(cells_->rowCount() - 1, cells_->colCount() - 1),
                            {Qt::DisplayRole});
     }
     void changedCell(int col, int row) {
@@ -57,7 +63,7 @@ public:
     }
 
 private:
-    const GridCells& cells_;
+    const CellSource* cells_;
 };
 
 namespace {
@@ -114,8 +120,15 @@ void TStringGrid::setRowCount(int rows) {
     changeCells([rows](GridCells& cells) { cells.setRowCount(rows); });
 }
 
+void TStringGrid::setCellSource(const CellSource& source) {
+    source_ = &source;
+    model_->setSource(source);
+    updateGeometries();
+    setCurrentCell(col(), row());
+}
+
 QString TStringGrid::cellText(int col, int row) const {
-    return QString::fromStdString(cells_.text(col, row));
+    return QString::fromStdString(source_->cellText(col, row));
 }
 
 void TStringGrid::setCellText(int col, int row, const QString& text) {
@@ -129,16 +142,20 @@ void TStringGrid::setCellValue(int col, int row, std::int32_t value) {
 }
 
 void TStringGrid::changeCells(const std::function<void(GridCells&)>& edit) {
-    const int rowsBefore = cells_.rowCount();
+    changeSource([&] { edit(cells_); });
+}
+
+void TStringGrid::changeSource(const std::function<void()>& edit) {
+    const int rowsBefore = rowCount();
     const QModelIndex current = currentIndex();
     try {
-        edit(cells_);
+        edit();
     } catch (...) {
         // The edit may have stopped half-way; the view must still see what the cells hold.
         model_->resetAll();
         throw;
     }
-    if (cells_.rowCount() == rowsBefore) {
+    if (rowCount() == rowsBefore) {
         model_->changedAll();
         return;
     }

@@ -36,20 +36,28 @@ public:
     explicit TStringGrid(int colCount, QWidget* parent = nullptr);
     ~TStringGrid() override;
 
+    // The grid's own cells, which it shows unless it was given another source.
     const GridCells& cells() const { return cells_; }
-    int colCount() const { return cells_.colCount(); }
-    int rowCount() const { return cells_.rowCount(); }
+    int colCount() const { return source_->colCount(); }
+    int rowCount() const { return source_->rowCount(); }
     void setRowCount(int rows);
 
-    // Cells[col][row] and Objects[col][row].
+    // Shows `source` in place of the grid's own cells; the source must outlive the grid.
+    // Its number of columns is fixed from then on.
+    void setCellSource(const CellSource& source);
+
+    // Cells[col][row] and Objects[col][row], as the source gives them.
     QString cellText(int col, int row) const;
-    std::int32_t cellValue(int col, int row) const { return cells_.value(col, row); }
+    std::int32_t cellValue(int col, int row) const { return source_->cellValue(col, row); }
+    // These change the grid's own cells.
     void setCellText(int col, int row, const QString& text);
     void setCellValue(int col, int row, std::int32_t value);
 
-    // Changes any number of cells at once and redraws once. When the row count changes the
-    // current cell keeps its place as far as the new rows allow.
+    // Changes any number of the grid's own cells at once and redraws once. When the row
+    // count changes the current cell keeps its place as far as the new rows allow.
     void changeCells(const std::function<void(GridCells&)>& edit);
+    // The same around a change of the source the grid was given.
+    void changeSource(const std::function<void()>& edit);
 
     int defaultColWidth() const { return defaultColWidth_; }
     void setDefaultColWidth(int width);
@@ -103,6 +111,7 @@ private:
     int visibleRowCount() const;
 
     GridCells cells_;
+    const CellSource* source_ = &cells_;
     GridModel* model_; // a child of the grid
     DrawCellHook onDrawCell_;
     ShownTextHook shownText_;

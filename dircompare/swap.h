@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "dircompare/entries.h"
-#include "dircompare/gridcells.h"
+#include "dircompare/comparisongrid.h"
 
 // Exchanging the source and the target side without reading the disk again: the two entry
-// lists and, row for row, the grid's file columns (lines, stamps and stored names) and mark
-// columns. The rows, their order and the current cell stay; a second swap restores
-// everything. The side captions and counts are the window's to exchange.
+// lists, the two specifications and, row for row, the two files and the two marks. The
+// rows, their order and the current cell stay; a second swap restores everything. The
+// window exchanges the captions and counts it shows.
 namespace qb::dircompare {
 
-void swapSides(EntryList& source, EntryList& target, GridCells& grid);
+void swapSides(Comparison& grid);
 
 } // namespace qb::dircompare

@@ -185,13 +185,13 @@ int main(int argc, char** argv) {
         {"wmatch",
          [&] {
              FormWMatch->show();
-             for (const auto& [list, panel, side] :
-                  {std::tuple{&FormWMatch->SourceList, FormWMatch->SourcePanel, "v1.0"},
-                   std::tuple{&FormWMatch->TargetList, FormWMatch->TargetPanel, "v1.1"}}) {
-                 const std::string pattern = (root / side / "*.*").string();
-                 FormWMatch->CurrentList = list;
-                 panel->setCaption(QString::fromStdString(pattern));
-                 FormWMatch->LoadDir(pattern);
+             for (const auto& [side, panel, version] :
+                  {std::tuple{&FormWMatch->comparison.source, FormWMatch->SourcePanel, "v1.0"},
+                   std::tuple{&FormWMatch->comparison.target, FormWMatch->TargetPanel, "v1.1"}}) {
+                 side->setPattern((root / version / "*.*").string());
+                 panel->setCaption(QString::fromStdString(side->pattern()));
+                 side->list.clear();
+                 FormWMatch->LoadDir(*side);
              }
              return FormWMatch;
          }},

@@ -11,25 +11,18 @@ namespace qb::dircompare {
 namespace {
 
 // Rows: 0 both sides, 1 source only, 2 target only, 3 both sides again.
-GridCells sampleGrid(std::int32_t source0, std::int32_t target0) {
-    GridCells grid(comparisonColumnCount);
-    grid.setRowCount(4);
-    const std::string line = entryLine("f.pas", 1, 0);
-    for (int r : {0, 1, 3}) {
-        grid.setText(sourceColumn, r, line);
-    }
-    for (int r : {0, 2, 3}) {
-        grid.setText(targetColumn, r, line);
-    }
-    grid.setText(targetColumn, 1, " ");
-    grid.setText(sourceColumn, 2, " ");
-    grid.setValue(sourceColumn, 0, source0);
-    grid.setValue(targetColumn, 0, target0);
+Comparison sampleGrid(std::int32_t source0, std::int32_t target0) {
+    Comparison grid;
+    grid.source.list.addAll(
+        {makeEntry("a.pas", 1, source0), makeEntry("b.pas", 1, 0), makeEntry("d.pas", 1, 0)});
+    grid.target.list.addAll(
+        {makeEntry("a.pas", 1, target0), makeEntry("c.pas", 1, 0), makeEntry("d.pas", 1, 0)});
+    grid.match();
     return grid;
 }
 
 TEST(Marks, ToggleOnlyRowsWhoseSourceHoldsAFile) {
-    GridCells grid = sampleGrid(0, 0);
+    Comparison grid = sampleGrid(0, 0);
     EXPECT_FALSE(toggleMark(grid, 2)) << "the target side alone cannot be marked";
     EXPECT_EQ(grid.text(sourceMarkColumn, 2), "");
     EXPECT_TRUE(toggleMark(grid, 1));
@@ -42,8 +35,8 @@ TEST(Marks, ToggleOnlyRowsWhoseSourceHoldsAFile) {
 }
 
 TEST(Marks, MarkAllAndUnmarkAll) {
-    GridCells grid = sampleGrid(0, 0);
-    grid.setText(targetMarkColumn, 3, std::string(markCharacter));
+    Comparison grid = sampleGrid(0, 0);
+    grid.setMark(targetMarkColumn, 3, true);
     markAll(grid);
     EXPECT_TRUE(isMarked(grid, 0));
     EXPECT_TRUE(isMarked(grid, 1));
@@ -55,7 +48,7 @@ TEST(Marks, MarkAllAndUnmarkAll) {
         EXPECT_EQ(grid.text(targetMarkColumn, r), "");
     }
 
-    GridCells empty(comparisonColumnCount);
+    Comparison empty;
     markAll(empty);
     EXPECT_FALSE(isMarked(empty, 0)) << "the single empty row of an empty grid";
 }
@@ -76,13 +69,15 @@ TEST(NewerSide, IsTheLaterStampOfATruePair) {
         {y2050, y2043, true, false},
     };
     for (const Case& c : cases) {
-        const GridCells grid = sampleGrid(c.source, c.target);
+        const Comparison grid = sampleGrid(c.source, c.target);
         EXPECT_EQ(isNewerSide(grid, sourceColumn, 0), c.sourceNewer) << c.source << " " << c.target;
         EXPECT_EQ(isNewerSide(grid, targetColumn, 0), c.targetNewer) << c.source << " " << c.target;
         EXPECT_FALSE(isNewerSide(grid, sourceMarkColumn, 0));
     }
-    GridCells oneSided = sampleGrid(0, 0);
-    oneSided.setValue(sourceColumn, 1, y2043);
+    Comparison oneSided;
+    oneSided.source.list.addAll({makeEntry("a.pas", 1, 0), makeEntry("b.pas", 1, y2043)});
+    oneSided.target.list.addAll({makeEntry("a.pas", 1, 0)});
+    oneSided.match();
     EXPECT_FALSE(isNewerSide(oneSided, sourceColumn, 1)) << "no partner, nothing to be newer than";
 }
 

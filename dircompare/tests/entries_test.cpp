@@ -166,7 +166,7 @@ TEST(EntryList, KeepsNamesSortedAndEachNameOnce) {
     EXPECT_EQ(namesOf(list),
               (std::vector<std::string>{"a.pas", "b.pas", "c.pas", "README", "readme"}));
     EXPECT_EQ(list[1].stamp, 0);
-    EXPECT_EQ(list[0].line, entryLine("a.pas", 1, 0));
+    EXPECT_EQ(list[0].line(), entryLine("a.pas", 1, 0));
     EXPECT_TRUE(list.contains("README"));
     EXPECT_FALSE(list.contains("Readme"));
 }

@@ -46,6 +46,8 @@ protected:
         loadDirectory(sourceSpec, sourceList);
         loadDirectory(targetSpec, targetList);
         matchInto(MatchMode::AllFiles, sourceList, targetList, grid);
+        grid.source.setPattern(sourceSpec);
+        grid.target.setPattern(targetSpec);
     }
     void mark(const std::string& name) {
         for (int row = 0; row < grid.rowCount(); ++row) {
@@ -59,7 +61,7 @@ protected:
 
     ComparisonFolder source;
     ComparisonFolder target;
-    GridCells grid{comparisonColumnCount};
+    Comparison grid;
     LzCopyService copier;
     RecordingView view;
     const std::time_t day = localTime(1995, 3, 7, 14, 5, 30);
@@ -86,12 +88,13 @@ TEST_F(FileOpsTest, TheChecksBeforeTheRunStopItWithTheirMessage) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.message);
             RecordingView checks;
-            GridCells shown = grid;
+            Comparison shown = grid;
+            shown.source.setPattern(c.sourceCaption);
+            shown.target.setPattern(c.targetCaption);
             if (!c.marked) {
                 unmarkAll(shown);
             }
-            EXPECT_FALSE(
-                copyMove(operation, c.sourceCaption, c.targetCaption, shown, copier, checks));
+            EXPECT_FALSE(copyMove(operation, shown, copier, checks));
             ASSERT_EQ(checks.boxes.size(), 1u);
             EXPECT_EQ(checks.boxes[0].kind, Kind::Information);
             EXPECT_EQ(checks.boxes[0].text, c.message);
@@ -109,7 +112,7 @@ TEST_F(FileOpsTest, CancelOnTheConfirmationLeavesTheFilesAlone) {
     markAll(grid);
     view.confirmations.push_back(false);
 
-    EXPECT_FALSE(copyMove(Operation::Move, sourceCaption(), targetCaption(), grid, copier, view));
+    EXPECT_FALSE(copyMove(Operation::Move, grid, copier, view));
     ASSERT_EQ(view.boxes.size(), 1u);
     EXPECT_EQ(view.boxes[0].kind, Kind::Confirmation);
     EXPECT_EQ(view.boxes[0].text, "Déplace 2 vérifie la séléction de \r" + source.path() +
@@ -131,7 +134,7 @@ TEST_F(FileOpsTest, CopyTakesTheMarkedFilesAndSkipsAReadOnlyTarget) {
     mark("two.pas");
     mark("three.pas");
 
-    EXPECT_TRUE(copyMove(Operation::Copy, sourceCaption(), targetCaption(), grid, copier, view));
+    EXPECT_TRUE(copyMove(Operation::Copy, grid, copier, view));
 
     EXPECT_EQ(view.texts(), (std::vector<std::string>{
                                 "Copie 3 vérifie la séléction de \r" + source.path() +
@@ -160,7 +163,7 @@ TEST_F(FileOpsTest, AFailedCopyIsReportedAndEndsTheWalk) {
     markAll(grid);
     copier.setFaults({500, {}});
 
-    EXPECT_TRUE(copyMove(Operation::Copy, sourceCaption(), targetCaption(), grid, copier, view));
+    EXPECT_TRUE(copyMove(Operation::Copy, grid, copier, view));
 
     ASSERT_EQ(view.boxes.size(), 2u);
     EXPECT_EQ(view.boxes[1].kind, Kind::Error);
@@ -180,7 +183,7 @@ TEST_F(FileOpsTest, AFileIsNeverCopiedOntoItselfUnderAnotherSpelling) {
     compare(sourceCaption(), alias + "/*.*");
     mark("a.pas");
 
-    EXPECT_TRUE(copyMove(Operation::Copy, sourceCaption(), alias + "/*.*", grid, copier, view));
+    EXPECT_TRUE(copyMove(Operation::Copy, grid, copier, view));
     ASSERT_EQ(view.boxes.size(), 2u);
     EXPECT_EQ(view.boxes[1].text, "Ne peut pas copier " + (source / "a.pas") + " vers " + alias +
                                       "/a.pas\rErreur n° = -7");
@@ -229,7 +232,7 @@ TEST_F(FileOpsTest, MoveRenamesReplacingAnExistingTargetAndSkipsAReadOnlySource)
     compare();
     markAll(grid);
 
-    EXPECT_TRUE(copyMove(Operation::Move, sourceCaption(), targetCaption(), grid, copier, view));
+    EXPECT_TRUE(copyMove(Operation::Move, grid, copier, view));
     EXPECT_EQ(view.texts(), (std::vector<std::string>{
                                 "Déplace 2 vérifie la séléction de \r" + source.path() +
                                     "/\r vers \r" + target.path() + "/",
@@ -278,8 +281,7 @@ TEST_F(FileOpsTest, AMoveOntoAnotherFileSystemCopiesThenDeletes) {
     compare(sourceCaption(), other.path() + "/*.*");
     mark("far.pas");
 
-    EXPECT_TRUE(
-        copyMove(Operation::Move, sourceCaption(), other.path() + "/*.*", grid, copier, view));
+    EXPECT_TRUE(copyMove(Operation::Move, grid, copier, view));
     EXPECT_EQ(view.boxes.size(), 1u);
     EXPECT_FALSE(entryExists(source / "far.pas"));
     EXPECT_EQ(readFile(other.path() + "/far.pas"), std::string(4000, 'x'));
@@ -309,8 +311,7 @@ TEST_F(FileOpsTest, AMoveWhoseCopyFailsIsReportedAndKeepsTheSource) {
     markAll(grid);
     copier.setFaults({{}, 100});
 
-    EXPECT_TRUE(
-        copyMove(Operation::Move, sourceCaption(), other.path() + "/*.*", grid, copier, view));
+    EXPECT_TRUE(copyMove(Operation::Move, grid, copier, view));
     ASSERT_EQ(view.boxes.size(), 2u);
     EXPECT_EQ(view.boxes[1].text, "Ne peut pas copier " + (source / "a.pas") + " vers " +
                                       other.path() + "/a.pas\rErreur n° = -4");
@@ -333,8 +334,7 @@ TEST_F(FileOpsTest, AMoveThatCannotDeleteItsSourceKeepsBothSilentlyAndEndsTheWal
     compare(sourceCaption(), other.path() + "/*.*");
     markAll(grid);
 
-    EXPECT_TRUE(
-        copyMove(Operation::Move, sourceCaption(), other.path() + "/*.*", grid, copier, view));
+    EXPECT_TRUE(copyMove(Operation::Move, grid, copier, view));
     EXPECT_EQ(view.boxes.size(), 1u) << "no message of its own";
     EXPECT_TRUE(entryExists(source / "a.pas"));
     EXPECT_EQ(readFile(other.path() + "/a.pas"), std::string(10, 'x'));
@@ -354,7 +354,7 @@ TEST_F(FileOpsTest, DeleteReportsEachFileItCannotRemoveAndGoesOn) {
     markAll(grid);
     mark("kept.pas"); // unmarked again
 
-    EXPECT_TRUE(deleteSelected(sourceCaption(), grid, view));
+    EXPECT_TRUE(deleteSelected(grid, view));
 
     std::vector<std::string> expected = {
         "Efface 4 vérifie la séléction de \r" + source.path() + "/",
@@ -375,37 +375,58 @@ TEST_F(FileOpsTest, DeleteReportsEachFileItCannotRemoveAndGoesOn) {
 TEST_F(FileOpsTest, DeleteWithoutMarksOrConfirmationDoesNothing) {
     source.file("a.pas", 1, day);
     compare();
-    EXPECT_FALSE(deleteSelected(sourceCaption(), grid, view));
+    EXPECT_FALSE(deleteSelected(grid, view));
     EXPECT_EQ(view.texts(), std::vector<std::string>{"Pas de sélection à vérifier"});
 
     markAll(grid);
     RecordingView cancelled;
     cancelled.confirmations.push_back(false);
-    EXPECT_FALSE(deleteSelected(sourceCaption(), grid, cancelled));
+    EXPECT_FALSE(deleteSelected(grid, cancelled));
     EXPECT_EQ(cancelled.boxes.size(), 1u);
     EXPECT_TRUE(entryExists(source / "a.pas"));
 }
 
+TEST_F(FileOpsTest, ACopyOfWholeTreesMakesTheFoldersTheTargetLacks) {
+    source.file("units/deep/a.pas", 100, day);
+    source.file("units/b.pas", 200, day);
+    target.file("units/b.pas", 1, day - 3600);
+    ASSERT_TRUE(loadTreeOrFail(sourceCaption(), grid.source.list));
+    ASSERT_TRUE(loadTreeOrFail(targetCaption(), grid.target.list));
+    grid.source.setPattern(sourceCaption());
+    grid.target.setPattern(targetCaption());
+    grid.match();
+    markAll(grid);
+
+    EXPECT_TRUE(copyMove(Operation::Copy, grid, copier, view));
+    EXPECT_TRUE(view.boxes.size() == 1u && view.boxes[0].kind == Kind::Confirmation);
+    EXPECT_EQ(readFile(target / "units/deep/a.pas"), std::string(100, 'x'));
+    EXPECT_EQ(readFile(target / "units/b.pas"), std::string(200, 'x'));
+
+    // Delete takes the files and leaves the folders.
+    view.boxes.clear();
+    EXPECT_TRUE(deleteSelected(grid, view));
+    EXPECT_FALSE(entryExists(source / "units/deep/a.pas"));
+    EXPECT_TRUE(entryExists(source / "units/deep"));
+}
+
 TEST(SideDirectory, CutsTheCaptionAfterItsLastSlash) {
+    const auto sideDirectory = [](std::string_view caption) {
+        ComparisonSide side;
+        side.setPattern(caption);
+        return side.directory;
+    };
     EXPECT_EQ(sideDirectory("/home/jo/src/*.PAS"), "/home/jo/src/");
     EXPECT_EQ(sideDirectory("/*.*"), "/");
     EXPECT_EQ(sideDirectory(""), "");
 }
 
 TEST(MarkedFiles, NamesTheStoredNamesOfTheMarkedRowsInOrder) {
-    GridCells grid(comparisonColumnCount);
-    const char* names[] = {"Zeta.PAS", "my file.txt", "b"};
-    for (int row = 0; row < 3; ++row) {
-        if (row > 0) {
-            grid.appendRow();
-        }
-        GridCell& cell = grid.cell(sourceColumn, row);
-        cell.name = names[row];
-        cell.text = entryLine(names[row], 1, 0);
-        grid.setText(targetColumn, row, std::string(blankMarker));
+    Comparison grid;
+    grid.source.list.addAll(
+        {makeEntry("Zeta.PAS", 1, 0), makeEntry("my file.txt", 1, 0), makeEntry("b", 1, 0)});
+    for (const std::uint32_t index : {2u, 1u, 0u}) { // rows in another order than the list's
+        grid.appendRow({index, RowPair::noEntry});
     }
-    // A line without a stored name gives the name up to its first space.
-    grid.cell(sourceColumn, 2).name.clear();
     markAll(grid);
     toggleMark(grid, 0);
     EXPECT_EQ(markedFiles(grid), (std::vector<std::string>{"my file.txt", "b"}));

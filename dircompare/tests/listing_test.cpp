@@ -40,7 +40,7 @@ protected:
     const Entry onlyTarget = makeEntry("d.pas", 6, newer);
     EntryList source;
     EntryList target;
-    GridCells grid{comparisonColumnCount};
+    Comparison grid;
     const std::string sourceCaption = "/home/jo/src/*.*";
     const std::string targetCaption = "/mnt/backup/src/*.*";
 };
@@ -49,10 +49,10 @@ TEST_F(ListingTest, TheTextListingShowsTheGridWithBlankColumnsForMissingSides) {
     const std::vector<std::string> expected = {
         sourceCaption + std::string(45 - sourceCaption.size(), ' ') + "\t" + targetCaption,
         "",
-        oldSource.line + "\t" + newTarget.line,
-        sameSource.line + "\t" + sameTarget.line,
-        onlySource.line + "\t" + blankColumn,
-        blankColumn + "\t" + onlyTarget.line,
+        oldSource.line() + "\t" + newTarget.line(),
+        sameSource.line() + "\t" + sameTarget.line(),
+        onlySource.line() + "\t" + blankColumn,
+        blankColumn + "\t" + onlyTarget.line(),
     };
     EXPECT_EQ(listingLines(grid, sourceCaption, targetCaption), expected);
 }
@@ -71,7 +71,7 @@ TEST(ListingHeader, ACaptionOfUpTo44CharactersIsPaddedTo45) {
         // Characters are counted, not bytes.
         {std::string(42, 'a') + "\xC3\xA9\xC3\xA9", 1},
     };
-    const GridCells empty(comparisonColumnCount);
+    const Comparison empty;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
         const std::vector<std::string> lines = listingLines(empty, c.caption, "/t/*.*");
@@ -80,7 +80,7 @@ TEST(ListingHeader, ACaptionOfUpTo44CharactersIsPaddedTo45) {
 }
 
 TEST(ListingLines, AnEmptyGridGivesTheHeaderAnEmptyLineAndTwoBlankColumns) {
-    const GridCells empty(comparisonColumnCount);
+    const Comparison empty;
     EXPECT_EQ(listingLines(empty, "", ""),
               (std::vector<std::string>{std::string(45, ' ') + "\t", "",
                                         blankColumn + "\t" + blankColumn}));
@@ -133,14 +133,14 @@ TEST_F(ListingTest, OnPaperTheOlderFileOfAPairIsBoldItalic) {
     const std::vector<Expected> expected = {
         {80, 0, sourceCaption + std::string(45 - sourceCaption.size(), ' '), false},
         {560, 0, targetCaption, false},
-        {80, 40, oldSource.line, true},
-        {560, 40, newTarget.line, false},
-        {80, 60, sameSource.line, false},
-        {560, 60, sameTarget.line, false},
-        {80, 80, onlySource.line, false},
+        {80, 40, oldSource.line(), true},
+        {560, 40, newTarget.line(), false},
+        {80, 60, sameSource.line(), false},
+        {560, 60, sameTarget.line(), false},
+        {80, 80, onlySource.line(), false},
         {560, 80, blankColumn, false},
         {80, 100, blankColumn, false},
-        {560, 100, onlyTarget.line, false},
+        {560, 100, onlyTarget.line(), false},
     };
     ASSERT_EQ(canvas.drawn.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -160,7 +160,7 @@ TEST(PrintListing, RunsOnToFurtherPages) {
         entries.push_back(makeEntry("file" + std::to_string(100 + i) + ".pas", 1, older));
     }
     source.addAll(entries);
-    GridCells grid(comparisonColumnCount);
+    Comparison grid;
     matchInto(MatchMode::AllFiles, source, EntryList(), grid);
 
     RecordingCanvas canvas;
@@ -174,7 +174,7 @@ TEST(PrintListing, RunsOnToFurtherPages) {
     EXPECT_EQ(rowDraw(17).y, 380);
     EXPECT_EQ(rowDraw(18).page, 2);
     EXPECT_EQ(rowDraw(18).y, 0);
-    EXPECT_EQ(rowDraw(18).text, source[18].line);
+    EXPECT_EQ(rowDraw(18).text, source[18].line());
     EXPECT_EQ(canvas.page, 2);
 }
 

@@ -3,6 +3,7 @@
 
 #include "comparisonfolder.h"
 #include "platform/core/dosstamp.h"
+#include "platform/core/errors.h"
 
 #include <gtest/gtest.h>
 
@@ -41,10 +42,10 @@ TEST(LoadDirectory, ListsPlainFilesOnlyWithTheirLinesAndStamps) {
     EXPECT_EQ(namesOf(list),
               (std::vector<std::string>{"link.txt", "locked.pas", "README.TXT", "readme.txt"}));
     const Entry& upper = list[2];
-    EXPECT_EQ(upper.line, entryLine("README.TXT", 1234, upper.stamp));
-    EXPECT_EQ(upper.line.substr(0, 14), " README.TXT   ");
+    EXPECT_EQ(upper.line(), entryLine("README.TXT", 1234, upper.stamp));
+    EXPECT_EQ(upper.line().substr(0, 14), " README.TXT   ");
     EXPECT_EQ(upper.stamp, packDosStamp({1995, 3, 7, 14, 5, 30}));
-    EXPECT_EQ(list[3].line.substr(14, 10), "         0");
+    EXPECT_EQ(list[3].line().substr(14, 10), "         0");
 }
 
 TEST(LoadDirectory, TakesOnlyWhatTheMaskMatches) {
@@ -75,7 +76,7 @@ TEST(LoadDirectory, AddsToWhatTheListHolds) {
     loadDirectory(a.path() + "/*.*", list);
     loadDirectory(b.path() + "/*.*", list);
     EXPECT_EQ(namesOf(list), (std::vector<std::string>{"one", "two"}));
-    EXPECT_EQ(list[0].line, entryLine("one", 1, list[0].stamp));
+    EXPECT_EQ(list[0].line(), entryLine("one", 1, list[0].stamp));
 }
 
 TEST(LoadDirectory, ANothingDirectoryGivesAnEmptyListWithoutError) {
@@ -120,6 +121,87 @@ TEST(NearestExistingDirectory, ClimbsToTheClosestParentThatExists) {
     EXPECT_EQ(nearestExistingDirectory(dir / "kept/gone/deeper/"), dir / "kept");
     EXPECT_EQ(nearestExistingDirectory("/"), "/");
     EXPECT_EQ(nearestExistingDirectory("relative-that-is-not-there"), "");
+}
+
+} // namespace
+} // namespace qb::dircompare
+
+namespace qb::dircompare {
+namespace {
+
+// Two trees that differ by a file on each side, a folder on one side only, names that sort
+// around "/" ("a/", "a-b/", "a.txt") and a link to a directory that is not followed.
+class WholeTrees : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const ComparisonFolder* side : {&source, &target}) {
+            side->file("a.txt", 1, when);
+            side->file("a/x.pas", 1, when);
+            side->file("a-b/x.pas", 1, when);
+            side->file("a/deeper/z.pas", 1, when);
+            side->file(".hidden/h.pas", 1, when);
+        }
+        source.file("a/only-source.pas", 1, when);
+        target.file("A/upper.pas", 1, when);
+        target.file("new/n.pas", 1, when);
+        target.file("a/x.PAS", 1, when + 60);
+        ASSERT_EQ(symlink(source.path().c_str(), (target / "loop").c_str()), 0);
+    }
+
+    ComparisonFolder source;
+    ComparisonFolder target;
+    const std::time_t when = localTime(2001, 11, 23, 0, 30);
+};
+
+TEST_F(WholeTrees, PairFilesByTheirPathsFolderByFolder) {
+    Comparison grid;
+    ASSERT_TRUE(loadTreeOrFail(source.path() + "/*.*", grid.source.list));
+    ASSERT_TRUE(loadTreeOrFail(target.path() + "/*.*", grid.target.list));
+    grid.match();
+    std::vector<std::string> rows;
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        rows.push_back(grid.cell(sourceColumn, row).name + "|" + grid.cell(targetColumn, row).name);
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        "|A/upper.pas",
+                        "a/deeper/z.pas|a/deeper/z.pas",
+                        "a/only-source.pas|",
+                        "|a/x.PAS",
+                        "a/x.pas|a/x.pas",
+                        "a-b/x.pas|a-b/x.pas",
+                        "a.txt|a.txt",
+                        "|new/n.pas",
+                    }));
+    EXPECT_EQ(grid.text(sourceColumn, 1).substr(0, 16), " a/deeper/z.pas ")
+        << "the path is shown in the name column";
+}
+
+TEST_F(WholeTrees, TheMaskPicksFilesInEveryFolder) {
+    EntryList list;
+    ASSERT_TRUE(loadTreeOrFail(target.path() + "/*.PAS", list));
+    EXPECT_EQ(namesOf(list), (std::vector<std::string>{"A/upper.pas", "a/deeper/z.pas", "a/x.PAS",
+                                                       "a/x.pas", "a-b/x.pas", "new/n.pas"}));
+}
+
+TEST_F(WholeTrees, AStopKeepsWhatWasReadAndAMissingRootIsAnError) {
+    EntryList list;
+    int calls = 0;
+    EXPECT_FALSE(
+        loadTreeOrFail(source.path() + "/*.*", list, [&](std::size_t) { return ++calls < 2; }));
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(list.empty()) << "the root's files, read before the stop";
+    EXPECT_THROW(loadTreeOrFail(source / "missing/*.*", list), EInOutError);
+}
+
+TEST(NestedTrees, OneRootInsideTheOtherIsRefused) {
+    ComparisonFolder dir;
+    dir.directory("inner/deep");
+    dir.directory("innermost");
+    EXPECT_NE(nestedTreesMessage(dir.path() + "/", dir / "inner/deep"), "");
+    EXPECT_NE(nestedTreesMessage(dir / "inner", dir.path()), "");
+    EXPECT_EQ(nestedTreesMessage(dir / "inner", dir / "innermost"), "")
+        << "a name that merely begins like the other";
+    EXPECT_EQ(nestedTreesMessage(dir / "inner", dir / "inner/"), "") << "one tree twice";
 }
 
 } // namespace

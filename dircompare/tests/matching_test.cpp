@@ -27,18 +27,18 @@ void PrintTo(const Row& r, std::ostream* os) {
         << "}";
 }
 
-std::string shownName(const GridCells& grid, int col, int row) {
-    const std::string& text = grid.text(col, row);
+std::string shownName(const Comparison& grid, int col, int row) {
+    const std::string text = grid.text(col, row);
     if (text == blankMarker) {
         return "";
     }
-    const std::string& name = grid.cell(col, row).name;
+    const std::string name = grid.cell(col, row).name;
     EXPECT_EQ(text.substr(0, name.size() + 2), " " + name + " ")
         << "the line and the stored name stand for the same file";
     return name;
 }
 
-std::vector<Row> rowsOf(const GridCells& grid) {
+std::vector<Row> rowsOf(const Comparison& grid) {
     std::vector<Row> rows;
     for (int r = 0; r < grid.rowCount(); ++r) {
         rows.push_back({shownName(grid, sourceColumn, r), shownName(grid, targetColumn, r),
@@ -103,7 +103,7 @@ TEST(Match, PairsBothSidesInEachMode) {
     const Sides sides;
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
-        GridCells grid(comparisonColumnCount);
+        Comparison grid;
         const FileCounts counts = matchInto(c.mode, sides.source, sides.target, grid);
         EXPECT_EQ(rowsOf(grid), c.rows);
         EXPECT_EQ(counts.source, c.counts.source);
@@ -124,7 +124,7 @@ TEST(Match, EmptySidesLeaveOneEmptyRow) {
                           {MatchMode::AlikeFiles, sides.source, empty},
                           {MatchMode::AlikeFiles, empty, sides.target}};
     for (const Case& c : cases) {
-        GridCells grid(comparisonColumnCount);
+        Comparison grid;
         const FileCounts counts = matchInto(c.mode, c.source, c.target, grid);
         ASSERT_EQ(grid.rowCount(), 1);
         for (int col = 0; col < comparisonColumnCount; ++col) {
@@ -138,7 +138,7 @@ TEST(Match, EmptySidesLeaveOneEmptyRow) {
 
 TEST(Match, OneSideOnlyIsListedAgainstBlanks) {
     const Sides sides;
-    GridCells grid(comparisonColumnCount);
+    Comparison grid;
     const FileCounts counts = matchInto(MatchMode::AllFiles, EntryList(), sides.target, grid);
     ASSERT_EQ(grid.rowCount(), 6);
     for (int r = 0; r < grid.rowCount(); ++r) {
@@ -152,10 +152,10 @@ TEST(Match, OneSideOnlyIsListedAgainstBlanks) {
 
 TEST(Match, RebuildingEmptiesMarksAndOldRows) {
     const Sides sides;
-    GridCells grid(comparisonColumnCount);
+    Comparison grid;
     matchInto(MatchMode::AllFiles, sides.source, sides.target, grid);
     markAll(grid);
-    grid.setText(targetMarkColumn, 0, std::string(markCharacter));
+    grid.setMark(targetMarkColumn, 0, true);
     matchInto(MatchMode::AlikeFiles, sides.source, sides.target, grid);
     ASSERT_EQ(grid.rowCount(), 3);
     for (int r = 0; r < grid.rowCount(); ++r) {

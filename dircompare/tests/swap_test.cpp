@@ -37,15 +37,15 @@ protected:
 
     EntryList source;
     EntryList target;
-    GridCells grid{comparisonColumnCount};
+    Comparison grid;
 };
 
 TEST_F(SwapTest, MirrorsListsLinesStampsNamesAndMarks) {
-    const GridCells before = grid;
-    swapSides(source, target, grid);
+    const Comparison before = grid;
+    swapSides(grid);
 
-    EXPECT_EQ(namesOf(source), (std::vector<std::string>{"both.pas", "right.pas"}));
-    EXPECT_EQ(namesOf(target), (std::vector<std::string>{"both.pas", "left.pas"}));
+    EXPECT_EQ(namesOf(grid.source.list), (std::vector<std::string>{"both.pas", "right.pas"}));
+    EXPECT_EQ(namesOf(grid.target.list), (std::vector<std::string>{"both.pas", "left.pas"}));
     ASSERT_EQ(grid.rowCount(), before.rowCount());
     for (int row = 0; row < grid.rowCount(); ++row) {
         SCOPED_TRACE(row);
@@ -64,11 +64,11 @@ TEST_F(SwapTest, MirrorsListsLinesStampsNamesAndMarks) {
 }
 
 TEST_F(SwapTest, ASecondSwapRestoresEverything) {
-    const GridCells before = grid;
-    const std::vector<std::string> sourceNames = namesOf(source);
-    swapSides(source, target, grid);
-    swapSides(source, target, grid);
-    EXPECT_EQ(namesOf(source), sourceNames);
+    const Comparison before = grid;
+    const std::vector<std::string> sourceNames = namesOf(grid.source.list);
+    swapSides(grid);
+    swapSides(grid);
+    EXPECT_EQ(namesOf(grid.source.list), sourceNames);
     for (int row = 0; row < grid.rowCount(); ++row) {
         for (int col = 0; col < comparisonColumnCount; ++col) {
             EXPECT_TRUE(sameCell(grid.cell(col, row), before.cell(col, row))) << col << "," << row;
@@ -81,11 +81,11 @@ TEST(Swap, AnEmptyTargetSideComesToTheLeft) {
     EntryList source;
     EntryList target;
     source.addAll({makeEntry("a.pas", 1, older)});
-    GridCells grid(comparisonColumnCount);
+    Comparison grid;
     matchInto(MatchMode::AllFiles, source, target, grid);
-    swapSides(source, target, grid);
-    EXPECT_TRUE(source.empty());
-    EXPECT_EQ(target.size(), 1u);
+    swapSides(grid);
+    EXPECT_TRUE(grid.source.list.empty());
+    EXPECT_EQ(grid.target.list.size(), 1u);
     EXPECT_EQ(grid.text(sourceColumn, 0), blankMarker);
     EXPECT_EQ(grid.cell(targetColumn, 0).name, "a.pas");
     EXPECT_EQ(countFiles(grid, sourceColumn), 0);

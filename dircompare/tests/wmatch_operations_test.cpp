@@ -12,15 +12,19 @@
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/scripteddialogs.h"
 #include "scriptedchooser.h"
+#include "testsupport/waitfor.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -58,7 +62,7 @@ protected:
     int markedRows() {
         int marked = 0;
         for (int row = 0; row < grid().rowCount(); ++row) {
-            marked += isMarked(grid().cells(), row) ? 1 : 0;
+            marked += isMarked(window.comparison, row) ? 1 : 0;
         }
         return marked;
     }
@@ -72,6 +76,121 @@ protected:
     TFormWMatch window{chooser, dialogs, copier};
     const std::time_t day = localTime(1995, 3, 7, 14, 5, 30);
 };
+
+TEST_F(WMatchOperationsTest, SubDirectoriesReadsBothTreesAndRefusesNestedOnes) {
+    source.file("top.pas", 1, day);
+    source.file("units/deep.pas", 1, day);
+    target.file("units/deep.pas", 1, day);
+    chooseSides();
+    ASSERT_EQ(grid().rowCount(), 1) << "one level at start";
+    EXPECT_FALSE(window.SubDirectories1->isChecked());
+
+    window.SubDirectories1->trigger();
+    EXPECT_TRUE(window.SubDirectories->isChecked()) << "the menu item and the box are one";
+    ASSERT_EQ(grid().rowCount(), 2);
+    EXPECT_EQ(window.comparison.cell(sourceColumn, 1).name, "units/deep.pas");
+    EXPECT_EQ(window.comparison.cell(targetColumn, 1).name, "units/deep.pas");
+    EXPECT_EQ(window.SourceFiles->caption(), QStringLiteral("2 Fichier(s)"));
+    EXPECT_TRUE(messages().empty());
+
+    chooser.answerOk(q(source / "units"), QStringLiteral("*.*"));
+    window.TargetDirectoryBtnClick();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].kind, MsgKind::Information);
+    EXPECT_EQ(messages()[0].text, QStringLiteral("Un des répertoires contient l'autre : ils ne "
+                                                 "peuvent pas être comparés avec leurs "
+                                                 "sous-répertoires"));
+    EXPECT_EQ(window.TargetFiles->caption(), QStringLiteral("0 Fichier(s)"));
+
+    QTest::mouseClick(window.SubDirectories, Qt::LeftButton);
+    EXPECT_FALSE(window.SubDirectories1->isChecked());
+    EXPECT_EQ(window.TargetFiles->caption(), QStringLiteral("1 Fichier(s)")) << "one level again";
+}
+
+TEST_F(WMatchOperationsTest, TheContentCheckBringsPairsOfOtherBytesInWhileMarksStay) {
+    for (const auto& [name, sourceBytes, targetBytes] :
+         {std::tuple{"other.pas", "abc", "abd"}, std::tuple{"same.pas", "abc", "abc"}}) {
+        for (const auto& [dir, bytes] : {std::pair{&source, sourceBytes}, {&target, targetBytes}}) {
+            const std::string path = dir->write(name, bytes);
+            const timespec times[2] = {{day, 0}, {day, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        }
+    }
+    source.file("only.pas", 1, day);
+    chooseSides();
+    window.DifferentFiles->click();
+    ASSERT_EQ(grid().rowCount(), 1);
+    window.StringGrid1DblClick(); // only.pas
+    ASSERT_EQ(markedRows(), 1);
+
+    window.CompareContent->click();
+    EXPECT_TRUE(window.CompareContent1->isChecked());
+    ASSERT_TRUE(qb::testing::waitUntil([&] { return grid().rowCount() == 2; }));
+    EXPECT_EQ(window.comparison.cell(sourceColumn, 1).name, "other.pas");
+    EXPECT_TRUE(contentDiffers(window.comparison, 1));
+    EXPECT_TRUE(isMarked(window.comparison, 0)) << "the mark stays on only.pas";
+    EXPECT_FALSE(isMarked(window.comparison, 1));
+    EXPECT_EQ(window.SourceFiles->caption(), QStringLiteral("2 Fichier(s)"));
+    const QImage image = grid().viewport()->grab().toImage();
+    const QRect cell = grid().visualRect(grid().model()->index(1, targetColumn));
+    int red = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red() > 150 && c.green() < 80 && c.blue() < 80 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(red, 20) << "the pair of other bytes is drawn in red";
+
+    window.CompareContent1->trigger();
+    EXPECT_EQ(grid().rowCount(), 1) << "without the check, equal stamps are alike again";
+    EXPECT_TRUE(isMarked(window.comparison, 0));
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(WMatchOperationsTest, AStopDuringTheLoadLeavesAConsistentWindow) {
+    for (int i = 0; i < 1500; ++i) {
+        source.file("d" + std::to_string(i) + "/f.pas", 1, day);
+    }
+    source.file("top.pas", 1, day);
+    window.SubDirectories->click();
+    chooser.answerOk(q(target.path()), QStringLiteral("*.*"));
+    window.TargetDirectoryBtnClick();
+    EXPECT_FALSE(window.Stop1->isEnabled()) << "nothing to stop";
+    bool stopWasOffered = false;
+    bool chooserWasOff = true;
+    QTimer::singleShot(0, &window, [&] {
+        stopWasOffered = window.Stop1->isEnabled();
+        chooserWasOff = !window.SpeedSourceBtn->isEnabled();
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    chooser.answerOk(q(source.path()), QStringLiteral("*.*"));
+    window.SourceDirectoryBtnClick();
+
+    EXPECT_TRUE(stopWasOffered);
+    EXPECT_TRUE(chooserWasOff) << "nothing changes the lists while they are read";
+    EXPECT_TRUE(window.isVisible()) << "Escape stops the load, not the window";
+    const int shown = static_cast<int>(window.SourceList.size());
+    EXPECT_LT(shown, 1501);
+    EXPECT_EQ(grid().rowCount(), std::max(1, shown));
+    EXPECT_EQ(window.SourceFiles->caption(),
+              QString::number(shown) +
+                  QStringLiteral(" Fichier(s) – Comparaison interrompue : liste incomplète"));
+    EXPECT_TRUE(window.SpeedSourceBtn->isEnabled());
+    EXPECT_FALSE(window.Stop1->isEnabled());
+
+    // The file operations work on the rows shown.
+    if (shown > 0) {
+        QTest::mouseClick(window.SpeedMarkBtn, Qt::LeftButton);
+        dialogs.answerMessage(MsgButton::OK);
+        QTest::mouseClick(window.SpeedCopyBtn, Qt::LeftButton);
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].text.left(8 + QString::number(shown).size()),
+                  QStringLiteral("Copie ") + QString::number(shown) + QStringLiteral(" v"));
+        EXPECT_EQ(window.TargetList.size(), static_cast<std::size_t>(shown))
+            << "the reload after the copy reads the copied files";
+    }
+}
 
 TEST_F(WMatchOperationsTest, CopyBringsTheMarkedFilesOverAndTheReloadShowsThemAlike) {
     source.file("a.pas", 1234, day);
@@ -103,8 +222,8 @@ TEST_F(WMatchOperationsTest, CopyBringsTheMarkedFilesOverAndTheReloadShowsThemAl
     // Reloaded: every pair alike, the marks gone, the gauge put away.
     ASSERT_EQ(grid().rowCount(), 3);
     for (int row = 0; row < 3; ++row) {
-        EXPECT_TRUE(holdsFile(grid().cells(), sourceColumn, row));
-        EXPECT_TRUE(holdsFile(grid().cells(), targetColumn, row));
+        EXPECT_TRUE(holdsFile(window.comparison, sourceColumn, row));
+        EXPECT_TRUE(holdsFile(window.comparison, targetColumn, row));
         EXPECT_EQ(grid().cellValue(sourceColumn, row), grid().cellValue(targetColumn, row));
     }
     EXPECT_EQ(markedRows(), 0);
@@ -219,7 +338,7 @@ TEST_F(WMatchOperationsTest, SwapMirrorsTheSidesAndASecondSwapRestoresThem) {
     chooseSides();
     grid().setCurrentCell(sourceColumn, 0);
     window.StringGrid1DblClick();
-    const GridCells before = grid().cells();
+    const Comparison before = window.comparison;
     const QString sourceCaption = window.SourcePanel->caption();
     const QString targetCaption = window.TargetPanel->caption();
 
@@ -229,8 +348,8 @@ TEST_F(WMatchOperationsTest, SwapMirrorsTheSidesAndASecondSwapRestoresThem) {
     EXPECT_EQ(window.SourceFiles->caption(), QStringLiteral("1 Fichier(s)"));
     EXPECT_EQ(window.TargetFiles->caption(), QStringLiteral("2 Fichier(s)"));
     EXPECT_EQ(grid().cellText(sourceColumn, 1), QStringLiteral(" "));
-    EXPECT_EQ(grid().cells().cell(targetColumn, 1).name, "left.pas");
-    EXPECT_TRUE(isNewerSide(grid().cells(), targetColumn, 0)) << "the newer file stays blue";
+    EXPECT_EQ(window.comparison.cell(targetColumn, 1).name, "left.pas");
+    EXPECT_TRUE(isNewerSide(window.comparison, targetColumn, 0)) << "the newer file stays blue";
     EXPECT_EQ(window.SourceList.size(), 1u);
     EXPECT_EQ(window.TargetList.size(), 2u);
 
@@ -243,11 +362,11 @@ TEST_F(WMatchOperationsTest, SwapMirrorsTheSidesAndASecondSwapRestoresThem) {
     EXPECT_EQ(window.TargetFiles->caption(), QStringLiteral("1 Fichier(s)"));
     for (int row = 0; row < grid().rowCount(); ++row) {
         for (int col = 0; col < comparisonColumnCount; ++col) {
-            EXPECT_EQ(grid().cells().text(col, row), before.text(col, row)) << col << "," << row;
-            EXPECT_EQ(grid().cells().value(col, row), before.value(col, row));
+            EXPECT_EQ(window.comparison.text(col, row), before.text(col, row)) << col << "," << row;
+            EXPECT_EQ(window.comparison.value(col, row), before.value(col, row));
         }
     }
-    EXPECT_TRUE(isMarked(grid().cells(), 0));
+    EXPECT_TRUE(isMarked(window.comparison, 0));
 }
 
 TEST_F(WMatchOperationsTest, PrintToFileWritesTheListingAndAsksBeforeReplacing) {
@@ -258,7 +377,7 @@ TEST_F(WMatchOperationsTest, PrintToFileWritesTheListingAndAsksBeforeReplacing) 
     const std::string expected =
         sourceCaption +
         std::string(sourceCaption.size() <= 44 ? 45 - sourceCaption.size() : 0, ' ') + "\t" +
-        target.path() + "/*.*\r\n\r\n" + grid().cells().text(sourceColumn, 0) + "\t" +
+        target.path() + "/*.*\r\n\r\n" + window.comparison.text(sourceColumn, 0) + "\t" +
         std::string(44, ' ') + "\r\n";
 
     dialogs.answerPrint(true, true);
@@ -336,12 +455,12 @@ TEST_F(WMatchOperationsTest, ThePrinterListingEndsUpInAPdfWithItsText) {
 TEST_F(WMatchOperationsTest, PrinterSetupOnlyShowsThePrinterSetupDialog) {
     source.file("a.pas", 1, day);
     chooseSides();
-    const GridCells before = grid().cells();
+    const Comparison before = window.comparison;
     dialogs.answerPrinterSetup(true);
     window.PrinterSetup1->trigger();
     ASSERT_EQ(dialogs.calls.size(), 1u);
     EXPECT_EQ(dialogs.calls[0].type, DialogCall::Type::PrinterSetup);
-    EXPECT_EQ(grid().cells().text(sourceColumn, 0), before.text(sourceColumn, 0));
+    EXPECT_EQ(window.comparison.text(sourceColumn, 0), before.text(sourceColumn, 0));
 }
 
 } // namespace

@@ -52,7 +52,7 @@ protected:
 
     TStringGrid& grid() { return *window.StringGrid1; }
     QString text(int col, int row) { return grid().cellText(col, row); }
-    bool marked(int row) { return isMarked(grid().cells(), row); }
+    bool marked(int row) { return isMarked(window.comparison, row); }
 
     ScriptedDialogs dialogs;
     ScriptedChooser chooser;
@@ -143,7 +143,7 @@ TEST_F(WMatchTest, ChoosesTwoRealDirectoriesAndPairsThemInEachMode) {
                 if (name == nullptr) {
                     EXPECT_EQ(text(col, r), QStringLiteral(" "));
                 } else {
-                    EXPECT_EQ(grid().cells().cell(col, r).name, name);
+                    EXPECT_EQ(window.comparison.cell(col, r).name, name);
                     EXPECT_TRUE(text(col, r).startsWith(QStringLiteral(" ") +
                                                         QString::fromUtf8(name) + ' '));
                     EXPECT_GE(text(col, r).size(), 44);
@@ -327,8 +327,7 @@ TEST_F(WMatchTest, MarkAllAndUnmarkAllFromButtonsAndMenu) {
     EXPECT_TRUE(marked(0));
     EXPECT_FALSE(marked(1)) << "a row with only a target file";
     EXPECT_TRUE(marked(2));
-    grid().changeCells(
-        [](GridCells& c) { c.setText(targetMarkColumn, 2, std::string(markCharacter)); });
+    window.changeComparison([](Comparison& c) { c.setMark(targetMarkColumn, 2, true); });
     window.UnMarkAll1->trigger();
     for (int r = 0; r < 3; ++r) {
         EXPECT_EQ(text(sourceMarkColumn, r), QString());
@@ -358,7 +357,7 @@ TEST_F(WMatchTest, DrawsTheNewerFileInBlueAndTheMarkAsACheck) {
                makeEntry("alone.pas", 1, newer)},
               {makeEntry("newer.pas", 1, older), makeEntry("equal.pas", 1, older)});
     // Rows: alone.pas (source only), equal.pas, newer.pas.
-    grid().changeCells([](GridCells& c) { toggleMark(c, 0); });
+    window.changeComparison([](Comparison& c) { toggleMark(c, 0); });
     grid().setCurrentCell(sourceMarkColumn, 1);
     grid().clearFocus();
     grid().setCurrentCell(targetMarkColumn, 1); // nowhere to be seen: no selection colour
@@ -388,7 +387,7 @@ TEST_F(WMatchTest, ALongNameIsCutInItsMiddleAndSizeAndDateKeepTheirColumns) {
     EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
     EXPECT_TRUE(shown.startsWith(QStringLiteral(" un nom"))) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith(text(sourceColumn, 0).right(31))) << shown.toStdString();
-    EXPECT_EQ(text(sourceColumn, 2).toStdString(), makeEntry(longName, 1234, older).line)
+    EXPECT_EQ(text(sourceColumn, 2).toStdString(), makeEntry(longName, 1234, older).line())
         << "the cell keeps the whole line";
 
     // On the screen the tails of the three rows are the same pixels, column for column.

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tableexport/cli/exportcommand.h"
 
+#include "platform/core/commandline.h"
 #include "platform/core/errors.h"
 #include "platform/db/codepage.h"
 #include "platform/db/datasource.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/table.h"
-#include "quillbox_version.h"
 #include "tableexport/Ascifile.h"
 #include "tableexport/exporterrors.h"
 #include "tableexport/exportfile.h"
@@ -47,12 +47,6 @@ constexpr std::string_view kUsage =
 
 // Said when another table of the same run already wrote that file.
 constexpr std::string_view kOutputTaken = "Le fichier %s reçoit déjà la table %s";
-
-// A command line the command will not run; nothing has been done.
-class UsageError : public Error {
-public:
-    using Error::Error;
-};
 
 struct Options {
     bool help = false;
@@ -187,17 +181,6 @@ Options parse(const std::vector<std::string>& arguments) {
         checkCombinations(options);
     }
     return options;
-}
-
-bool writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written <= 0) {
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 // Where a TABLE argument points: ALIAS:NAME when nothing before the ":" holds a "/" and
@@ -346,17 +329,13 @@ int runExportCommand(const std::vector<std::string>& arguments,
     try {
         options = parse(arguments);
     } catch (const UsageError& error) {
-        context.errors << "quillbox-export: " << error.what() << "\n"
-                       << "Essayez « quillbox-export --help ».\n";
+        reportUsageError(context.errors, "quillbox-export", error);
         return exportBadCommandLine;
     }
-    if (options.help) {
-        return writeAll(context.standardOutput, kUsage) ? exportAllDone : exportTableRefused;
-    }
-    if (options.version) {
-        const std::string version =
-            std::string("quillbox-export (Quillbox) ") + kQuillboxVersion + "\n";
-        return writeAll(context.standardOutput, version) ? exportAllDone : exportTableRefused;
+    if (options.help || options.version) {
+        const bool written = options.help ? writeHelp(context.standardOutput, kUsage)
+                                          : writeVersion(context.standardOutput, "quillbox-export");
+        return written ? exportAllDone : exportTableRefused;
     }
     ExportRun run(options, context);
     return run.exportAll() ? exportAllDone : exportTableRefused;

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "dircompare/comparisongrid.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace qb {
+class WorkerPool;
+}
+
+// The content check: pairs whose stamps are equal are checked byte for byte, since a file
+// rewritten within the same two seconds, or restored with its old stamp, keeps a stamp that
+// says nothing. Pairs of different sizes differ at once; the others are read on worker
+// threads, and each result is handed over as it comes.
+namespace qb::dircompare {
+
+// Reads both files side by side and stops at the first difference. Nullopt when `stop` was
+// asked before the end; false when either cannot be opened or read, or is no file.
+std::optional<bool> sameContent(const std::string& a, const std::string& b,
+                                std::stop_token stop = {});
+
+// A pair of the lists to read, and where its two files are.
+struct ContentJob {
+    std::uint32_t source = 0;
+    std::uint32_t target = 0;
+    std::string sourcePath;
+    std::string targetPath;
+};
+
+struct ContentResult {
+    std::uint32_t source = 0;
+    std::uint32_t target = 0;
+    ContentCheck content = ContentCheck::NotChecked;
+};
+
+// The pairs of the comparison's lists that the check still has to read: equal stamps, not
+// yet checked. Pairs of different sizes are found different here and now, without a read.
+std::vector<ContentJob> contentJobs(Comparison& comparison);
+
+// Runs the jobs on worker threads from the start; destroying it stops them at once.
+class ContentChecker {
+public:
+    explicit ContentChecker(std::vector<ContentJob> jobs, unsigned workers = 0);
+    ~ContentChecker();
+    ContentChecker(const ContentChecker&) = delete;
+    ContentChecker& operator=(const ContentChecker&) = delete;
+
+    // The results found since the last call, in any order.
+    std::vector<ContentResult> takeResults();
+    // True once every job has its result (taken or not).
+    bool finished() const;
+    std::size_t jobCount() const { return jobs_.size(); }
+
+    // Waits for every result; for a caller without a window.
+    void wait();
+
+private:
+    void work(std::stop_token stop);
+
+    std::vector<ContentJob> jobs_;
+    mutable std::mutex mutex_;
+    std::size_t next_ = 0;
+    std::size_t done_ = 0;
+    std::vector<ContentResult> results_;
+    std::unique_ptr<WorkerPool> pool_; // last: its threads end before the rest goes
+};
+
+// Checks the comparison's pairs without a window: every result is in its lists on return.
+void checkContent(Comparison& comparison);
+
+} // namespace qb::dircompare
