@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace qb::formconv {
 
@@ -114,6 +115,53 @@ void encodeHex(const std::uint8_t* bytes, std::size_t count, char* digits) {
     for (; i < count; ++i) {
         std::memcpy(digits + 2 * i, kHexPairs[bytes[i]].data(), 2);
     }
+}
+
+// Where the run of bytes from `bytes` that a quoted piece takes as they are ends: at the first
+// byte below 32 or apostrophe, or at `end`. Eight bytes at a time: a byte below 32 borrows
+// when 32 is taken from it, an apostrophe becomes zero when 0x27 is taken from it, and the
+// lowest such byte of the word is where the run stops (borrows only reach bytes above it).
+const std::uint8_t* quotedRunEnd(const std::uint8_t* bytes, const std::uint8_t* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t ones = 0x0101010101010101ULL;
+        constexpr std::uint64_t tops = 0x8080808080808080ULL;
+        while (end - bytes >= 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, bytes, sizeof eight);
+            const std::uint64_t apostrophes = eight ^ (0x27 * ones);
+            const std::uint64_t stops =
+                (((eight - 0x20 * ones) & ~eight) | ((apostrophes - ones) & ~apostrophes)) & tops;
+            if (stops != 0) {
+                return bytes + std::countr_zero(stops) / 8;
+            }
+            bytes += 8;
+        }
+    }
+    while (bytes != end && *bytes >= 32 && *bytes != '\'') {
+        ++bytes;
+    }
+    return bytes;
+}
+
+// Four UTF-16LE code units, loaded as one little-endian word, that are all printable ASCII but
+// the apostrophe: their four low bytes, or nothing. In each 16-bit lane the high byte and the
+// low byte's top bit must be clear; then adding 96 sets bit 7 from 32 up, adding 1 sets it at
+// 127, and 0x27 taken off by exclusive or leaves zero only for the apostrophe.
+std::optional<std::uint32_t> quotedUnitsOfFour(std::uint64_t four) {
+    constexpr std::uint64_t lanes = 0x0001000100010001ULL;
+    constexpr std::uint64_t bit7 = 0x0080 * lanes;
+    if ((four & (0xFF80 * lanes)) != 0) {
+        return std::nullopt;
+    }
+    const std::uint64_t fromSpace = (four + 0x60 * lanes) & bit7;
+    const std::uint64_t atDelete = (four + lanes) & bit7;
+    const std::uint64_t notApostrophe = ((four ^ (0x27 * lanes)) + 0x7F * lanes) & bit7;
+    if ((fromSpace & notApostrophe) != bit7 || atDelete != 0) {
+        return std::nullopt;
+    }
+    std::uint64_t packed = (four | (four >> 8)) & 0x0000FFFF0000FFFFULL;
+    packed = (packed | (packed >> 16)) & 0xFFFFFFFFULL;
+    return static_cast<std::uint32_t>(packed);
 }
 
 // Decodes UTF-8 and hands each UTF-16 code unit to `unit`. Returns how many bytes it decoded:
@@ -620,10 +668,7 @@ private:
                 bool quoted = quoted_;
                 const std::uint8_t* const end = bytes + now;
                 while (bytes != end) {
-                    const std::uint8_t* run = bytes;
-                    while (run != end && *run >= 32 && *run != '\'') {
-                        ++run;
-                    }
+                    const std::uint8_t* run = quotedRunEnd(bytes, end);
                     if (run != bytes) {
                         if (!quoted) {
                             *to++ = '\'';
@@ -663,6 +708,23 @@ private:
                 char* to = start;
                 bool quoted = quoted_;
                 for (const std::uint8_t* const end = units + 2 * now; units != end; units += 2) {
+                    if constexpr (std::endian::native == std::endian::little) {
+                        // Runs of plain letters four at a time.
+                        if (end - units >= 8) {
+                            std::uint64_t four;
+                            std::memcpy(&four, units, sizeof four);
+                            if (const std::optional<std::uint32_t> low = quotedUnitsOfFour(four)) {
+                                if (!quoted) {
+                                    *to++ = '\'';
+                                    quoted = true;
+                                }
+                                std::memcpy(to, &*low, 4);
+                                to += 4;
+                                units += 6;
+                                continue;
+                            }
+                        }
+                    }
                     if (isQuotedUnit(units)) {
                         if (!quoted) {
                             *to++ = '\'';

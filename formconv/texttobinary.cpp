@@ -232,8 +232,13 @@ private:
     void convertProperty() {
         const std::string_view name = expectIdentifier();
         if (in_.peekChar() != '.') {
-            // A plain name, the most common, goes straight from the token.
+            // A plain name, the most common, goes straight from the token; and then mostly
+            // " = ", passed without a token of its own.
             putShortString(name);
+            if (in_.nextPast('=')) {
+                convertValue();
+                return;
+            }
             in_.next();
         } else {
             putShortString(readPath());
