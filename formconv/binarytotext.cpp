@@ -65,7 +65,7 @@ constexpr std::array<std::array<char, 2>, 100> makeDecimalPairs() {
 constexpr std::array<std::array<char, 2>, 100> kDecimalPairs = makeDecimalPairs();
 
 // A character's code (below 100,000) in decimal at `to`; returns the end of its digits.
-char* writeSmallDecimal(char* to, std::uint32_t value) {
+[[gnu::always_inline]] inline char* writeSmallDecimal(char* to, std::uint32_t value) {
     const std::size_t digits = 1 + std::size_t{value >= 10} + std::size_t{value >= 100} +
                                std::size_t{value >= 1000} + std::size_t{value >= 10000};
     char* const end = to + digits;
@@ -225,8 +225,20 @@ std::size_t decodeUtf8(const std::uint8_t* bytes, std::size_t size, Sink&& unit)
 
 class TextWriter {
 public:
-    TextWriter(BufferedReader& in, BufferedWriter& out) : in_(in), out_(out) {}
+    TextWriter(InputStream& in, OutputStream& out) : in_(in), out_(out) {}
 
+    // What was written before a failure still goes out, as the conversion leaves it.
+    void convert() {
+        try {
+            convertStream();
+        } catch (...) {
+            out_.flushAfterFailure();
+            throw;
+        }
+        out_.flush();
+    }
+
+private:
     void convertStream() {
         const std::uint8_t* signature = in_.take(kSignature.size());
         if (std::memcmp(signature, kSignature.data(), kSignature.size()) != 0) {
@@ -235,7 +247,6 @@ public:
         convertObject();
     }
 
-private:
     void convertObject() {
         enter();
         std::uint8_t flags = 0;
@@ -771,7 +782,22 @@ private:
         const auto result = std::to_chars(at, at + kMaxDigits, value);
         out_.commit(static_cast<std::size_t>(result.ptr - at));
     }
-    void putInteger(std::int64_t value) { putDecimal(value); }
+    // Most integers of a form are positions, sizes and tags of a few digits: those go without
+    // the general conversion.
+    void putInteger(std::int64_t value) {
+        constexpr std::int64_t kSmall = 100000;
+        if (value > -kSmall && value < kSmall) {
+            char* const at = out_.room(6);
+            char* to = at;
+            if (value < 0) {
+                *to++ = '-';
+            }
+            to = writeSmallDecimal(to, static_cast<std::uint32_t>(value < 0 ? -value : value));
+            out_.commit(static_cast<std::size_t>(to - at));
+            return;
+        }
+        putDecimal(value);
+    }
     void putUnsigned(std::uint64_t value) { putDecimal(value); }
 
     std::string_view readShortString() {
@@ -810,8 +836,10 @@ private:
     }
     void leave() { --nesting_; }
 
-    BufferedReader& in_;
-    BufferedWriter& out_;
+    // Held here rather than by reference: every byte written could alias a reference's
+    // target, and the reader's position would be fetched through one more load each time.
+    BufferedReader in_;
+    BufferedWriter out_;
     int level_ = 0;
     int nesting_ = 0;
     // The string being written.
@@ -820,18 +848,6 @@ private:
     bool quoted_ = false;
     std::uint64_t pieceLeft_ = 0;
 };
-
-void convertWithBuffers(InputStream& in, OutputStream& out) {
-    BufferedReader reader(in);
-    BufferedWriter writer(out);
-    try {
-        TextWriter(reader, writer).convertStream();
-    } catch (...) {
-        writer.flushAfterFailure();
-        throw;
-    }
-    writer.flush();
-}
 
 // Moves `in` past the resource header: only the name's terminating zero decides where the
 // object stream starts; the flags and size fields are not looked at.
@@ -862,7 +878,7 @@ void FormResourceToText(InputStream& in, OutputStream& out) {
 }
 
 void FormBinaryToText(InputStream& in, OutputStream& out) {
-    convertWithBuffers(in, out);
+    TextWriter(in, out).convert();
 }
 
 } // namespace qb::formconv
