@@ -180,6 +180,12 @@ unsigned char TextScanner::skipBlanks() {
         std::size_t at = position_;
         int lines = 0;
         unsigned char c = 0;
+        // Most blanks are a line's end and the next line's indentation: the CR LF is passed
+        // before the loop, which then starts on the spaces.
+        if (bytes[at] == '\r' && bytes[at + 1] == '\n') {
+            at += 2;
+            lines = 1;
+        }
         for (;;) {
             // Indentation eight spaces at a time; the look-ahead room makes the read safe at
             // the slice's end, where the closing zero stops it.

@@ -147,11 +147,19 @@ private:
 
 class BinaryWriter {
 public:
-    BinaryWriter(TextScanner& in, BufferedWriter& out) : in_(in), out_(out) {}
+    // Reads the first token; a text that fails there has had nothing written.
+    BinaryWriter(InputStream& in, OutputStream& out) : out_(out), in_(in) {}
 
-    void convertRoot() {
-        out_.put(kSignature);
-        convertObject();
+    // What was written before a failure still goes out, as the conversion leaves it.
+    void convert() {
+        try {
+            out_.put(kSignature);
+            convertObject();
+        } catch (...) {
+            out_.flushAfterFailure();
+            throw;
+        }
+        out_.flush();
     }
 
 private:
@@ -584,8 +592,11 @@ private:
     }
     void leave() { --nesting_; }
 
-    TextScanner& in_;
-    BufferedWriter& out_;
+    // Held here rather than by reference: every byte written could alias a reference's
+    // target, and the scanner's and the writer's state would be fetched through one more
+    // load each time. The writer comes first, as it is made before the first token is read.
+    BufferedWriter out_;
+    TextScanner in_;
     int nesting_ = 0;
     // The property path or dotted identifier, and the string value being read, kept between
     // properties so that their room is made once.
@@ -597,15 +608,7 @@ private:
 } // namespace
 
 void FormTextToBinary(InputStream& in, OutputStream& out) {
-    BufferedWriter writer(out);
-    try {
-        TextScanner scanner(in);
-        BinaryWriter(scanner, writer).convertRoot();
-    } catch (...) {
-        writer.flushAfterFailure();
-        throw;
-    }
-    writer.flush();
+    BinaryWriter(in, out).convert();
 }
 
 void FormTextToResource(InputStream& in, OutputStream& out) {
