@@ -227,15 +227,8 @@ class TextWriter {
 public:
     TextWriter(InputStream& in, OutputStream& out) : in_(in), out_(out) {}
 
-    // What was written before a failure still goes out, as the conversion leaves it.
     void convert() {
-        try {
-            convertStream();
-        } catch (...) {
-            out_.flushAfterFailure();
-            throw;
-        }
-        out_.flush();
+        out_.writeAll([this] { convertStream(); });
     }
 
 private:

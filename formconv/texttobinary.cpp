@@ -152,16 +152,11 @@ public:
     // Reads the first token; a text that fails there has had nothing written.
     BinaryWriter(InputStream& in, OutputStream& out) : out_(out), in_(in) {}
 
-    // What was written before a failure still goes out, as the conversion leaves it.
     void convert() {
-        try {
+        out_.writeAll([this] {
             out_.put(kSignature);
             convertObject();
-        } catch (...) {
-            out_.flushAfterFailure();
-            throw;
-        }
-        out_.flush();
+        });
     }
 
 private:
