@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace qb::formconv {
 
@@ -64,7 +65,7 @@ constexpr std::array<std::array<char, 2>, 100> makeDecimalPairs() {
 constexpr std::array<std::array<char, 2>, 100> kDecimalPairs = makeDecimalPairs();
 
 // A character's code (below 100,000) in decimal at `to`; returns the end of its digits.
-char* writeSmallDecimal(char* to, std::uint32_t value) {
+[[gnu::always_inline]] inline char* writeSmallDecimal(char* to, std::uint32_t value) {
     const std::size_t digits = 1 + std::size_t{value >= 10} + std::size_t{value >= 100} +
                                std::size_t{value >= 1000} + std::size_t{value >= 10000};
     char* const end = to + digits;
@@ -114,6 +115,53 @@ void encodeHex(const std::uint8_t* bytes, std::size_t count, char* digits) {
     for (; i < count; ++i) {
         std::memcpy(digits + 2 * i, kHexPairs[bytes[i]].data(), 2);
     }
+}
+
+// Where the run of bytes from `bytes` that a quoted piece takes as they are ends: at the first
+// byte below 32 or apostrophe, or at `end`. Eight bytes at a time: a byte below 32 borrows
+// when 32 is taken from it, an apostrophe becomes zero when 0x27 is taken from it, and the
+// lowest such byte of the word is where the run stops (borrows only reach bytes above it).
+const std::uint8_t* quotedRunEnd(const std::uint8_t* bytes, const std::uint8_t* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t ones = 0x0101010101010101ULL;
+        constexpr std::uint64_t tops = 0x8080808080808080ULL;
+        while (end - bytes >= 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, bytes, sizeof eight);
+            const std::uint64_t apostrophes = eight ^ (0x27 * ones);
+            const std::uint64_t stops =
+                (((eight - 0x20 * ones) & ~eight) | ((apostrophes - ones) & ~apostrophes)) & tops;
+            if (stops != 0) {
+                return bytes + std::countr_zero(stops) / 8;
+            }
+            bytes += 8;
+        }
+    }
+    while (bytes != end && *bytes >= 32 && *bytes != '\'') {
+        ++bytes;
+    }
+    return bytes;
+}
+
+// Four UTF-16LE code units, loaded as one little-endian word, that are all printable ASCII but
+// the apostrophe: their four low bytes, or nothing. In each 16-bit lane the high byte and the
+// low byte's top bit must be clear; then adding 96 sets bit 7 from 32 up, adding 1 sets it at
+// 127, and 0x27 taken off by exclusive or leaves zero only for the apostrophe.
+std::optional<std::uint32_t> quotedUnitsOfFour(std::uint64_t four) {
+    constexpr std::uint64_t lanes = 0x0001000100010001ULL;
+    constexpr std::uint64_t bit7 = 0x0080 * lanes;
+    if ((four & (0xFF80 * lanes)) != 0) {
+        return std::nullopt;
+    }
+    const std::uint64_t fromSpace = (four + 0x60 * lanes) & bit7;
+    const std::uint64_t atDelete = (four + lanes) & bit7;
+    const std::uint64_t notApostrophe = ((four ^ (0x27 * lanes)) + 0x7F * lanes) & bit7;
+    if ((fromSpace & notApostrophe) != bit7 || atDelete != 0) {
+        return std::nullopt;
+    }
+    std::uint64_t packed = (four | (four >> 8)) & 0x0000FFFF0000FFFFULL;
+    packed = (packed | (packed >> 16)) & 0xFFFFFFFFULL;
+    return static_cast<std::uint32_t>(packed);
 }
 
 // Decodes UTF-8 and hands each UTF-16 code unit to `unit`. Returns how many bytes it decoded:
@@ -177,8 +225,13 @@ std::size_t decodeUtf8(const std::uint8_t* bytes, std::size_t size, Sink&& unit)
 
 class TextWriter {
 public:
-    TextWriter(BufferedReader& in, BufferedWriter& out) : in_(in), out_(out) {}
+    TextWriter(InputStream& in, OutputStream& out) : in_(in), out_(out) {}
 
+    void convert() {
+        out_.writeAll([this] { convertStream(); });
+    }
+
+private:
     void convertStream() {
         const std::uint8_t* signature = in_.take(kSignature.size());
         if (std::memcmp(signature, kSignature.data(), kSignature.size()) != 0) {
@@ -187,7 +240,6 @@ public:
         convertObject();
     }
 
-private:
     void convertObject() {
         enter();
         std::uint8_t flags = 0;
@@ -620,10 +672,7 @@ private:
                 bool quoted = quoted_;
                 const std::uint8_t* const end = bytes + now;
                 while (bytes != end) {
-                    const std::uint8_t* run = bytes;
-                    while (run != end && *run >= 32 && *run != '\'') {
-                        ++run;
-                    }
+                    const std::uint8_t* run = quotedRunEnd(bytes, end);
                     if (run != bytes) {
                         if (!quoted) {
                             *to++ = '\'';
@@ -663,6 +712,23 @@ private:
                 char* to = start;
                 bool quoted = quoted_;
                 for (const std::uint8_t* const end = units + 2 * now; units != end; units += 2) {
+                    if constexpr (std::endian::native == std::endian::little) {
+                        // Runs of plain letters four at a time.
+                        if (end - units >= 8) {
+                            std::uint64_t four;
+                            std::memcpy(&four, units, sizeof four);
+                            if (const std::optional<std::uint32_t> low = quotedUnitsOfFour(four)) {
+                                if (!quoted) {
+                                    *to++ = '\'';
+                                    quoted = true;
+                                }
+                                std::memcpy(to, &*low, 4);
+                                to += 4;
+                                units += 6;
+                                continue;
+                            }
+                        }
+                    }
                     if (isQuotedUnit(units)) {
                         if (!quoted) {
                             *to++ = '\'';
@@ -709,7 +775,22 @@ private:
         const auto result = std::to_chars(at, at + kMaxDigits, value);
         out_.commit(static_cast<std::size_t>(result.ptr - at));
     }
-    void putInteger(std::int64_t value) { putDecimal(value); }
+    // Most integers of a form are positions, sizes and tags of a few digits: those go without
+    // the general conversion.
+    void putInteger(std::int64_t value) {
+        constexpr std::int64_t kSmall = 100000;
+        if (value > -kSmall && value < kSmall) {
+            char* const at = out_.room(6);
+            char* to = at;
+            if (value < 0) {
+                *to++ = '-';
+            }
+            to = writeSmallDecimal(to, static_cast<std::uint32_t>(value < 0 ? -value : value));
+            out_.commit(static_cast<std::size_t>(to - at));
+            return;
+        }
+        putDecimal(value);
+    }
     void putUnsigned(std::uint64_t value) { putDecimal(value); }
 
     std::string_view readShortString() {
@@ -748,8 +829,10 @@ private:
     }
     void leave() { --nesting_; }
 
-    BufferedReader& in_;
-    BufferedWriter& out_;
+    // Held here rather than by reference: every byte written could alias a reference's
+    // target, and the reader's position would be fetched through one more load each time.
+    BufferedReader in_;
+    BufferedWriter out_;
     int level_ = 0;
     int nesting_ = 0;
     // The string being written.
@@ -758,18 +841,6 @@ private:
     bool quoted_ = false;
     std::uint64_t pieceLeft_ = 0;
 };
-
-void convertWithBuffers(InputStream& in, OutputStream& out) {
-    BufferedReader reader(in);
-    BufferedWriter writer(out);
-    try {
-        TextWriter(reader, writer).convertStream();
-    } catch (...) {
-        writer.flushAfterFailure();
-        throw;
-    }
-    writer.flush();
-}
 
 // Moves `in` past the resource header: only the name's terminating zero decides where the
 // object stream starts; the flags and size fields are not looked at.
@@ -800,7 +871,7 @@ void FormResourceToText(InputStream& in, OutputStream& out) {
 }
 
 void FormBinaryToText(InputStream& in, OutputStream& out) {
-    convertWithBuffers(in, out);
+    TextWriter(in, out).convert();
 }
 
 } // namespace qb::formconv

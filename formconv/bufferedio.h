@@ -157,6 +157,19 @@ public:
     // Replaces bytes written earlier, counted as written() counts them.
     void overwrite(std::uint64_t offset, const void* data, std::size_t size);
 
+    // Runs `conversion`, which writes through this writer, then writes out what is gathered.
+    // When it fails, what it wrote still goes out and its failure goes on.
+    template <typename Conversion>
+    void writeAll(Conversion&& conversion) {
+        try {
+            conversion();
+        } catch (...) {
+            flushAfterFailure();
+            throw;
+        }
+        flush();
+    }
+
     // Writes out what is gathered.
     void flush() { drain(); }
     // On the way out of a failed conversion: what was gathered still goes out, and a failure

@@ -136,15 +136,6 @@ TextScanner::TextScanner(InputStream& in) : in_(in) {
     next();
 }
 
-bool TextScanner::spells(std::string_view keyword) const {
-    for (std::size_t i = 0; i < keyword.size(); ++i) {
-        if (qb::asciiUpper(token_[i]) != keyword[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void TextScanner::fail(std::string_view fault) const {
     throw EParserError(fault, line_);
 }
@@ -189,6 +180,12 @@ unsigned char TextScanner::skipBlanks() {
         std::size_t at = position_;
         int lines = 0;
         unsigned char c = 0;
+        // Most blanks are a line's end and the next line's indentation: the CR LF is passed
+        // before the loop, which then starts on the spaces.
+        if (bytes[at] == '\r' && bytes[at + 1] == '\n') {
+            at += 2;
+            lines = 1;
+        }
         for (;;) {
             // Indentation eight spaces at a time; the look-ahead room makes the read safe at
             // the slice's end, where the closing zero stops it.
@@ -233,7 +230,8 @@ unsigned char TextScanner::skipBlanks() {
 
 // Where the run of bytes that `accepted` takes ends, from `from` on. The slice's closing
 // zero is never taken, so the run stops inside the slice.
-std::size_t TextScanner::skipWhile(std::size_t from, const std::array<bool, 256>& accepted) const {
+[[gnu::always_inline]] inline std::size_t
+TextScanner::skipWhile(std::size_t from, const std::array<bool, 256>& accepted) const {
     const unsigned char* at = buffer_.data() + from;
     while (accepted[*at]) {
         ++at;
@@ -274,7 +272,8 @@ std::size_t TextScanner::quotedEnd(std::size_t from) const {
 #endif
 }
 
-void TextScanner::takeText(std::size_t start) {
+// Inlined into next(): a call for each token cost more than its short copy.
+[[gnu::always_inline]] inline void TextScanner::takeText(std::size_t start) {
     const std::size_t length = std::min(position_ - start, kMaxTokenLength);
     copyBytes(token_.data(), buffer_.data() + start, length);
     tokenLength_ = length;

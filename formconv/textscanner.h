@@ -3,6 +3,7 @@
 
 #include "formconv/bufferedio.h"
 #include "formconv/streams.h"
+#include "platform/core/text.h"
 
 #include <array>
 #include <cstdint>
@@ -56,6 +57,18 @@ public:
 
     void next();
 
+    // When the next token is the character `c`: passes it and reads the token after it, as
+    // two calls of next() would, without making `c` the current token on the way. False, and
+    // nothing read, when the next token is another. A property's " = " goes this way.
+    bool nextPast(char c) {
+        if (nextNonBlank() != static_cast<unsigned char>(c)) {
+            return false;
+        }
+        ++position_;
+        next();
+        return true;
+    }
+
     // The first byte of the token after this one (0 at the end of the text), left unread:
     // tells `inherited` starting an object from a property of that name, and a string or an
     // identifier going on after a "+" or a ".".
@@ -86,7 +99,14 @@ private:
         return skipBlanks();
     }
     unsigned char skipBlanks();
-    bool spells(std::string_view keyword) const;
+    bool spells(std::string_view keyword) const {
+        for (std::size_t i = 0; i < keyword.size(); ++i) {
+            if (qb::asciiUpper(token_[i]) != keyword[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
     bool refill();
     void scanString();
     std::size_t skipWhile(std::size_t from, const std::array<bool, 256>& accepted) const;

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -147,11 +149,14 @@ private:
 
 class BinaryWriter {
 public:
-    BinaryWriter(TextScanner& in, BufferedWriter& out) : in_(in), out_(out) {}
+    // Reads the first token; a text that fails there has had nothing written.
+    BinaryWriter(InputStream& in, OutputStream& out) : out_(out), in_(in) {}
 
-    void convertRoot() {
-        out_.put(kSignature);
-        convertObject();
+    void convert() {
+        out_.writeAll([this] {
+            out_.put(kSignature);
+            convertObject();
+        });
     }
 
 private:
@@ -232,8 +237,13 @@ private:
     void convertProperty() {
         const std::string_view name = expectIdentifier();
         if (in_.peekChar() != '.') {
-            // A plain name, the most common, goes straight from the token.
+            // A plain name, the most common, goes straight from the token; and then mostly
+            // " = ", passed without a token of its own.
             putShortString(name);
+            if (in_.nextPast('=')) {
+                convertValue();
+                return;
+            }
             in_.next();
         } else {
             putShortString(readPath());
@@ -374,18 +384,49 @@ private:
         constexpr std::size_t kUnitsAtOnce = kStreamBufferSize / 2;
         for (std::size_t at = 0; at < bytes.size();) {
             const std::size_t count = std::min(kUnitsAtOnce, bytes.size() - at);
-            char* room = out_.room(2 * count);
-            for (std::size_t i = 0; i < count; ++i, ++at) {
-                std::uint16_t unit = windows1252(static_cast<unsigned char>(bytes[at]));
-                if (special != units.end() && special->offset == at) {
-                    unit = special->unit;
+            char* const room = out_.room(2 * count);
+            const char* const from = bytes.data() + at;
+            std::size_t i = 0;
+            while (i < count) {
+                if (special != units.end() && special->offset == at + i) {
+                    putUnit(room + 2 * i, special->unit);
                     ++special;
+                    ++i;
+                    continue;
                 }
-                room[2 * i] = static_cast<char>(unit & 0xFF);
-                room[2 * i + 1] = static_cast<char>(unit >> 8);
+                // The bytes up to the next #n that stands for itself, ASCII eight at a time.
+                const std::size_t plainEnd =
+                    special != units.end() ? std::min(count, special->offset - at) : count;
+                while (i < plainEnd) {
+                    if (std::endian::native == std::endian::little && plainEnd - i >= 8) {
+                        std::uint64_t eight;
+                        std::memcpy(&eight, from + i, sizeof eight);
+                        if ((eight & 0x8080808080808080ULL) == 0) {
+                            const std::array<std::uint64_t, 2> units16 = {
+                                spreadToUnits(eight), spreadToUnits(eight >> 32)};
+                            std::memcpy(room + 2 * i, units16.data(), 16);
+                            i += 8;
+                            continue;
+                        }
+                    }
+                    putUnit(room + 2 * i, windows1252(static_cast<unsigned char>(from[i])));
+                    ++i;
+                }
             }
+            at += count;
             out_.commit(2 * count);
         }
+    }
+
+    static void putUnit(char* to, std::uint16_t unit) {
+        to[0] = static_cast<char>(unit & 0xFF);
+        to[1] = static_cast<char>(unit >> 8);
+    }
+    // The low four bytes of `four`, each widened to a little-endian 16-bit unit.
+    static std::uint64_t spreadToUnits(std::uint64_t four) {
+        std::uint64_t units = four & 0xFFFFFFFFULL;
+        units = (units | (units << 16)) & 0x0000FFFF0000FFFFULL;
+        return (units | (units << 8)) & 0x00FF00FF00FF00FFULL;
     }
 
     void convertSet() {
@@ -579,8 +620,11 @@ private:
     }
     void leave() { --nesting_; }
 
-    TextScanner& in_;
-    BufferedWriter& out_;
+    // Held here rather than by reference: every byte written could alias a reference's
+    // target, and the scanner's and the writer's state would be fetched through one more
+    // load each time. The writer comes first, as it is made before the first token is read.
+    BufferedWriter out_;
+    TextScanner in_;
     int nesting_ = 0;
     // The property path or dotted identifier, and the string value being read, kept between
     // properties so that their room is made once.
@@ -592,15 +636,7 @@ private:
 } // namespace
 
 void FormTextToBinary(InputStream& in, OutputStream& out) {
-    BufferedWriter writer(out);
-    try {
-        TextScanner scanner(in);
-        BinaryWriter(scanner, writer).convertRoot();
-    } catch (...) {
-        writer.flushAfterFailure();
-        throw;
-    }
-    writer.flush();
+    BinaryWriter(in, out).convert();
 }
 
 void FormTextToResource(InputStream& in, OutputStream& out) {
