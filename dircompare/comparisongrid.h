@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-// The comparison as a typed model: two sides (a directory specification and its entries),
+// The comparison as a typed model: two sides (a directory pattern and its entries),
 // the rows (a pair of entry indices, one side possibly without a file), the marks of each
 // side and the mode. The grid draws it through the cell conventions below, making each line
 // when it is drawn; the file operations, the swap and the listing read it directly.
@@ -45,13 +45,13 @@ struct FileCounts {
     int target = 0;
 };
 
-// One side: its directory specification, split once where it is chosen, and its entries.
+// One side: its directory pattern, split once where it is chosen, and its entries.
 struct ComparisonSide {
     std::string directory; // up to and including the last "/"; empty until chosen
     std::string mask;
     EntryList list; // what the next matching pairs
 
-    // The specification as the side's header shows it ("/home/jo/src/*.PAS").
+    // The pattern as the side's header shows it ("/home/jo/src/*.PAS").
     std::string pattern() const { return directory + mask; }
     void setPattern(std::string_view pattern);
     bool chosen() const { return !directory.empty() || !mask.empty(); }

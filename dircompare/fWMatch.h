@@ -116,7 +116,7 @@ public:
     // Choosing and loading a side.
     void SourceDirectoryBtnClick();
     void TargetDirectoryBtnClick();
-    // Adds the files of the side's specification to its list, then pairs the sides.
+    // Adds the files of the side's pattern to its list, then pairs the sides.
     void LoadDir(qb::dircompare::ComparisonSide& side);
 
     // Pairing into the grid.

@@ -44,7 +44,7 @@ using LoadProgress = std::function<bool(std::size_t filesRead)>;
 // cannot be listed. False when `progress` stopped it.
 bool loadTreeOrFail(const std::string& pattern, EntryList& list, const LoadProgress& progress = {});
 
-// Reads the side's specification into its list: one level, or with `wholeTree` the whole
+// Reads the side's pattern into its list: one level, or with `wholeTree` the whole
 // tree. The list is not cleared first; a side that cannot be read adds nothing. False when
 // `progress` stopped it.
 bool loadSide(ComparisonSide& side, bool wholeTree, const LoadProgress& progress = {});
