@@ -61,15 +61,15 @@ void keepDigits(DecimalNumber& number, int keep) {
     trim(number);
 }
 
-// The decimal digits of `value` in scientific notation: the shortest that read back as the
-// value (precision < 0), or correctly rounded to `precision` significant digits.
-DecimalNumber scientificDigits(double value, int precision) {
+// Sets `number` to the decimal digits of `value` in scientific notation: the shortest that read
+// back as the value (precision < 0), or correctly rounded to `precision` significant digits.
+void scientificDigits(double value, int precision, DecimalNumber& number) {
     char text[48];
     const auto result = precision < 0 ? std::to_chars(text, text + sizeof text - 1, value,
                                                       std::chars_format::scientific)
                                       : std::to_chars(text, text + sizeof text - 1, value,
                                                       std::chars_format::scientific, precision - 1);
-    DecimalNumber number;
+    number = DecimalNumber{};
     const char* p = text;
     if (*p == '-') {
         number.negative = true;
@@ -90,7 +90,6 @@ DecimalNumber scientificDigits(double value, int precision) {
     }
     number.exponent = exponent + 1;
     trim(number);
-    return number;
 }
 
 // A number's text made on the stack and appended in one piece. It holds the longest text
@@ -167,32 +166,33 @@ bool exactDecimal(double value, DecimalNumber& number) {
 } // namespace
 
 DecimalNumber decimalFromDouble(double value, int precision) {
+    // One number, filled in place and returned without a copy: a copy read back right after
+    // its digits were written one by one stalls on every value of a column.
+    DecimalNumber number;
     precision = std::clamp(precision, 1, 17);
     if (value == 0.0 || !std::isfinite(value)) {
-        return {};
+        return number;
     }
     // The shortest digits that read back as the value are its correct rounding to any
     // precision of 15 digits or fewer (15-digit decimals lie further apart than doubles),
     // except when the digits past the precision are a lone 5: the exact binary value then
     // decides the side, and the slower correctly rounded conversion is asked.
-    if (precision == displayPrecision) {
-        DecimalNumber exact;
-        if (exactDecimal(value, exact)) {
-            return exact;
-        }
+    if (precision == displayPrecision && exactDecimal(value, number)) {
+        return number;
     }
-    DecimalNumber shortest = scientificDigits(value, -1);
+    scientificDigits(value, -1, number);
     if (precision <= 15) {
-        if (shortest.count <= precision) {
-            return shortest;
+        if (number.count <= precision) {
+            return number;
         }
-        const bool loneFive = shortest.count == precision + 1 && shortest.digits[precision] == '5';
+        const bool loneFive = number.count == precision + 1 && number.digits[precision] == '5';
         if (!loneFive) {
-            keepDigits(shortest, precision);
-            return shortest;
+            keepDigits(number, precision);
+            return number;
         }
     }
-    return scientificDigits(value, precision);
+    scientificDigits(value, precision, number);
+    return number;
 }
 
 DecimalNumber decimalFromDigits(bool negative, std::string_view digits, int decimals) {
@@ -230,7 +230,12 @@ void appendGeneral(std::string& out, const DecimalNumber& input, int precision,
                    char decimalSeparator) {
     // No number has more digits than its capacity, so no wider precision changes a text.
     precision = std::clamp(precision, 1, DecimalNumber::capacity);
-    const DecimalNumber number = roundToSignificant(input, precision);
+    // Most numbers have their digits already: no copy to round.
+    DecimalNumber rounded;
+    if (input.count > precision) {
+        rounded = roundToSignificant(input, precision);
+    }
+    const DecimalNumber& number = input.count > precision ? rounded : input;
     if (number.count == 0) {
         out += '0';
         return;
@@ -314,8 +319,13 @@ CurrencyFormat::CurrencyFormat(const FormatSettings& s)
 }
 
 void CurrencyFormat::append(std::string& out, const DecimalNumber& input) const {
-    const DecimalNumber rounded =
-        roundToDecimals(roundToSignificant(input, displayPrecision), decimals_);
+    // Most amounts have no more digits than the layout shows: no copy to round.
+    const bool exact = input.count <= displayPrecision && input.count <= input.exponent + decimals_;
+    DecimalNumber roundedCopy;
+    if (!exact) {
+        roundedCopy = roundToDecimals(roundToSignificant(input, displayPrecision), decimals_);
+    }
+    const DecimalNumber& rounded = exact ? input : roundedCopy;
     if (rounded.exponent > displayPrecision) {
         // Too large for the fixed layout: the class library falls back to the general format.
         appendGeneral(out, rounded, displayPrecision, decimalSeparator_);
