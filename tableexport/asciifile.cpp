@@ -57,6 +57,7 @@ struct Column {
     Group group;
     std::size_t width;
     TAlignment alignment;
+    bool ascii; // its texts' bytes are their characters
 };
 
 std::vector<Column> visibleColumns(const TTable& table) {
@@ -70,7 +71,7 @@ std::vector<Column> visibleColumns(const TTable& table) {
         // column set on purpose should not wrap around to a narrow one.
         const int width = field.displayWidth() < 0 ? 0 : field.displayWidth();
         columns.push_back({&field, groupOf(field.dataType()), static_cast<std::size_t>(width),
-                           field.alignment()});
+                           field.alignment(), field.displayTextsAreAscii()});
     }
     return columns;
 }
@@ -144,7 +145,11 @@ public:
             if (settings_.conversion() == TConversion::None) {
                 const std::size_t start = line_.size();
                 column.field->appendDisplayText(line_);
-                fitTail(line_, start, column.width, column.alignment);
+                if (column.ascii) {
+                    fitAsciiTail(line_, start, column.width, column.alignment);
+                } else {
+                    fitTail(line_, start, column.width, column.alignment);
+                }
                 continue;
             }
             value_.clear();

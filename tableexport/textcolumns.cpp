@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tableexport/textcolumns.h"
 
+#include "platform/core/text.h"
+
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -11,24 +13,6 @@ namespace {
 
 bool continuesSequence(char byte) {
     return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
-bool isAscii(std::string_view text) {
-    constexpr std::uint64_t tops = 0x8080808080808080ULL;
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + i, 8);
-        if ((word & tops) != 0) {
-            return false;
-        }
-    }
-    for (; i < text.size(); ++i) {
-        if (static_cast<unsigned char>(text[i]) >= 0x80) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // A continuation byte has its top bit set and the next one clear: one bit a continuation
@@ -105,11 +89,17 @@ std::string_view firstCharacters(std::string_view text, std::size_t count) {
     return text;
 }
 
-void fitTail(std::string& text, std::size_t start, std::size_t width, TAlignment alignment) {
-    const std::string_view item = std::string_view(text).substr(start);
-    const std::size_t length = characterCountAt(text, start);
+namespace {
+
+// Fits the item at the end of `text`, of `length` characters, as fitTail does; `ascii` when
+// its bytes are its characters.
+void fitMeasured(std::string& text, std::size_t start, std::size_t length, bool ascii,
+                 std::size_t width, TAlignment alignment) {
+    const std::size_t itemBytes = text.size() - start;
     if (length >= width) {
-        text.resize(start + firstCharacters(item, width).size());
+        text.resize(
+            start +
+            (ascii ? width : firstCharacters(std::string_view(text).substr(start), width).size()));
         return;
     }
     const std::size_t blanks = width - length;
@@ -124,7 +114,6 @@ void fitTail(std::string& text, std::size_t start, std::size_t width, TAlignment
         before = blanks / 2;
         break;
     }
-    const std::size_t itemBytes = item.size();
     text.append(blanks, ' ');
     if (before > 0) {
         // The blanks after the item stay blanks once it has moved right.
@@ -132,6 +121,16 @@ void fitTail(std::string& text, std::size_t start, std::size_t width, TAlignment
         std::memmove(column + before, column, itemBytes);
         std::memset(column, ' ', before);
     }
+}
+
+} // namespace
+
+void fitTail(std::string& text, std::size_t start, std::size_t width, TAlignment alignment) {
+    fitMeasured(text, start, characterCountAt(text, start), false, width, alignment);
+}
+
+void fitAsciiTail(std::string& text, std::size_t start, std::size_t width, TAlignment alignment) {
+    fitMeasured(text, start, text.size() - start, true, width, alignment);
 }
 
 void appendFitted(std::string& out, std::string_view item, std::size_t width,

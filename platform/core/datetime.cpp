@@ -347,6 +347,21 @@ DateTimeFormat::DateTimeFormat(std::string_view pattern, const FormatSettings& s
     compile(pattern, 0);
     fixed_[0] = fixedLayout(false);
     fixed_[1] = fixedLayout(true);
+    asciiOnly_ = tokensAreAscii();
+}
+
+bool DateTimeFormat::tokensAreAscii() const {
+    return std::all_of(tokens_.begin(), tokens_.end(), [](const Token& token) {
+        switch (token.kind) {
+        case Kind::ShortDayName:
+        case Kind::LongDayName:
+        case Kind::ShortMonthName:
+        case Kind::LongMonthName:
+            return false;
+        default:
+            return isAscii(token.text) && isAscii(token.alternative);
+        }
+    });
 }
 
 std::uint8_t DateTimeFormat::slotField(Kind kind) {

@@ -182,4 +182,26 @@ void appendDisplayText(std::string& out, const ParadoxField& field, const unsign
     }
 }
 
+bool displayTextsAreAscii(const ParadoxField& field, const DisplayFormats& formats) {
+    const bool asciiSeparator = static_cast<unsigned char>(formats.decimalSeparator) < 0x80;
+    switch (field.type) {
+    case ParadoxType::Short:
+    case ParadoxType::Long:
+    case ParadoxType::AutoInc:
+    case ParadoxType::Logical:
+        return true;
+    case ParadoxType::Number:
+    case ParadoxType::Bcd:
+        return asciiSeparator;
+    case ParadoxType::Date:
+        return formats.shortDate.writesAsciiOnly();
+    case ParadoxType::Time:
+        return formats.longTime.writesAsciiOnly();
+    case ParadoxType::Timestamp:
+        return formats.dateTime.writesAsciiOnly();
+    default:
+        return false;
+    }
+}
+
 } // namespace qb
