@@ -161,8 +161,14 @@ public:
 
 private:
     void appendSeparatorBefore(std::size_t index) {
-        if (index > 0) {
-            line_.append(settings_.separator());
+        if (index == 0) {
+            return;
+        }
+        // Most separators are one byte: no call to copy it.
+        if (separator_.size() == 1) {
+            line_ += separator_[0];
+        } else {
+            line_.append(separator_);
         }
     }
 
@@ -177,7 +183,9 @@ private:
     }
 
     const std::string& endLine() {
-        line_.append(lineEnd);
+        for (const char byte : lineEnd) {
+            line_ += byte;
+        }
         if (!encode_) {
             return line_;
         }
@@ -188,6 +196,7 @@ private:
 
     const TAsciiFile& settings_;
     std::vector<Column> columns_;
+    const std::string& separator_ = settings_.separator();
     // Items of Ansi2Oem are OEM bytes already, never read as UTF-8.
     const bool encode_ =
         settings_.encoding() != TEncoding::Utf8 && settings_.conversion() != TConversion::Ansi2Oem;
