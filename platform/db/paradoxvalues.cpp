@@ -9,7 +9,7 @@ namespace qb {
 
 namespace {
 
-constexpr std::int64_t unixEpochDay = 719163; // 1970-01-01
+using paradoxdays::unixEpochDay;
 
 std::uint32_t be32(const unsigned char* p) {
     return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
@@ -26,36 +26,7 @@ std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
     return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
 }
 
-// The days of the years near ours (about 28,000 years either side of 1970) in 32-bit
-// arithmetic with no division by a variable (Neri and Schneider's Euclidean affine
-// functions): a column of dates is converted twice as fast as through the eras below,
-// which give the same dates, checked day by day over the whole range.
-constexpr std::int64_t nearDays = 12'000'000;
-
-CivilDate nearCivilFromDays(std::int32_t z) {
-    // Counted from March 1st of a year 82 eras back, so that every count is positive.
-    constexpr std::uint32_t shiftEras = 82;
-    constexpr std::uint32_t shiftDays = 719468 + 146097 * shiftEras;
-    const std::uint32_t n = static_cast<std::uint32_t>(z) + shiftDays;
-    const std::uint32_t centuryDays = 4 * n + 3;
-    const std::uint32_t century = centuryDays / 146097;
-    const std::uint32_t dayOfCentury = centuryDays % 146097 / 4;
-    const std::uint64_t yearDays = std::uint64_t{2939745} * (4 * dayOfCentury + 3);
-    const auto yearOfCentury = static_cast<std::uint32_t>(yearDays >> 32);
-    const std::uint32_t dayOfYear = static_cast<std::uint32_t>(yearDays) / 2939745 / 4;
-    const std::uint32_t monthDays = 2141 * dayOfYear + 197913;
-    const std::uint32_t month = monthDays >> 16; // 3 (March) to 14 (February)
-    const std::uint32_t day = (monthDays & 0xFFFF) / 2141 + 1;
-    const std::uint32_t nextYear = dayOfYear >= 306 ? 1 : 0; // January or February
-    return {static_cast<int>(100 * century + yearOfCentury + nextYear) -
-                static_cast<int>(400 * shiftEras),
-            static_cast<int>(month - 12 * nextYear), static_cast<int>(day)};
-}
-
 CivilDate civilFromDays(std::int64_t z) {
-    if (z >= -nearDays && z <= nearDays) {
-        return nearCivilFromDays(static_cast<std::int32_t>(z));
-    }
     z += 719468;
     const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
     const auto doe = static_cast<unsigned>(z - era * 146097);
@@ -191,8 +162,8 @@ std::string_view alphaBytes(const unsigned char* p, std::size_t width) {
     return {reinterpret_cast<const char*>(p), length};
 }
 
-CivilDate civilFromParadoxDay(std::int32_t day) {
-    return civilFromDays(std::int64_t{day} - unixEpochDay);
+CivilDate paradoxdays::farCivilDate(std::int64_t daysSince1970) {
+    return civilFromDays(daysSince1970);
 }
 
 std::int32_t paradoxDayFromCivil(int year, int month, int day) {
