@@ -111,8 +111,15 @@ public:
     }
     void appendTo(std::string& out) const { out.append(text_, length_); }
 
+    // What may stand around a number in the same text (a currency symbol and its sign).
+    static constexpr std::size_t roomAround = 64;
+    void put(std::string_view text) {
+        std::memcpy(text_ + length_, text.data(), text.size());
+        length_ += text.size();
+    }
+
 private:
-    char text_[160];
+    char text_[160 + roomAround];
     std::size_t length_ = 0;
 };
 
@@ -332,15 +339,27 @@ void CurrencyFormat::append(std::string& out, const DecimalNumber& input) const 
         return;
     }
     const Layout& layout = rounded.negative && rounded.count > 0 ? negative_ : positive_;
+    // The symbol and sign are put with the amount, and the whole appended once; an
+    // unusually long symbol is appended on its own.
+    const bool together = layout.before.size() + layout.after.size() <= NumberText::roomAround;
     NumberText amount;
+    if (together) {
+        amount.put(layout.before);
+    } else {
+        out += layout.before;
+    }
     putWholePart(amount, rounded, thousandSeparator_);
     if (decimals_ > 0) {
         amount.put(decimalSeparator_);
         putFraction(amount, rounded, decimals_);
     }
-    out += layout.before;
-    amount.appendTo(out);
-    out += layout.after;
+    if (together) {
+        amount.put(layout.after);
+        amount.appendTo(out);
+    } else {
+        amount.appendTo(out);
+        out += layout.after;
+    }
 }
 
 void CurrencyFormat::append(std::string& out, double value) const {

@@ -78,6 +78,11 @@ TEST(NumberFormat, CurrencyLayoutsPlaceSymbolAndSign) {
     s.thousandSeparator = '.';
     s.currencyString = "€";
     EXPECT_EQ(formatCurrency(1234567.5, s), "1.234.568 €");
+    // A symbol too long to stand in the amount's own text is written around it all the same.
+    s.currencyString = std::string(70, 'E');
+    s.negCurrFormat = 14; // "($ 1)"
+    EXPECT_EQ(formatCurrency(-2.5, s), "(" + s.currencyString + " 3)");
+    EXPECT_EQ(formatCurrency(2.5, s), "3 " + s.currencyString);
 }
 
 } // namespace
