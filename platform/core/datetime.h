@@ -99,7 +99,7 @@ private:
     // with their leading zeros ("dd/mm/yyyy", "hh:nn:ss") gives, one for times of day other
     // than midnight and one for midnight (they differ for "c").
     struct Slot {
-        std::uint8_t field; // day, month, hour, 12-hour, minute, second, 2-digit year, year
+        std::uint8_t field; // day, month, hour, 12-hour, minute, second, year (four), year (two)
         std::uint8_t position;
         std::uint8_t width;
     };
