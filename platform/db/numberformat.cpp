@@ -126,11 +126,18 @@ private:
 // The whole part, at least one digit, with a thousand separator unless it is '\0'.
 void putWholePart(NumberText& out, const DecimalNumber& number, char thousandSeparator) {
     const int length = number.exponent > 0 ? number.exponent : 1;
+    // Counted down to the next separator: the first group has the digits left over by the
+    // groups of three.
+    int groupLeft = (length - 1) % 3 + 1;
     for (int i = 0; i < length; ++i) {
-        if (thousandSeparator != '\0' && i > 0 && (length - i) % 3 == 0) {
-            out.put(thousandSeparator);
+        if (groupLeft == 0) {
+            if (thousandSeparator != '\0') {
+                out.put(thousandSeparator);
+            }
+            groupLeft = 3;
         }
         out.put(i < number.count && number.exponent > 0 ? number.digits[i] : '0');
+        --groupLeft;
     }
 }
 
