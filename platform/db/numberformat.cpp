@@ -26,7 +26,9 @@ void trim(DecimalNumber& number) {
     while (number.digits[last - 1] == '0') {
         --last;
     }
-    std::memmove(number.digits, number.digits + first, static_cast<std::size_t>(last - first));
+    if (first > 0) { // most digits start with a significant one: nothing to move
+        std::memmove(number.digits, number.digits + first, static_cast<std::size_t>(last - first));
+    }
     number.count = last - first;
     number.exponent -= first;
 }
