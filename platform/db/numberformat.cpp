@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/db/numberformat.h"
 
+#include "platform/core/text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -332,6 +334,10 @@ CurrencyFormat::CurrencyFormat(const FormatSettings& s)
     };
     positive_ = layOut(positiveLayouts[std::clamp(s.currencyFormat, 0, 3)]);
     negative_ = layOut(negativeLayouts[std::clamp(s.negCurrFormat, 0, 15)]);
+    const auto asciiByte = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    asciiOnly_ = isAscii(positive_.before) && isAscii(positive_.after) &&
+                 isAscii(negative_.before) && isAscii(negative_.after) &&
+                 asciiByte(decimalSeparator_) && asciiByte(thousandSeparator_);
 }
 
 void CurrencyFormat::append(std::string& out, const DecimalNumber& input) const {

@@ -199,6 +199,8 @@ bool displayTextsAreAscii(const ParadoxField& field, const DisplayFormats& forma
     case ParadoxType::Number:
     case ParadoxType::Bcd:
         return asciiSeparator;
+    case ParadoxType::Currency:
+        return formats.currency.writesAsciiOnly();
     case ParadoxType::Date:
         return formats.shortDate.writesAsciiOnly();
     case ParadoxType::Time:

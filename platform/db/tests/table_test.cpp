@@ -140,19 +140,22 @@ TEST_F(EveryType, DisplayTextsAreAsciiOnlyWhereNoValueCanBeOtherwise) {
         std::string expected; // one mark a field, "a" for ASCII
     };
     const Case cases[] = {
-        {"french", [](FormatSettings&) {}, "-aaaa-aaaaa------"},
+        {"french", [](FormatSettings&) {}, "-aaaaaaaaaa------"},
         {"month names", [](FormatSettings& s) { s.shortDateFormat = "dd mmm yyyy"; },
-         "-aaaa-aa-a-------"},
+         "-aaaaaaa-a-------"},
         {"an accented morning",
          [](FormatSettings& s) {
              s.longTimeFormat = "hh:nn ampm";
              s.timeAMString = "matinée";
          },
-         "-aaaa-aaa--------"},
+         "-aaaaaaaa--------"},
         {"a quoted accent", [](FormatSettings& s) { s.shortDateFormat = "dd'è'mm"; },
-         "-aaaa-aa-a-------"},
+         "-aaaaaaa-a-------"},
         {"a date separator byte", [](FormatSettings& s) { s.dateSeparator = '\xA7'; },
-         "-aaaa-aa-a-------"},
+         "-aaaaaaa-a-------"},
+        {"a euro", [](FormatSettings& s) { s.currencyString = "€"; }, "-aaaa-aaaaa------"},
+        {"a thousand separator byte", [](FormatSettings& s) { s.thousandSeparator = '\xA0'; },
+         "-aaaa-aaaaa------"},
         {"a decimal separator byte", [](FormatSettings& s) { s.decimalSeparator = '\xB7'; },
          "-aaa---aaaa------"},
     };
