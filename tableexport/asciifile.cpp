@@ -57,6 +57,7 @@ struct Column {
     Group group;
     std::size_t width;
     TAlignment alignment;
+    bool ascii; // its texts' bytes are their characters
 };
 
 std::vector<Column> visibleColumns(const TTable& table) {
@@ -70,7 +71,7 @@ std::vector<Column> visibleColumns(const TTable& table) {
         // column set on purpose should not wrap around to a narrow one.
         const int width = field.displayWidth() < 0 ? 0 : field.displayWidth();
         columns.push_back({&field, groupOf(field.dataType()), static_cast<std::size_t>(width),
-                           field.alignment()});
+                           field.alignment(), field.displayTextsAreAscii()});
     }
     return columns;
 }
@@ -144,7 +145,11 @@ public:
             if (settings_.conversion() == TConversion::None) {
                 const std::size_t start = line_.size();
                 column.field->appendDisplayText(line_);
-                fitTail(line_, start, column.width, column.alignment);
+                if (column.ascii) {
+                    fitAsciiTail(line_, start, column.width, column.alignment);
+                } else {
+                    fitTail(line_, start, column.width, column.alignment);
+                }
                 continue;
             }
             value_.clear();
@@ -156,8 +161,14 @@ public:
 
 private:
     void appendSeparatorBefore(std::size_t index) {
-        if (index > 0) {
-            line_.append(settings_.separator());
+        if (index == 0) {
+            return;
+        }
+        // Most separators are one byte: no call to copy it.
+        if (separator_.size() == 1) {
+            line_ += separator_[0];
+        } else {
+            line_.append(separator_);
         }
     }
 
@@ -172,7 +183,9 @@ private:
     }
 
     const std::string& endLine() {
-        line_.append(lineEnd);
+        for (const char byte : lineEnd) {
+            line_ += byte;
+        }
         if (!encode_) {
             return line_;
         }
@@ -183,6 +196,7 @@ private:
 
     const TAsciiFile& settings_;
     std::vector<Column> columns_;
+    const std::string& separator_ = settings_.separator();
     // Items of Ansi2Oem are OEM bytes already, never read as UTF-8.
     const bool encode_ =
         settings_.encoding() != TEncoding::Utf8 && settings_.conversion() != TConversion::Ansi2Oem;

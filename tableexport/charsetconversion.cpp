@@ -1,22 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tableexport/charsetconversion.h"
 
+#include "platform/core/text.h"
 #include "platform/db/codepage.h"
 
 namespace qb::tableexport {
-
-namespace {
-
-bool isAscii(std::string_view text) {
-    for (const char byte : text) {
-        if (static_cast<unsigned char>(byte) >= 0x80) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 void appendConverted(std::string& out, std::string_view item, TConversion conversion) {
     if (conversion == TConversion::None || isAscii(item)) {

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tableexport/textcolumns.h"
 
+#include "platform/core/text.h"
+
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -12,42 +15,61 @@ bool continuesSequence(char byte) {
     return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
-bool isAscii(std::string_view text) {
+// A continuation byte has its top bit set and the next one clear: one bit a continuation
+// byte, moved to the bottom of its byte, then the bytes summed.
+std::size_t continuationsIn(std::uint64_t word) {
     constexpr std::uint64_t tops = 0x8080808080808080ULL;
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
+    const std::uint64_t marks = (word & tops & ~(word << 1)) >> 7;
+    return static_cast<std::size_t>((marks * 0x0101010101010101ULL) >> 56);
+}
+
+// The continuation bytes of the whole words of data[i, size), eight bytes at a time; `i` is
+// left at the first byte of the tail shorter than a word.
+std::size_t wordContinuations(const char* data, std::size_t size, std::size_t& i) {
+    std::size_t continuations = 0;
+    for (; i + 8 <= size; i += 8) {
         std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + i, 8);
-        if ((word & tops) != 0) {
-            return false;
+        std::memcpy(&word, data + i, 8);
+        continuations += continuationsIn(word);
+    }
+    return continuations;
+}
+
+std::size_t tailContinuations(std::string_view tail) {
+    std::size_t continuations = 0;
+    for (const char byte : tail) {
+        continuations += continuesSequence(byte) ? 1 : 0;
+    }
+    return continuations;
+}
+
+// The characters of text[start, end). Most items are shorter than a word: their bytes are
+// read in the word that ends where they end, the bytes before them shifted out, when the
+// text holds eight bytes up to there (the line before an item does), so that a short item
+// is counted without a loop over its bytes.
+std::size_t characterCountAt(std::string_view text, std::size_t start) {
+    std::size_t i = start;
+    const std::size_t end = text.size();
+    std::size_t continuations = wordContinuations(text.data(), end, i);
+    const std::size_t rest = end - i;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (rest > 0 && end >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + end - 8, 8);
+            // The first bytes of a word are its low ones: keep the top `rest` bytes.
+            word >>= 8 * (8 - rest);
+            return end - start - continuations - continuationsIn(word);
         }
     }
-    for (; i < text.size(); ++i) {
-        if (static_cast<unsigned char>(text[i]) >= 0x80) {
-            return false;
-        }
-    }
-    return true;
+    return end - start - continuations - tailContinuations(text.substr(i));
 }
 
 } // namespace
 
 std::size_t characterCount(std::string_view text) {
-    // Eight bytes at a time: a continuation byte has its top bit set and the next one clear.
-    constexpr std::uint64_t tops = 0x8080808080808080ULL;
-    std::size_t continuations = 0;
     std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + i, 8);
-        // One bit a continuation byte, moved to the bottom of its byte, then the bytes summed.
-        const std::uint64_t marks = (word & tops & ~(word << 1)) >> 7;
-        continuations += static_cast<std::size_t>((marks * 0x0101010101010101ULL) >> 56);
-    }
-    for (; i < text.size(); ++i) {
-        continuations += continuesSequence(text[i]) ? 1 : 0;
-    }
-    return text.size() - continuations;
+    const std::size_t continuations = wordContinuations(text.data(), text.size(), i);
+    return text.size() - continuations - tailContinuations(text.substr(i));
 }
 
 std::string_view firstCharacters(std::string_view text, std::size_t count) {
@@ -67,11 +89,17 @@ std::string_view firstCharacters(std::string_view text, std::size_t count) {
     return text;
 }
 
-void fitTail(std::string& text, std::size_t start, std::size_t width, TAlignment alignment) {
-    const std::string_view item = std::string_view(text).substr(start);
-    const std::size_t length = characterCount(item);
+namespace {
+
+// Fits the item at the end of `text`, of `length` characters, as fitTail does; `ascii` when
+// its bytes are its characters.
+void fitMeasured(std::string& text, std::size_t start, std::size_t length, bool ascii,
+                 std::size_t width, TAlignment alignment) {
+    const std::size_t itemBytes = text.size() - start;
     if (length >= width) {
-        text.resize(start + firstCharacters(item, width).size());
+        text.resize(
+            start +
+            (ascii ? width : firstCharacters(std::string_view(text).substr(start), width).size()));
         return;
     }
     const std::size_t blanks = width - length;
@@ -86,14 +114,23 @@ void fitTail(std::string& text, std::size_t start, std::size_t width, TAlignment
         before = blanks / 2;
         break;
     }
-    const std::size_t itemBytes = item.size();
-    text.resize(start + itemBytes + blanks);
-    char* column = text.data() + start;
+    text.append(blanks, ' ');
     if (before > 0) {
+        // The blanks after the item stay blanks once it has moved right.
+        char* column = text.data() + start;
         std::memmove(column + before, column, itemBytes);
         std::memset(column, ' ', before);
     }
-    std::memset(column + before + itemBytes, ' ', blanks - before);
+}
+
+} // namespace
+
+void fitTail(std::string& text, std::size_t start, std::size_t width, TAlignment alignment) {
+    fitMeasured(text, start, characterCountAt(text, start), false, width, alignment);
+}
+
+void fitAsciiTail(std::string& text, std::size_t start, std::size_t width, TAlignment alignment) {
+    fitMeasured(text, start, text.size() - start, true, width, alignment);
 }
 
 void appendFitted(std::string& out, std::string_view item, std::size_t width,

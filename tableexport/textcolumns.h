@@ -26,6 +26,8 @@ void appendFitted(std::string& out, std::string_view item, std::size_t width, TA
 // Fits the end of `text`, from byte `start` on, to `width` characters as appendFitted does:
 // for an item made in place at the end of a line.
 void fitTail(std::string& text, std::size_t start, std::size_t width, TAlignment alignment);
+// As fitTail, for an item of plain ASCII: its bytes are its characters, and are not read.
+void fitAsciiTail(std::string& text, std::size_t start, std::size_t width, TAlignment alignment);
 
 // Appends `value` right-aligned in a column of `width`: blanks before it when it is
 // shorter, the whole value with no blank (pushing the rest of the line) when it is not.

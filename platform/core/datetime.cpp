@@ -347,6 +347,21 @@ DateTimeFormat::DateTimeFormat(std::string_view pattern, const FormatSettings& s
     compile(pattern, 0);
     fixed_[0] = fixedLayout(false);
     fixed_[1] = fixedLayout(true);
+    asciiOnly_ = tokensAreAscii();
+}
+
+bool DateTimeFormat::tokensAreAscii() const {
+    return std::all_of(tokens_.begin(), tokens_.end(), [](const Token& token) {
+        switch (token.kind) {
+        case Kind::ShortDayName:
+        case Kind::LongDayName:
+        case Kind::ShortMonthName:
+        case Kind::LongMonthName:
+            return false;
+        default:
+            return isAscii(token.text) && isAscii(token.alternative);
+        }
+    });
 }
 
 std::uint8_t DateTimeFormat::slotField(Kind kind) {
@@ -364,9 +379,9 @@ std::uint8_t DateTimeFormat::slotField(Kind kind) {
     case Kind::Second:
         return 5;
     case Kind::TwoDigitYear:
-        return 6;
+        return 7; // the year's last pair
     default:
-        return 7;
+        return 6; // the year's four digits, its first pair then its last
     }
 }
 
@@ -408,29 +423,37 @@ DateTimeFormat::FixedLayout DateTimeFormat::fixedLayout(bool midnight) const {
 
 bool DateTimeFormat::appendFixed(std::string& out, const DateTime& v) const {
     const FixedLayout& layout = fixed_[isMidnight(v) ? 1 : 0];
-    if (!layout.usable || v.year < 0 || v.year > 9999 || v.day < 0 || v.day > 99 || v.month < 0 ||
-        v.month > 99 || v.hour < 0 || v.hour > 99 || v.minute < 0 || v.minute > 99 ||
-        v.second < 0 || v.second > 99) {
+    const auto outside = [](int value, unsigned limit) {
+        return static_cast<unsigned>(value) > limit; // a negative value too
+    };
+    if (!layout.usable || outside(v.year, 9999) || outside(v.day, 99) || outside(v.month, 99) ||
+        outside(v.hour, 99) || outside(v.minute, 99) || outside(v.second, 99)) {
         return false;
     }
-    // Indexed by Slot::field.
-    const int fields[] = {v.day,    v.month,  v.hour,       v.hour % 12 == 0 ? 12 : v.hour % 12,
-                          v.minute, v.second, v.year % 100, v.year};
     static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930"
                                     "31323334353637383940414243444546474849505152535455565758596061"
                                     "62636465666768697071727374757677787980818283848586878889909192"
                                     "93949596979899";
+    // Every number a slot can show, indexed by Slot::field, each below 100: the year's four
+    // digits are its two pairs in a row.
+    const auto hour = static_cast<unsigned>(v.hour);
+    const auto year = static_cast<unsigned>(v.year);
+    const unsigned numbers[] = {static_cast<unsigned>(v.day),
+                                static_cast<unsigned>(v.month),
+                                hour,
+                                hour % 12 == 0 ? 12 : hour % 12,
+                                static_cast<unsigned>(v.minute),
+                                static_cast<unsigned>(v.second),
+                                year / 100,
+                                year % 100};
     const std::size_t start = out.size();
     out += layout.text;
     char* text = out.data() + start;
     for (const Slot& slot : layout.slots) {
-        const int value = fields[slot.field];
-        char* at = text + slot.position;
+        std::memcpy(text + slot.position, pairs + 2 * numbers[slot.field], 2);
         if (slot.width == 4) {
-            std::memcpy(at, pairs + 2 * (value / 100), 2);
-            at += 2;
+            std::memcpy(text + slot.position + 2, pairs + 2 * numbers[slot.field + 1], 2);
         }
-        std::memcpy(at, pairs + 2 * (value % 100), 2);
     }
     return true;
 }

@@ -66,6 +66,10 @@ public:
     // Appends the value as formatDateTime(pattern, value, settings) gives it.
     void append(std::string& out, const DateTime& value) const;
 
+    // True when every text the format writes is plain ASCII: numbers and ASCII separators,
+    // no day or month name.
+    bool writesAsciiOnly() const { return asciiOnly_; }
+
 private:
     enum class Kind : std::uint8_t {
         Text,
@@ -95,7 +99,7 @@ private:
     // with their leading zeros ("dd/mm/yyyy", "hh:nn:ss") gives, one for times of day other
     // than midnight and one for midnight (they differ for "c").
     struct Slot {
-        std::uint8_t field; // day, month, hour, 12-hour, minute, second, 2-digit year, year
+        std::uint8_t field; // day, month, hour, 12-hour, minute, second, year (four), year (two)
         std::uint8_t position;
         std::uint8_t width;
     };
@@ -110,10 +114,12 @@ private:
     FixedLayout fixedLayout(bool midnight) const;
     static std::uint8_t slotField(Kind kind);
     bool appendFixed(std::string& out, const DateTime& value) const;
+    bool tokensAreAscii() const;
 
     const FormatSettings* settings_;
     std::vector<Token> tokens_;
     FixedLayout fixed_[2]; // [0] a time of day, [1] midnight
+    bool asciiOnly_ = false;
 };
 
 // The short date and the long time joined by a blank; the time is left out at 00:00:00.

@@ -2,6 +2,8 @@
 #include "platform/core/text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace qb {
 
@@ -32,6 +34,25 @@ int compareIgnoringAsciiCase(std::string_view a, std::string_view b) {
         }
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool isAscii(std::string_view text) {
+    // Eight bytes at a time: a long name or line is checked without a test per byte.
+    constexpr std::uint64_t tops = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, 8);
+        if ((word & tops) != 0) {
+            return false;
+        }
+    }
+    for (; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string_view trimBlanks(std::string_view text) {

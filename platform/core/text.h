@@ -27,6 +27,9 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
 // case; bytes compare unsigned.
 int compareIgnoringAsciiCase(std::string_view a, std::string_view b);
 
+// True when every byte of `text` is below 128: its bytes are its characters in every page.
+bool isAscii(std::string_view text);
+
 // `text` without the blanks (spaces and tabs) at its two ends.
 std::string_view trimBlanks(std::string_view text);
 

@@ -2,11 +2,13 @@
 #include "platform/db/codepage.h"
 
 #include "platform/core/errors.h"
+#include "platform/core/text.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iconv.h>
 #include <map>
 #include <mutex>
@@ -338,22 +340,24 @@ void TextDecoder::append(std::string& out, std::string_view bytes) const {
         appendDoubleByte(out, bytes);
         return;
     }
+    if (asciiKept_ && isAscii(bytes)) {
+        out.append(bytes);
+        return;
+    }
+    // Every byte's character is copied whole from its entry into a text on the stack, then
+    // appended in one piece: no call per character.
+    constexpr std::size_t chunk = 256;
+    char text[chunk * sizeof(Entry::bytes)];
     std::size_t i = 0;
     while (i < bytes.size()) {
-        if (asciiKept_) {
-            std::size_t run = i;
-            while (run < bytes.size() && static_cast<unsigned char>(bytes[run]) < 0x80) {
-                ++run;
-            }
-            out.append(bytes.data() + i, run - i);
-            if (run == bytes.size()) {
-                return;
-            }
-            i = run;
+        const std::size_t end = std::min(bytes.size(), i + chunk);
+        char* at = text;
+        for (; i < end; ++i) {
+            const Entry& entry = entries_[static_cast<unsigned char>(bytes[i])];
+            std::memcpy(at, entry.bytes, sizeof entry.bytes);
+            at += entry.length;
         }
-        const Entry& entry = entries_[static_cast<unsigned char>(bytes[i])];
-        out.append(entry.bytes, entry.length);
-        ++i;
+        out.append(text, static_cast<std::size_t>(at - text));
     }
 }
 

@@ -109,7 +109,7 @@ private:
         char bytes[4] = {};
     };
     const CodePage* page_;
-    bool asciiKept_ = true; // bytes below 0x80 are themselves: ASCII runs are copied whole
+    bool asciiKept_ = true; // bytes below 0x80 are themselves: an ASCII text is copied whole
     std::array<Entry, 256> entries_;
 };
 

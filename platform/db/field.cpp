@@ -43,6 +43,11 @@ void TField::appendDisplayText(std::string& out) const {
     qb::appendDisplayText(out, column_, record, context);
 }
 
+bool TField::displayTextsAreAscii() const {
+    table_.reader(); // a closed table has no formats
+    return qb::displayTextsAreAscii(column_, table_.displayFormats());
+}
+
 std::string TField::asString() const {
     if (column_.type == ParadoxType::Memo) {
         std::string out;

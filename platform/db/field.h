@@ -45,6 +45,9 @@ public:
     // The value as text for display (empty for NULL), at most 255 characters.
     std::string displayText() const;
     void appendDisplayText(std::string& out) const;
+    // True when every display text of the field is plain ASCII, whatever its value; only
+    // while the table is open.
+    bool displayTextsAreAscii() const;
     // Text and memo values as text (UTF-8, like the display text); other types give
     // their display text.
     std::string asString() const;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/db/numberformat.h"
 
+#include "platform/core/text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -26,7 +28,9 @@ void trim(DecimalNumber& number) {
     while (number.digits[last - 1] == '0') {
         --last;
     }
-    std::memmove(number.digits, number.digits + first, static_cast<std::size_t>(last - first));
+    if (first > 0) { // most digits start with a significant one: nothing to move
+        std::memmove(number.digits, number.digits + first, static_cast<std::size_t>(last - first));
+    }
     number.count = last - first;
     number.exponent -= first;
 }
@@ -61,15 +65,15 @@ void keepDigits(DecimalNumber& number, int keep) {
     trim(number);
 }
 
-// The decimal digits of `value` in scientific notation: the shortest that read back as the
-// value (precision < 0), or correctly rounded to `precision` significant digits.
-DecimalNumber scientificDigits(double value, int precision) {
+// Sets `number` to the decimal digits of `value` in scientific notation: the shortest that read
+// back as the value (precision < 0), or correctly rounded to `precision` significant digits.
+void scientificDigits(double value, int precision, DecimalNumber& number) {
     char text[48];
     const auto result = precision < 0 ? std::to_chars(text, text + sizeof text - 1, value,
                                                       std::chars_format::scientific)
                                       : std::to_chars(text, text + sizeof text - 1, value,
                                                       std::chars_format::scientific, precision - 1);
-    DecimalNumber number;
+    number = DecimalNumber{};
     const char* p = text;
     if (*p == '-') {
         number.negative = true;
@@ -90,7 +94,6 @@ DecimalNumber scientificDigits(double value, int precision) {
     }
     number.exponent = exponent + 1;
     trim(number);
-    return number;
 }
 
 // A number's text made on the stack and appended in one piece. It holds the longest text
@@ -112,19 +115,33 @@ public:
     }
     void appendTo(std::string& out) const { out.append(text_, length_); }
 
+    // What may stand around a number in the same text (a currency symbol and its sign).
+    static constexpr std::size_t roomAround = 64;
+    void put(std::string_view text) {
+        std::memcpy(text_ + length_, text.data(), text.size());
+        length_ += text.size();
+    }
+
 private:
-    char text_[160];
+    char text_[160 + roomAround];
     std::size_t length_ = 0;
 };
 
 // The whole part, at least one digit, with a thousand separator unless it is '\0'.
 void putWholePart(NumberText& out, const DecimalNumber& number, char thousandSeparator) {
     const int length = number.exponent > 0 ? number.exponent : 1;
+    // Counted down to the next separator: the first group has the digits left over by the
+    // groups of three.
+    int groupLeft = (length - 1) % 3 + 1;
     for (int i = 0; i < length; ++i) {
-        if (thousandSeparator != '\0' && i > 0 && (length - i) % 3 == 0) {
-            out.put(thousandSeparator);
+        if (groupLeft == 0) {
+            if (thousandSeparator != '\0') {
+                out.put(thousandSeparator);
+            }
+            groupLeft = 3;
         }
         out.put(i < number.count && number.exponent > 0 ? number.digits[i] : '0');
+        --groupLeft;
     }
 }
 
@@ -167,32 +184,33 @@ bool exactDecimal(double value, DecimalNumber& number) {
 } // namespace
 
 DecimalNumber decimalFromDouble(double value, int precision) {
+    // One number, filled in place and returned without a copy: a copy read back right after
+    // its digits were written one by one stalls on every value of a column.
+    DecimalNumber number;
     precision = std::clamp(precision, 1, 17);
     if (value == 0.0 || !std::isfinite(value)) {
-        return {};
+        return number;
     }
     // The shortest digits that read back as the value are its correct rounding to any
     // precision of 15 digits or fewer (15-digit decimals lie further apart than doubles),
     // except when the digits past the precision are a lone 5: the exact binary value then
     // decides the side, and the slower correctly rounded conversion is asked.
-    if (precision == displayPrecision) {
-        DecimalNumber exact;
-        if (exactDecimal(value, exact)) {
-            return exact;
-        }
+    if (precision == displayPrecision && exactDecimal(value, number)) {
+        return number;
     }
-    DecimalNumber shortest = scientificDigits(value, -1);
+    scientificDigits(value, -1, number);
     if (precision <= 15) {
-        if (shortest.count <= precision) {
-            return shortest;
+        if (number.count <= precision) {
+            return number;
         }
-        const bool loneFive = shortest.count == precision + 1 && shortest.digits[precision] == '5';
+        const bool loneFive = number.count == precision + 1 && number.digits[precision] == '5';
         if (!loneFive) {
-            keepDigits(shortest, precision);
-            return shortest;
+            keepDigits(number, precision);
+            return number;
         }
     }
-    return scientificDigits(value, precision);
+    scientificDigits(value, precision, number);
+    return number;
 }
 
 DecimalNumber decimalFromDigits(bool negative, std::string_view digits, int decimals) {
@@ -230,7 +248,12 @@ void appendGeneral(std::string& out, const DecimalNumber& input, int precision,
                    char decimalSeparator) {
     // No number has more digits than its capacity, so no wider precision changes a text.
     precision = std::clamp(precision, 1, DecimalNumber::capacity);
-    const DecimalNumber number = roundToSignificant(input, precision);
+    // Most numbers have their digits already: no copy to round.
+    DecimalNumber rounded;
+    if (input.count > precision) {
+        rounded = roundToSignificant(input, precision);
+    }
+    const DecimalNumber& number = input.count > precision ? rounded : input;
     if (number.count == 0) {
         out += '0';
         return;
@@ -311,26 +334,47 @@ CurrencyFormat::CurrencyFormat(const FormatSettings& s)
     };
     positive_ = layOut(positiveLayouts[std::clamp(s.currencyFormat, 0, 3)]);
     negative_ = layOut(negativeLayouts[std::clamp(s.negCurrFormat, 0, 15)]);
+    const auto asciiByte = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    asciiOnly_ = isAscii(positive_.before) && isAscii(positive_.after) &&
+                 isAscii(negative_.before) && isAscii(negative_.after) &&
+                 asciiByte(decimalSeparator_) && asciiByte(thousandSeparator_);
 }
 
 void CurrencyFormat::append(std::string& out, const DecimalNumber& input) const {
-    const DecimalNumber rounded =
-        roundToDecimals(roundToSignificant(input, displayPrecision), decimals_);
+    // Most amounts have no more digits than the layout shows: no copy to round.
+    const bool exact = input.count <= displayPrecision && input.count <= input.exponent + decimals_;
+    DecimalNumber roundedCopy;
+    if (!exact) {
+        roundedCopy = roundToDecimals(roundToSignificant(input, displayPrecision), decimals_);
+    }
+    const DecimalNumber& rounded = exact ? input : roundedCopy;
     if (rounded.exponent > displayPrecision) {
         // Too large for the fixed layout: the class library falls back to the general format.
         appendGeneral(out, rounded, displayPrecision, decimalSeparator_);
         return;
     }
     const Layout& layout = rounded.negative && rounded.count > 0 ? negative_ : positive_;
+    // The symbol and sign are put with the amount, and the whole appended once; an
+    // unusually long symbol is appended on its own.
+    const bool together = layout.before.size() + layout.after.size() <= NumberText::roomAround;
     NumberText amount;
+    if (together) {
+        amount.put(layout.before);
+    } else {
+        out += layout.before;
+    }
     putWholePart(amount, rounded, thousandSeparator_);
     if (decimals_ > 0) {
         amount.put(decimalSeparator_);
         putFraction(amount, rounded, decimals_);
     }
-    out += layout.before;
-    amount.appendTo(out);
-    out += layout.after;
+    if (together) {
+        amount.put(layout.after);
+        amount.appendTo(out);
+    } else {
+        amount.appendTo(out);
+        out += layout.after;
+    }
 }
 
 void CurrencyFormat::append(std::string& out, double value) const {

@@ -58,6 +58,9 @@ public:
     void append(std::string& out, const DecimalNumber& number) const;
     void append(std::string& out, double value) const;
 
+    // True when every amount's text is plain ASCII: symbol and separators.
+    bool writesAsciiOnly() const { return asciiOnly_; }
+
 private:
     struct Layout {
         std::string before; // what stands before the amount: symbol, sign, bracket, blank
@@ -68,6 +71,7 @@ private:
     int decimals_;
     char decimalSeparator_;
     char thousandSeparator_;
+    bool asciiOnly_;
 };
 
 std::string formatCurrency(const DecimalNumber& number, const FormatSettings& settings);

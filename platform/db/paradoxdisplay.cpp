@@ -27,6 +27,20 @@ void appendInvalid(std::string& out) {
     out += invalidValueText;
 }
 
+// Kept out of the display text's dispatch: its digits and decimal number would take their
+// room on the stack at every value of every other type.
+[[gnu::noinline]] void appendBcd(std::string& out, const ParadoxField& field,
+                                 const unsigned char* p, const DisplayFormats& formats) {
+    const BcdValue v = decodeBcd(p);
+    if (v.state == ValueState::Value) {
+        const DecimalNumber number = decimalFromDigits(
+            v.negative, std::string_view(v.digits, sizeof v.digits), field.sizeByte);
+        appendGeneral(out, number, displayPrecision, formats.decimalSeparator);
+    } else if (v.state == ValueState::Invalid) {
+        appendInvalid(out);
+    }
+}
+
 } // namespace
 
 DisplayFormats::DisplayFormats(const FormatSettings& settings)
@@ -120,17 +134,9 @@ void appendDisplayText(std::string& out, const ParadoxField& field, const unsign
         }
         return;
     }
-    case ParadoxType::Bcd: {
-        const BcdValue v = decodeBcd(p);
-        if (v.state == ValueState::Value) {
-            const DecimalNumber number = decimalFromDigits(
-                v.negative, std::string_view(v.digits, sizeof v.digits), field.sizeByte);
-            appendGeneral(out, number, displayPrecision, formats.decimalSeparator);
-        } else if (v.state == ValueState::Invalid) {
-            appendInvalid(out);
-        }
+    case ParadoxType::Bcd:
+        appendBcd(out, field, p, formats);
         return;
-    }
     case ParadoxType::Logical: {
         const LogicalValue v = decodeLogical(p);
         if (v.state == ValueState::Value) {
@@ -179,6 +185,30 @@ void appendDisplayText(std::string& out, const ParadoxField& field, const unsign
             out += ')';
         }
         return;
+    }
+}
+
+bool displayTextsAreAscii(const ParadoxField& field, const DisplayFormats& formats) {
+    const bool asciiSeparator = static_cast<unsigned char>(formats.decimalSeparator) < 0x80;
+    switch (field.type) {
+    case ParadoxType::Short:
+    case ParadoxType::Long:
+    case ParadoxType::AutoInc:
+    case ParadoxType::Logical:
+        return true;
+    case ParadoxType::Number:
+    case ParadoxType::Bcd:
+        return asciiSeparator;
+    case ParadoxType::Currency:
+        return formats.currency.writesAsciiOnly();
+    case ParadoxType::Date:
+        return formats.shortDate.writesAsciiOnly();
+    case ParadoxType::Time:
+        return formats.longTime.writesAsciiOnly();
+    case ParadoxType::Timestamp:
+        return formats.dateTime.writesAsciiOnly();
+    default:
+        return false;
     }
 }
 

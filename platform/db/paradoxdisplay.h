@@ -58,4 +58,9 @@ bool isNullValue(const ParadoxField& field, const unsigned char* record);
 void appendDisplayText(std::string& out, const ParadoxField& field, const unsigned char* record,
                        const DisplayContext& context);
 
+// True when every display text of the field is plain ASCII, whatever its value: numbers and
+// booleans under an ASCII decimal separator, amounts under an ASCII symbol, dates and times
+// of formats without names. Texts and the rest may hold other characters.
+bool displayTextsAreAscii(const ParadoxField& field, const DisplayFormats& formats);
+
 } // namespace qb

@@ -9,7 +9,7 @@ namespace qb {
 
 namespace {
 
-constexpr std::int64_t unixEpochDay = 719163; // 1970-01-01
+using paradoxdays::unixEpochDay;
 
 std::uint32_t be32(const unsigned char* p) {
     return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
@@ -162,8 +162,8 @@ std::string_view alphaBytes(const unsigned char* p, std::size_t width) {
     return {reinterpret_cast<const char*>(p), length};
 }
 
-CivilDate civilFromParadoxDay(std::int32_t day) {
-    return civilFromDays(std::int64_t{day} - unixEpochDay);
+CivilDate paradoxdays::farCivilDate(std::int64_t daysSince1970) {
+    return civilFromDays(daysSince1970);
 }
 
 std::int32_t paradoxDayFromCivil(int year, int month, int day) {

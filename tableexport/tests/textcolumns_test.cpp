@@ -50,6 +50,33 @@ TEST(Fitting, CountsCharactersAtEveryLengthAndPlace) {
     EXPECT_EQ(characterCount(""), 0u);
 }
 
+// An item at the end of a line is counted in the word that ends with it: the line's own
+// characters before it, wide ones too, never count for it.
+TEST(Fitting, FitsAnItemAtTheEndOfALineWhateverPrecedesIt) {
+    for (std::size_t before = 0; before <= 10; ++before) {
+        for (std::size_t length = 1; length <= 10; ++length) {
+            for (std::size_t at = 0; at < length; ++at) {
+                // Plain letters, then a three-byte character and two-byte ones.
+                std::string line(before / 2, 'x');
+                line += before % 2 ? "€" : "";
+                for (std::size_t i = 0; i < before / 2; ++i) {
+                    line += "é";
+                }
+                std::string item(at, 'a');
+                item += "é";
+                item += std::string(length - at - 1, 'z');
+                std::string padded = line + item;
+                fitTail(padded, line.size(), length + 2, taRightJustify);
+                EXPECT_EQ(padded, line + "  " + item) << line << "|" << item;
+                std::string cut = line + item;
+                fitTail(cut, line.size(), length - 1, taLeftJustify);
+                EXPECT_EQ(cut, line + std::string(firstCharacters(item, length - 1)))
+                    << line << "|" << item;
+            }
+        }
+    }
+}
+
 TEST(Fitting, RightAlignsWithoutEverCutting) {
     std::string out;
     appendRightAligned(out, "Num", 4);

@@ -77,6 +77,8 @@ TEST(DateTime, FormatsWithThePatternLetters) {
         {"\"d/m\" d", thursday, &fr, "d/m 5"},
         {"'open", thursday, &fr, "open"},
         {"yyyy", DateTime{26, 1, 1}, &fr, "0026"},
+        // Numbers with their leading zeros are written in place: each in its own slot.
+        {"mm/dd yy-yyyy ss:nn:hh", DateTime{1907, 11, 4, 23, 8, 59}, &fr, "11/04 07-1907 59:08:23"},
         {"x-y", thursday, &fr, "x-26"},
     };
     for (const auto& c : cases) {

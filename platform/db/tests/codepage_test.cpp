@@ -74,6 +74,13 @@ TEST(CodePages, AnsiAndOemFollowTheOemSetting) {
 }
 
 TEST(CodePages, TablesKeepEveryCharacterOfTheirPage) {
+    const auto repeated = [](std::string_view piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i) {
+            text += piece;
+        }
+        return text;
+    };
     struct Case {
         int page;
         std::string bytes;
@@ -93,6 +100,8 @@ TEST(CodePages, TablesKeepEveryCharacterOfTheirPage) {
         {936, "a\xD6", "a\uFFFD"},
         {936, "\xD6!", "\uFFFD!"},
         {936, "\x81\xFF\xD6\xD0", "\uFFFD中"},
+        // A memo's text is decoded piece by piece: characters on every side of the joins.
+        {850, repeated("\x82t\x85", 300), repeated("étà", 300)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);

@@ -47,11 +47,16 @@ TEST(NumberFormat, DecimalDigitsRoundHalfAwayFromZero) {
 TEST(NumberFormat, CurrencyUsesTheSettings) {
     const FormatSettings french = FormatSettings::french();
     const std::vector<std::pair<double, std::string>> cases = {
-        {7320, "7 320,00 F"}, {-40, "-40,00 F"},
-        {13.002, "13,00 F"},  {0.005, "0,01 F"},
+        {7320, "7 320,00 F"},
+        {-40, "-40,00 F"},
+        {13.002, "13,00 F"},
+        {0.005, "0,01 F"},
         {2.675, "2,68 F"}, // 15 digits first, as the class library rounds: not 2,67
-        {-0.001, "0,00 F"},   {1234567.891, "1 234 567,89 F"},
+        {-0.001, "0,00 F"},
+        {1234567.891, "1 234 567,89 F"},
         {1e16, "1E16"},
+        {12345678, "12 345 678,00 F"},
+        {-123456, "-123 456,00 F"},
     };
     for (const auto& [value, text] : cases) {
         EXPECT_EQ(formatCurrency(value, french), text) << value;
@@ -78,6 +83,11 @@ TEST(NumberFormat, CurrencyLayoutsPlaceSymbolAndSign) {
     s.thousandSeparator = '.';
     s.currencyString = "€";
     EXPECT_EQ(formatCurrency(1234567.5, s), "1.234.568 €");
+    // A symbol too long to stand in the amount's own text is written around it all the same.
+    s.currencyString = std::string(70, 'E');
+    s.negCurrFormat = 14; // "($ 1)"
+    EXPECT_EQ(formatCurrency(-2.5, s), "(" + s.currencyString + " 3)");
+    EXPECT_EQ(formatCurrency(2.5, s), "3 " + s.currencyString);
 }
 
 } // namespace

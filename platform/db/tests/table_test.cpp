@@ -3,6 +3,7 @@
 // cursor, opening and its errors, alias and file name resolution, companions and code pages.
 #include "testsupport.h"
 
+#include "platform/core/text.h"
 #include "platform/db/aliases.h"
 #include "platform/db/codepage.h"
 #include "platform/db/dberrors.h"
@@ -128,6 +129,56 @@ TEST_F(EveryType, DisplayTextsUseTheFormatSettings) {
         EXPECT_TRUE(table.field(i).isNull()) << table.field(i).fieldName();
     }
     EXPECT_EQ(displayTexts(), std::vector<std::string>(everyTypeColumns().size(), ""));
+}
+
+// A column said to be ASCII is fitted to its width by bytes: the claim must hold for every
+// value under those settings, while texts, amounts and names are never claimed.
+TEST_F(EveryType, DisplayTextsAreAsciiOnlyWhereNoValueCanBeOtherwise) {
+    struct Case {
+        const char* change;
+        void (*apply)(FormatSettings&);
+        std::string expected; // one mark a field, "a" for ASCII
+    };
+    const Case cases[] = {
+        {"french", [](FormatSettings&) {}, "-aaaaaaaaaa------"},
+        {"month names", [](FormatSettings& s) { s.shortDateFormat = "dd mmm yyyy"; },
+         "-aaaaaaa-a-------"},
+        {"an accented morning",
+         [](FormatSettings& s) {
+             s.longTimeFormat = "hh:nn ampm";
+             s.timeAMString = "matinée";
+         },
+         "-aaaaaaaa--------"},
+        {"a quoted accent", [](FormatSettings& s) { s.shortDateFormat = "dd'è'mm"; },
+         "-aaaaaaa-a-------"},
+        {"a date separator byte", [](FormatSettings& s) { s.dateSeparator = '\xA7'; },
+         "-aaaaaaa-a-------"},
+        {"a euro", [](FormatSettings& s) { s.currencyString = "€"; }, "-aaaa-aaaaa------"},
+        {"a thousand separator byte", [](FormatSettings& s) { s.thousandSeparator = '\xA0'; },
+         "-aaaa-aaaaa------"},
+        {"a decimal separator byte", [](FormatSettings& s) { s.decimalSeparator = '\xB7'; },
+         "-aaa---aaaa------"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        FormatSettings changed = FormatSettings::french();
+        c.apply(changed);
+        table.setFormatSettings(&changed);
+        std::string marks;
+        for (int i = 0; i < table.fieldCount(); ++i) {
+            marks += table.field(i).displayTextsAreAscii() ? 'a' : '-';
+        }
+        EXPECT_EQ(marks, c.expected);
+        for (table.first(); !table.eof(); table.next()) {
+            for (int i = 0; i < table.fieldCount(); ++i) {
+                if (marks[static_cast<std::size_t>(i)] == 'a') {
+                    EXPECT_TRUE(isAscii(table.field(i).displayText()))
+                        << table.field(i).displayText();
+                }
+            }
+        }
+    }
+    table.setFormatSettings(&settings);
 }
 
 TEST_F(EveryType, LargeObjectsReadTheirStoredBytes) {
