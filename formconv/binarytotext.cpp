@@ -512,7 +512,12 @@ private:
             while (digits[length - 1] == '0') {
                 --length;
             }
-            out_.put(std::string_view(digits.data(), length));
+            // A byte at a time: through the writer's short copy the compiler takes this small
+            // array for one it may read past (a false -Warray-bounds under the thread
+            // sanitizer's build).
+            for (std::size_t i = 0; i < length; ++i) {
+                out_.put(digits[i]);
+            }
         }
         out_.put('c');
     }
