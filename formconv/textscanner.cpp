@@ -4,6 +4,7 @@
 #include "formconv/formerrors.h"
 #include "platform/core/text.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <optional>
@@ -157,6 +158,7 @@ bool TextScanner::refill() {
         }
         end_ += got;
     }
+    prefetchNextSlice();
     sliceEnd_ = end_;
     if (end_ == kStreamBufferSize) {
         std::size_t lineEnd = kStreamBufferSize;
@@ -171,6 +173,18 @@ bool TextScanner::refill() {
     held_ = buffer_[sliceEnd_];
     buffer_[sliceEnd_] = 0;
     return buffer_[0] != 0;
+}
+
+// A text held in memory is copied into the buffer a slice at a time, and that copy waited on
+// memory for each slice. The next slice's bytes are asked for now, so that they arrive while
+// this slice is scanned.
+void TextScanner::prefetchNextSlice() const {
+    const std::string_view ahead = in_.heldBytes();
+    const std::size_t count = std::min(ahead.size(), kStreamBufferSize);
+    constexpr std::size_t kCacheLine = 64;
+    for (std::size_t at = 0; at < count; at += kCacheLine) {
+        __builtin_prefetch(ahead.data() + at);
+    }
 }
 
 unsigned char TextScanner::skipBlanks() {

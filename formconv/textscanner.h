@@ -108,6 +108,7 @@ private:
         return true;
     }
     bool refill();
+    void prefetchNextSlice() const;
     void scanString();
     std::size_t skipWhile(std::size_t from, const std::array<bool, 256>& accepted) const;
     // Where a run of a quoted piece that starts at `from` ends.
