@@ -6,7 +6,10 @@
 #include "platform/core/text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
+#include <numeric>
+#include <stdexcept>
 
 namespace qb::dircompare {
 
@@ -139,6 +142,10 @@ std::string Entry::line() const {
     return entryLine(name, size, stamp);
 }
 
+std::string EntryView::line() const {
+    return entryLine(name, size, stamp);
+}
+
 namespace {
 
 // The byte offset of the character `index` of a UTF-8 text (its size past the end).
@@ -220,65 +227,155 @@ int compareNames(std::string_view a, std::string_view b) {
 
 namespace {
 
-bool nameLess(const Entry& a, const Entry& b) {
-    return compareNames(a.name, b.name) < 0;
+// Sorts the entries by name, entries of the same name kept in the order given, through an
+// order of indices: a stable sort of the entries themselves would borrow room for half of a
+// side's entries.
+void sortByName(std::vector<Entry>& entries) {
+    std::vector<std::uint32_t> order(entries.size());
+    std::iota(order.begin(), order.end(), 0U);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const int byName = compareNames(entries[a].name, entries[b].name);
+        return byName != 0 ? byName < 0 : a < b;
+    });
+    // Place i takes the entry order[i]; each cycle of the permutation is walked once, a done
+    // place pointing at itself.
+    for (std::uint32_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start) {
+            continue;
+        }
+        Entry first = std::move(entries[start]);
+        std::uint32_t place = start;
+        while (order[place] != start) {
+            const std::uint32_t from = order[place];
+            entries[place] = std::move(entries[from]);
+            order[place] = place;
+            place = from;
+        }
+        entries[place] = std::move(first);
+        order[place] = place;
+    }
 }
 
 } // namespace
 
+EntryView EntryList::operator[](std::size_t index) const {
+    const std::size_t start = starts_[index];
+    const std::size_t end = index + 1 < starts_.size() ? starts_[index + 1] : names_.size();
+    return EntryView{std::string_view(names_).substr(start, end - start), sizes_[index],
+                     stamps_[index], contents_[index]};
+}
+
+void EntryList::clear() {
+    *this = EntryList();
+}
+
+void EntryList::reserve(std::size_t entries, std::size_t nameBytes) {
+    names_.reserve(nameBytes);
+    starts_.reserve(entries);
+    sizes_.reserve(entries);
+    stamps_.reserve(entries);
+    contents_.reserve(entries);
+}
+
+void EntryList::append(std::string_view name, std::uint64_t size, std::int32_t stamp,
+                       ContentCheck content) {
+    if (names_.size() + name.size() > UINT32_MAX) {
+        throw std::length_error("the names of one side exceed 4 GB");
+    }
+    starts_.push_back(static_cast<std::uint32_t>(names_.size()));
+    names_.append(name);
+    sizes_.push_back(size);
+    stamps_.push_back(stamp);
+    contents_.push_back(content);
+}
+
+std::size_t EntryList::lowerBound(std::string_view name) const {
+    std::size_t low = 0;
+    std::size_t high = size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (compareNames((*this)[middle].name, name) < 0) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
+}
+
 void EntryList::add(Entry entry) {
-    const auto place = std::lower_bound(entries_.begin(), entries_.end(), entry, nameLess);
-    if (place != entries_.end() && compareNames(place->name, entry.name) == 0) {
+    const std::size_t place = lowerBound(entry.name);
+    if (place < size() && compareNames((*this)[place].name, entry.name) == 0) {
         return;
     }
-    entries_.insert(place, std::move(entry));
+    if (names_.size() + entry.name.size() > UINT32_MAX) {
+        throw std::length_error("the names of one side exceed 4 GB");
+    }
+    const std::size_t start = place < size() ? starts_[place] : names_.size();
+    const auto shift = static_cast<std::uint32_t>(entry.name.size());
+    names_.insert(start, entry.name);
+    for (std::size_t i = place; i < starts_.size(); ++i) {
+        starts_[i] += shift;
+    }
+    const auto at = static_cast<std::ptrdiff_t>(place);
+    starts_.insert(starts_.begin() + at, static_cast<std::uint32_t>(start));
+    sizes_.insert(sizes_.begin() + at, entry.size);
+    stamps_.insert(stamps_.begin() + at, entry.stamp);
+    contents_.insert(contents_.begin() + at, entry.content);
 }
 
 void EntryList::addAll(std::vector<Entry> entries) {
-    std::stable_sort(entries.begin(), entries.end(), nameLess);
+    sortByName(entries);
     const auto sameName = [](const Entry& a, const Entry& b) { return a.name == b.name; };
     entries.erase(std::unique(entries.begin(), entries.end(), sameName), entries.end());
-    if (entries_.empty()) {
-        entries_ = std::move(entries);
-        return;
+    std::size_t nameBytes = names_.size();
+    for (const Entry& entry : entries) {
+        nameBytes += entry.name.size();
     }
-    std::vector<Entry> merged;
-    merged.reserve(entries_.size() + entries.size());
-    auto held = entries_.begin();
+    EntryList merged;
+    merged.reserve(size() + entries.size(), nameBytes);
+    const auto takeAdded = [&](Entry& entry) {
+        merged.append(entry.name, entry.size, entry.stamp, entry.content);
+        std::string().swap(entry.name); // each name goes as soon as it is copied
+    };
+    std::size_t held = 0;
     auto added = entries.begin();
-    while (held != entries_.end() && added != entries.end()) {
-        const int order = compareNames(held->name, added->name);
+    while (held < size() && added != entries.end()) {
+        const EntryView heldEntry = (*this)[held];
+        const int order = compareNames(heldEntry.name, added->name);
         if (order <= 0) {
             if (order == 0) {
                 ++added; // the entry already held wins, as add() does
             }
-            merged.push_back(std::move(*held++));
+            merged.append(heldEntry.name, heldEntry.size, heldEntry.stamp, heldEntry.content);
+            ++held;
         } else {
-            merged.push_back(std::move(*added++));
+            takeAdded(*added++);
         }
     }
-    std::move(held, entries_.end(), std::back_inserter(merged));
-    std::move(added, entries.end(), std::back_inserter(merged));
-    entries_ = std::move(merged);
+    for (; held < size(); ++held) {
+        const EntryView heldEntry = (*this)[held];
+        merged.append(heldEntry.name, heldEntry.size, heldEntry.stamp, heldEntry.content);
+    }
+    for (; added != entries.end(); ++added) {
+        takeAdded(*added);
+    }
+    *this = std::move(merged);
 }
 
 void EntryList::setContent(std::size_t index, ContentCheck content) {
-    if (index < entries_.size()) {
-        entries_[index].content = content;
+    if (index < contents_.size()) {
+        contents_[index] = content;
     }
 }
 
 void EntryList::clearContent() {
-    for (Entry& entry : entries_) {
-        entry.content = ContentCheck::NotChecked;
-    }
+    std::fill(contents_.begin(), contents_.end(), ContentCheck::NotChecked);
 }
 
 bool EntryList::contains(std::string_view name) const {
-    const auto place = std::lower_bound(
-        entries_.begin(), entries_.end(), name,
-        [](const Entry& e, std::string_view n) { return compareNames(e.name, n) < 0; });
-    return place != entries_.end() && place->name == name;
+    const std::size_t place = lowerBound(name);
+    return place < size() && (*this)[place].name == name;
 }
 
 } // namespace qb::dircompare

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,11 +30,23 @@ enum class ContentCheck : std::uint8_t {
 };
 
 // An entry holds what the file is; its line is made each time it is shown or printed, so a
-// side of 300,000 files does not hold 300,000 lines.
+// side of 300,000 files does not hold 300,000 lines. This is the entry as it is handed to a
+// list; the list keeps it packed and shows it back as an EntryView.
 struct Entry {
     std::string name;       // the file's name as stored, byte for byte
     std::uint64_t size = 0; // in bytes
     std::int32_t stamp = 0; // DOS packed modification time
+    ContentCheck content = ContentCheck::NotChecked;
+
+    std::string line() const;
+};
+
+// An entry of a list as the list holds it: its name is a view into the list's names, valid
+// until the list next changes.
+struct EntryView {
+    std::string_view name;
+    std::uint64_t size = 0;
+    std::int32_t stamp = 0;
     ContentCheck content = ContentCheck::NotChecked;
 
     std::string line() const;
@@ -63,15 +76,77 @@ int compareNames(std::string_view a, std::string_view b);
 
 // The entries of one side, kept sorted by compareNames; a name occurs at most once (a second
 // entry of the same name is ignored), which is what lets one merge pass pair two lists.
+// A side of 300,000 files is held in a few arrays: the names one after another in one text,
+// each entry's start in it, and the sizes, stamps and content checks side by side, with no
+// allocation of its own per entry.
 class EntryList {
 public:
-    bool empty() const { return entries_.empty(); }
-    std::size_t size() const { return entries_.size(); }
-    const Entry& operator[](std::size_t index) const { return entries_[index]; }
-    std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
-    std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+    class Iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = EntryView;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = EntryView;
 
-    void clear() { entries_.clear(); }
+        Iterator() = default;
+        Iterator(const EntryList* list, std::size_t index) : list_(list), index_(index) {}
+        EntryView operator*() const { return (*list_)[index_]; }
+        EntryView operator[](difference_type offset) const {
+            return (*list_)[index_ + static_cast<std::size_t>(offset)];
+        }
+        Iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++index_;
+            return before;
+        }
+        Iterator& operator--() {
+            --index_;
+            return *this;
+        }
+        Iterator operator--(int) {
+            Iterator before = *this;
+            --index_;
+            return before;
+        }
+        Iterator& operator+=(difference_type offset) {
+            index_ += static_cast<std::size_t>(offset);
+            return *this;
+        }
+        Iterator& operator-=(difference_type offset) {
+            index_ -= static_cast<std::size_t>(offset);
+            return *this;
+        }
+        friend Iterator operator+(Iterator it, difference_type offset) { return it += offset; }
+        friend Iterator operator+(difference_type offset, Iterator it) { return it += offset; }
+        friend Iterator operator-(Iterator it, difference_type offset) { return it -= offset; }
+        friend difference_type operator-(const Iterator& a, const Iterator& b) {
+            return static_cast<difference_type>(a.index_) - static_cast<difference_type>(b.index_);
+        }
+        friend bool operator==(const Iterator& a, const Iterator& b) {
+            return a.index_ == b.index_;
+        }
+        friend bool operator<(const Iterator& a, const Iterator& b) { return a.index_ < b.index_; }
+        friend bool operator>(const Iterator& a, const Iterator& b) { return b < a; }
+        friend bool operator<=(const Iterator& a, const Iterator& b) { return !(b < a); }
+        friend bool operator>=(const Iterator& a, const Iterator& b) { return !(a < b); }
+
+    private:
+        const EntryList* list_ = nullptr;
+        std::size_t index_ = 0;
+    };
+
+    bool empty() const { return sizes_.empty(); }
+    std::size_t size() const { return sizes_.size(); }
+    EntryView operator[](std::size_t index) const;
+    Iterator begin() const { return Iterator(this, 0); }
+    Iterator end() const { return Iterator(this, size()); }
+
+    void clear();
 
     // Puts one entry in its sorted place (a search and an insertion).
     void add(Entry entry);
@@ -89,7 +164,16 @@ public:
     bool contains(std::string_view name) const;
 
 private:
-    std::vector<Entry> entries_;
+    std::size_t lowerBound(std::string_view name) const;
+    void append(std::string_view name, std::uint64_t size, std::int32_t stamp,
+                ContentCheck content);
+    void reserve(std::size_t entries, std::size_t nameBytes);
+
+    std::string names_;                 // every name, one after another, in the list's order
+    std::vector<std::uint32_t> starts_; // where each name starts in names_
+    std::vector<std::uint64_t> sizes_;
+    std::vector<std::int32_t> stamps_;
+    std::vector<ContentCheck> contents_;
 };
 
 } // namespace qb::dircompare
