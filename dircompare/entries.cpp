@@ -225,51 +225,14 @@ int compareNames(std::string_view a, std::string_view b) {
     }
 }
 
-namespace {
-
-// Sorts the entries by name, entries of the same name kept in the order given, through an
-// order of indices: a stable sort of the entries themselves would borrow room for half of a
-// side's entries.
-void sortByName(std::vector<Entry>& entries) {
-    std::vector<std::uint32_t> order(entries.size());
-    std::iota(order.begin(), order.end(), 0U);
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const int byName = compareNames(entries[a].name, entries[b].name);
-        return byName != 0 ? byName < 0 : a < b;
-    });
-    // Place i takes the entry order[i]; each cycle of the permutation is walked once, a done
-    // place pointing at itself.
-    for (std::uint32_t start = 0; start < order.size(); ++start) {
-        if (order[start] == start) {
-            continue;
-        }
-        Entry first = std::move(entries[start]);
-        std::uint32_t place = start;
-        while (order[place] != start) {
-            const std::uint32_t from = order[place];
-            entries[place] = std::move(entries[from]);
-            order[place] = place;
-            place = from;
-        }
-        entries[place] = std::move(first);
-        order[place] = place;
-    }
-}
-
-} // namespace
-
-EntryView EntryList::operator[](std::size_t index) const {
+EntryView PackedEntries::operator[](std::size_t index) const {
     const std::size_t start = starts_[index];
     const std::size_t end = index + 1 < starts_.size() ? starts_[index + 1] : names_.size();
     return EntryView{std::string_view(names_).substr(start, end - start), sizes_[index],
                      stamps_[index], contents_[index]};
 }
 
-void EntryList::clear() {
-    *this = EntryList();
-}
-
-void EntryList::reserve(std::size_t entries, std::size_t nameBytes) {
+void PackedEntries::reserve(std::size_t entries, std::size_t nameBytes) {
     names_.reserve(nameBytes);
     starts_.reserve(entries);
     sizes_.reserve(entries);
@@ -277,11 +240,15 @@ void EntryList::reserve(std::size_t entries, std::size_t nameBytes) {
     contents_.reserve(entries);
 }
 
-void EntryList::append(std::string_view name, std::uint64_t size, std::int32_t stamp,
-                       ContentCheck content) {
-    if (names_.size() + name.size() > UINT32_MAX) {
+void PackedEntries::checkRoom(std::size_t moreNameBytes) const {
+    if (names_.size() + moreNameBytes > UINT32_MAX) {
         throw std::length_error("the names of one side exceed 4 GB");
     }
+}
+
+void PackedEntries::append(std::string_view name, std::uint64_t size, std::int32_t stamp,
+                           ContentCheck content) {
+    checkRoom(name.size());
     starts_.push_back(static_cast<std::uint32_t>(names_.size()));
     names_.append(name);
     sizes_.push_back(size);
@@ -289,12 +256,31 @@ void EntryList::append(std::string_view name, std::uint64_t size, std::int32_t s
     contents_.push_back(content);
 }
 
+void PackedEntries::insert(std::size_t index, const Entry& entry) {
+    checkRoom(entry.name.size());
+    const std::size_t start = index < size() ? starts_[index] : names_.size();
+    const auto shift = static_cast<std::uint32_t>(entry.name.size());
+    names_.insert(start, entry.name);
+    for (std::size_t i = index; i < starts_.size(); ++i) {
+        starts_[i] += shift;
+    }
+    const auto at = static_cast<std::ptrdiff_t>(index);
+    starts_.insert(starts_.begin() + at, static_cast<std::uint32_t>(start));
+    sizes_.insert(sizes_.begin() + at, entry.size);
+    stamps_.insert(stamps_.begin() + at, entry.stamp);
+    contents_.insert(contents_.begin() + at, entry.content);
+}
+
+void PackedEntries::clearContent() {
+    std::fill(contents_.begin(), contents_.end(), ContentCheck::NotChecked);
+}
+
 std::size_t EntryList::lowerBound(std::string_view name) const {
     std::size_t low = 0;
     std::size_t high = size();
     while (low < high) {
         const std::size_t middle = low + (high - low) / 2;
-        if (compareNames((*this)[middle].name, name) < 0) {
+        if (compareNames(entries_[middle].name, name) < 0) {
             low = middle + 1;
         } else {
             high = middle;
@@ -305,77 +291,82 @@ std::size_t EntryList::lowerBound(std::string_view name) const {
 
 void EntryList::add(Entry entry) {
     const std::size_t place = lowerBound(entry.name);
-    if (place < size() && compareNames((*this)[place].name, entry.name) == 0) {
+    if (place < size() && compareNames(entries_[place].name, entry.name) == 0) {
         return;
     }
-    if (names_.size() + entry.name.size() > UINT32_MAX) {
-        throw std::length_error("the names of one side exceed 4 GB");
-    }
-    const std::size_t start = place < size() ? starts_[place] : names_.size();
-    const auto shift = static_cast<std::uint32_t>(entry.name.size());
-    names_.insert(start, entry.name);
-    for (std::size_t i = place; i < starts_.size(); ++i) {
-        starts_[i] += shift;
-    }
-    const auto at = static_cast<std::ptrdiff_t>(place);
-    starts_.insert(starts_.begin() + at, static_cast<std::uint32_t>(start));
-    sizes_.insert(sizes_.begin() + at, entry.size);
-    stamps_.insert(stamps_.begin() + at, entry.stamp);
-    contents_.insert(contents_.begin() + at, entry.content);
+    entries_.insert(place, entry);
 }
 
-void EntryList::addAll(std::vector<Entry> entries) {
-    sortByName(entries);
-    const auto sameName = [](const Entry& a, const Entry& b) { return a.name == b.name; };
-    entries.erase(std::unique(entries.begin(), entries.end(), sameName), entries.end());
-    std::size_t nameBytes = names_.size();
+void EntryList::addAll(const std::vector<Entry>& entries) {
+    PackedEntries packed;
+    std::size_t nameBytes = 0;
     for (const Entry& entry : entries) {
         nameBytes += entry.name.size();
     }
-    EntryList merged;
-    merged.reserve(size() + entries.size(), nameBytes);
-    const auto takeAdded = [&](Entry& entry) {
+    packed.reserve(entries.size(), nameBytes);
+    for (const Entry& entry : entries) {
+        packed.append(entry.name, entry.size, entry.stamp, entry.content);
+    }
+    addAll(std::move(packed));
+}
+
+void EntryList::addAll(PackedEntries entries) {
+    // Sorted through an order of indices, entries of the same name kept in the order given
+    // so that the first one stays: sorting the entries themselves would borrow room for
+    // half of them.
+    std::vector<std::uint32_t> order(entries.size());
+    std::iota(order.begin(), order.end(), 0U);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const int byName = compareNames(entries[a].name, entries[b].name);
+        return byName != 0 ? byName < 0 : a < b;
+    });
+    const auto sameName = [&](std::uint32_t a, std::uint32_t b) {
+        return entries[a].name == entries[b].name;
+    };
+    order.erase(std::unique(order.begin(), order.end(), sameName), order.end());
+
+    PackedEntries merged;
+    merged.reserve(size() + order.size(), entries_.nameBytes() + entries.nameBytes());
+    const auto take = [&merged](const EntryView& entry) {
         merged.append(entry.name, entry.size, entry.stamp, entry.content);
-        std::string().swap(entry.name); // each name goes as soon as it is copied
     };
     std::size_t held = 0;
-    auto added = entries.begin();
-    while (held < size() && added != entries.end()) {
-        const EntryView heldEntry = (*this)[held];
-        const int order = compareNames(heldEntry.name, added->name);
-        if (order <= 0) {
-            if (order == 0) {
+    auto added = order.begin();
+    while (held < size() && added != order.end()) {
+        const EntryView heldEntry = entries_[held];
+        const int byName = compareNames(heldEntry.name, entries[*added].name);
+        if (byName <= 0) {
+            if (byName == 0) {
                 ++added; // the entry already held wins, as add() does
             }
-            merged.append(heldEntry.name, heldEntry.size, heldEntry.stamp, heldEntry.content);
+            take(heldEntry);
             ++held;
         } else {
-            takeAdded(*added++);
+            take(entries[*added++]);
         }
     }
     for (; held < size(); ++held) {
-        const EntryView heldEntry = (*this)[held];
-        merged.append(heldEntry.name, heldEntry.size, heldEntry.stamp, heldEntry.content);
+        take(entries_[held]);
     }
-    for (; added != entries.end(); ++added) {
-        takeAdded(*added);
+    for (; added != order.end(); ++added) {
+        take(entries[*added]);
     }
-    *this = std::move(merged);
+    entries_ = std::move(merged);
 }
 
 void EntryList::setContent(std::size_t index, ContentCheck content) {
-    if (index < contents_.size()) {
-        contents_[index] = content;
+    if (index < size()) {
+        entries_.setContent(index, content);
     }
 }
 
 void EntryList::clearContent() {
-    std::fill(contents_.begin(), contents_.end(), ContentCheck::NotChecked);
+    entries_.clearContent();
 }
 
 bool EntryList::contains(std::string_view name) const {
     const std::size_t place = lowerBound(name);
-    return place < size() && (*this)[place].name == name;
+    return place < size() && entries_[place].name == name;
 }
 
 } // namespace qb::dircompare

@@ -74,11 +74,37 @@ std::string fittedEntryLine(std::string_view name, std::string_view line, std::s
 // positive.
 int compareNames(std::string_view a, std::string_view b);
 
+// Entries held packed, with no allocation of their own per entry: the names one after
+// another in one text, each entry's start in it, and the sizes, stamps and content checks
+// side by side. A side of 300,000 files is held in these few arrays; a load gathers what it
+// reads in them, in the order read.
+class PackedEntries {
+public:
+    bool empty() const { return sizes_.empty(); }
+    std::size_t size() const { return sizes_.size(); }
+    std::size_t nameBytes() const { return names_.size(); }
+    EntryView operator[](std::size_t index) const;
+
+    void reserve(std::size_t entries, std::size_t nameBytes);
+    void append(std::string_view name, std::uint64_t size, std::int32_t stamp,
+                ContentCheck content = ContentCheck::NotChecked);
+    // Puts the entry before the one at `index` (or last).
+    void insert(std::size_t index, const Entry& entry);
+    void setContent(std::size_t index, ContentCheck content) { contents_[index] = content; }
+    void clearContent();
+
+private:
+    void checkRoom(std::size_t moreNameBytes) const;
+
+    std::string names_;                 // every name, one after another
+    std::vector<std::uint32_t> starts_; // where each name starts in names_
+    std::vector<std::uint64_t> sizes_;
+    std::vector<std::int32_t> stamps_;
+    std::vector<ContentCheck> contents_;
+};
+
 // The entries of one side, kept sorted by compareNames; a name occurs at most once (a second
 // entry of the same name is ignored), which is what lets one merge pass pair two lists.
-// A side of 300,000 files is held in a few arrays: the names one after another in one text,
-// each entry's start in it, and the sizes, stamps and content checks side by side, with no
-// allocation of its own per entry.
 class EntryList {
 public:
     class Iterator {
@@ -140,20 +166,22 @@ public:
         std::size_t index_ = 0;
     };
 
-    bool empty() const { return sizes_.empty(); }
-    std::size_t size() const { return sizes_.size(); }
-    EntryView operator[](std::size_t index) const;
+    bool empty() const { return entries_.empty(); }
+    std::size_t size() const { return entries_.size(); }
+    EntryView operator[](std::size_t index) const { return entries_[index]; }
     Iterator begin() const { return Iterator(this, 0); }
     Iterator end() const { return Iterator(this, size()); }
 
-    void clear();
+    void clear() { entries_ = PackedEntries(); }
 
     // Puts one entry in its sorted place (a search and an insertion).
     void add(Entry entry);
 
     // Adds many entries at once: they are sorted among themselves and merged with the list,
     // O(n log n) however many there are.
-    void addAll(std::vector<Entry> entries);
+    void addAll(const std::vector<Entry>& entries);
+    // The same for entries gathered packed, in any order.
+    void addAll(PackedEntries entries);
 
     // What the content check found for the entry at `index` (an index out of the list is
     // passed over); the order does not depend on it.
@@ -165,15 +193,8 @@ public:
 
 private:
     std::size_t lowerBound(std::string_view name) const;
-    void append(std::string_view name, std::uint64_t size, std::int32_t stamp,
-                ContentCheck content);
-    void reserve(std::size_t entries, std::size_t nameBytes);
 
-    std::string names_;                 // every name, one after another, in the list's order
-    std::vector<std::uint32_t> starts_; // where each name starts in names_
-    std::vector<std::uint64_t> sizes_;
-    std::vector<std::int32_t> stamps_;
-    std::vector<ContentCheck> contents_;
+    PackedEntries entries_;
 };
 
 } // namespace qb::dircompare

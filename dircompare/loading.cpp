@@ -45,15 +45,20 @@ void loadDirectoryOrFail(const std::string& pattern, EntryList& list) {
     std::vector<FoundFile> found = findFiles(
         parts.directory.empty() ? std::string(".") : parts.directory, parts.mask, faAnyFile);
     constexpr std::uint8_t notListed = faHidden | faSysFile | faVolumeID | faDirectory;
-    std::vector<Entry> entries;
-    entries.reserve(found.size());
-    for (FoundFile& file : found) {
+    PackedEntries entries;
+    std::size_t nameBytes = 0;
+    for (const FoundFile& file : found) {
+        nameBytes += file.name.size();
+    }
+    entries.reserve(found.size(), nameBytes);
+    for (const FoundFile& file : found) {
         if ((file.attributes & notListed) != 0) {
             continue;
         }
         const auto size = static_cast<std::uint64_t>(file.size < 0 ? 0 : file.size);
-        entries.push_back(makeEntry(std::move(file.name), size, file.stamp));
+        entries.append(file.name, size, file.stamp);
     }
+    std::vector<FoundFile>().swap(found); // held packed from here on
     list.addAll(std::move(entries));
 }
 
@@ -66,11 +71,13 @@ bool loadTreeOrFail(const std::string& pattern, EntryList& list, const LoadProgr
         findFiles(root, parts.mask, faAnyFile);
         throw EInOutError::fromErrno(EACCES);
     }
-    std::vector<Entry> entries;
+    PackedEntries entries; // gathered packed: a side's files are held once
     // Folders still to read, as paths below the root ("" for the root, else ending in "/").
     std::vector<std::string> pending;
     bool first = true;
     bool complete = true;
+    std::string name;
+    std::string path;
     while (first || !pending.empty()) {
         std::string folder;
         if (!first) {
@@ -89,13 +96,14 @@ bool loadTreeOrFail(const std::string& pattern, EntryList& list, const LoadProgr
             if (entry.kind != EntryKind::File || !matchesDosMask(entry.name, parts.mask)) {
                 continue;
             }
-            std::string name = folder + entry.name;
+            name.assign(folder).append(entry.name);
+            path.assign(root).append(name);
             struct stat st {};
-            if (::stat((root + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
                 continue; // gone, or no longer a file, since the listing
             }
-            entries.push_back(makeEntry(std::move(name), static_cast<std::uint64_t>(st.st_size),
-                                        dosStampFromTime(st.st_mtime)));
+            entries.append(name, static_cast<std::uint64_t>(st.st_size),
+                           dosStampFromTime(st.st_mtime));
         }
         if (progress && !progress(entries.size())) {
             complete = false;
