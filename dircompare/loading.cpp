@@ -6,11 +6,13 @@
 #include "platform/core/dosstamp.h"
 #include "platform/core/errors.h"
 #include "platform/core/filesearch.h"
+#include "platform/core/uniquefd.h"
 
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -77,7 +79,6 @@ bool loadTreeOrFail(const std::string& pattern, EntryList& list, const LoadProgr
     bool first = true;
     bool complete = true;
     std::string name;
-    std::string path;
     while (first || !pending.empty()) {
         std::string folder;
         if (!first) {
@@ -88,6 +89,13 @@ bool loadTreeOrFail(const std::string& pattern, EntryList& list, const LoadProgr
             }
         }
         first = false;
+        // Each file is examined from its folder: a lookup of its own name, not of its whole
+        // path.
+        const UniqueFd folderFd(
+            ::open((root + folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!folderFd.valid()) {
+            continue;
+        }
         for (ListedEntry& entry : listed) {
             if (entry.kind == EntryKind::Directory) {
                 pending.push_back(folder + entry.name + "/");
@@ -96,12 +104,12 @@ bool loadTreeOrFail(const std::string& pattern, EntryList& list, const LoadProgr
             if (entry.kind != EntryKind::File || !matchesDosMask(entry.name, parts.mask)) {
                 continue;
             }
-            name.assign(folder).append(entry.name);
-            path.assign(root).append(name);
             struct stat st {};
-            if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            if (::fstatat(folderFd.get(), entry.name.c_str(), &st, 0) != 0 ||
+                !S_ISREG(st.st_mode)) {
                 continue; // gone, or no longer a file, since the listing
             }
+            name.assign(folder).append(entry.name);
             entries.append(name, static_cast<std::uint64_t>(st.st_size),
                            dosStampFromTime(st.st_mtime));
         }
