@@ -226,10 +226,7 @@ int compareNames(std::string_view a, std::string_view b) {
 }
 
 EntryView PackedEntries::operator[](std::size_t index) const {
-    const std::size_t start = starts_[index];
-    const std::size_t end = index + 1 < starts_.size() ? starts_[index + 1] : names_.size();
-    return EntryView{std::string_view(names_).substr(start, end - start), sizes_[index],
-                     stamps_[index], contents_[index]};
+    return EntryView{name(index), sizes_[index], stamps_[index], contents_[index]};
 }
 
 void PackedEntries::reserve(std::size_t entries, std::size_t nameBytes) {
@@ -280,7 +277,7 @@ std::size_t EntryList::lowerBound(std::string_view name) const {
     std::size_t high = size();
     while (low < high) {
         const std::size_t middle = low + (high - low) / 2;
-        if (compareNames(entries_[middle].name, name) < 0) {
+        if (compareNames(entries_.name(middle), name) < 0) {
             low = middle + 1;
         } else {
             high = middle;
@@ -291,7 +288,7 @@ std::size_t EntryList::lowerBound(std::string_view name) const {
 
 void EntryList::add(Entry entry) {
     const std::size_t place = lowerBound(entry.name);
-    if (place < size() && compareNames(entries_[place].name, entry.name) == 0) {
+    if (place < size() && compareNames(entries_.name(place), entry.name) == 0) {
         return;
     }
     entries_.insert(place, entry);
@@ -317,11 +314,11 @@ void EntryList::addAll(PackedEntries entries) {
     std::vector<std::uint32_t> order(entries.size());
     std::iota(order.begin(), order.end(), 0U);
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const int byName = compareNames(entries[a].name, entries[b].name);
+        const int byName = compareNames(entries.name(a), entries.name(b));
         return byName != 0 ? byName < 0 : a < b;
     });
     const auto sameName = [&](std::uint32_t a, std::uint32_t b) {
-        return entries[a].name == entries[b].name;
+        return entries.name(a) == entries.name(b);
     };
     order.erase(std::unique(order.begin(), order.end(), sameName), order.end());
 
@@ -366,7 +363,7 @@ void EntryList::clearContent() {
 
 bool EntryList::contains(std::string_view name) const {
     const std::size_t place = lowerBound(name);
-    return place < size() && entries_[place].name == name;
+    return place < size() && entries_.name(place) == name;
 }
 
 } // namespace qb::dircompare

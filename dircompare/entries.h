@@ -84,6 +84,12 @@ public:
     std::size_t size() const { return sizes_.size(); }
     std::size_t nameBytes() const { return names_.size(); }
     EntryView operator[](std::size_t index) const;
+    // The name alone, as sorting and searching read it.
+    std::string_view name(std::size_t index) const {
+        const std::size_t start = starts_[index];
+        const std::size_t end = index + 1 < starts_.size() ? starts_[index + 1] : names_.size();
+        return std::string_view(names_.data() + start, end - start);
+    }
 
     void reserve(std::size_t entries, std::size_t nameBytes);
     void append(std::string_view name, std::uint64_t size, std::int32_t stamp,
