@@ -296,11 +296,7 @@ void EntryList::add(Entry entry) {
 
 void EntryList::addAll(const std::vector<Entry>& entries) {
     PackedEntries packed;
-    std::size_t nameBytes = 0;
-    for (const Entry& entry : entries) {
-        nameBytes += entry.name.size();
-    }
-    packed.reserve(entries.size(), nameBytes);
+    packed.reserve(entries.size(), nameBytesOf(entries));
     for (const Entry& entry : entries) {
         packed.append(entry.name, entry.size, entry.stamp, entry.content);
     }

@@ -74,6 +74,16 @@ std::string fittedEntryLine(std::string_view name, std::string_view line, std::s
 // positive.
 int compareNames(std::string_view a, std::string_view b);
 
+// The bytes of the names of `items` (anything with a `name`), to reserve room for them at once.
+template <class Items>
+std::size_t nameBytesOf(const Items& items) {
+    std::size_t bytes = 0;
+    for (const auto& item : items) {
+        bytes += item.name.size();
+    }
+    return bytes;
+}
+
 // Entries held packed, with no allocation of their own per entry: the names one after
 // another in one text, each entry's start in it, and the sizes, stamps and content checks
 // side by side. A side of 300,000 files is held in these few arrays; a load gathers what it

@@ -48,11 +48,7 @@ void loadDirectoryOrFail(const std::string& pattern, EntryList& list) {
         parts.directory.empty() ? std::string(".") : parts.directory, parts.mask, faAnyFile);
     constexpr std::uint8_t notListed = faHidden | faSysFile | faVolumeID | faDirectory;
     PackedEntries entries;
-    std::size_t nameBytes = 0;
-    for (const FoundFile& file : found) {
-        nameBytes += file.name.size();
-    }
-    entries.reserve(found.size(), nameBytes);
+    entries.reserve(found.size(), nameBytesOf(found));
     for (const FoundFile& file : found) {
         if ((file.attributes & notListed) != 0) {
             continue;
