@@ -4,7 +4,7 @@
 // whole-tree comparison of a source tree and its copy holds them once loaded and matched.
 // Measured as the heap in use (mallinfo2, mmapped blocks included) after less before, in a fresh
 // process per run; the reference, measured in the same run, is the same paths held as plain
-// strings, one list per side: what any holder of the two listings must keep at least.
+// strings, one list per side, as a plain holder of the two listings keeps them.
 //
 //   dircompare_memory [ROWS]     (default 300000)
 

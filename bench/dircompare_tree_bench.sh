@@ -5,28 +5,47 @@
 # in ten touched since, a hundred on each side only), page cache warm. Each run is a fresh
 # process; the two alternate and the ratio of each pair is taken: the wall time, and the peak
 # resident memory (rsync's processes summed, sampled every 5 ms).
-#   bench/dircompare_tree_bench.sh BUILD [RUNS]      (RUNS defaults to 5)
-# The trees are made once under $QUILLBOX_BENCH_DIR (default /tmp/quillbox-dircompare-tree)
-# and kept for later runs.
+# With "one-level", the same for one level: the window compares two folders of 100,000 files
+# each (Sous-répertoires left unticked) against rsync -n -a --itemize-changes on them.
+#   bench/dircompare_tree_bench.sh BUILD [RUNS] [one-level]      (RUNS defaults to 5)
+# The trees are made once under $QUILLBOX_BENCH_DIR (default /tmp/quillbox-dircompare-tree,
+# /tmp/quillbox-dircompare-level for one level) and kept for later runs.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 runs=${2:-5}
+shape=${3:-tree}
+case "$shape" in
+tree)
+    root=${QUILLBOX_BENCH_DIR:-/tmp/quillbox-dircompare-tree}
+    files=300000 folders=3000
+    ;;
+one-level)
+    root=${QUILLBOX_BENCH_DIR:-/tmp/quillbox-dircompare-level}
+    files=100000 folders=1
+    ;;
+*)
+    echo "usage: $0 BUILD [RUNS] [one-level]" >&2
+    exit 2
+    ;;
+esac
 command -v rsync >/dev/null || { echo "rsync is missing (apt-get install rsync)" >&2; exit 1; }
-root=${QUILLBOX_BENCH_DIR:-/tmp/quillbox-dircompare-tree}
 
 if [ ! -f "$root/complete" ]; then
     rm -rf "$root"
-    python3 - "$root" <<'PY'
+    python3 - "$root" "$files" "$folders" <<'PY'
 import os, sys
-root = sys.argv[1]
+root, files, folders = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+per_folder = files // folders
+def folder_of(i):
+    return "" if folders == 1 else f"d{i // per_folder:04}/"
 for side in ("source", "target"):
-    for folder in range(3000):
-        os.makedirs(f"{root}/{side}/d{folder:04}", exist_ok=True)
-for i in range(300000):
+    for i in range(0, files, per_folder):
+        os.makedirs(f"{root}/{side}/{folder_of(i)}", exist_ok=True)
+for i in range(files):
     for side in ("source", "target"):
         if (side == "source" and i % 3000 == 1) or (side == "target" and i % 3000 == 2):
             continue  # on the other side only
-        path = f"{root}/{side}/d{i // 100:04}/unit{i:06}.pas"
+        path = f"{root}/{side}/{folder_of(i)}unit{i:06}.pas"
         with open(path, "wb") as f:
             f.write(b"x" * (i % 700))
         when = 1600000000 + (60 if side == "target" and i % 10 == 0 else 0)
@@ -36,10 +55,12 @@ PY
 fi
 find "$root" -type f >/dev/null # warm
 
-python3 - "$build/bench/dircompare_tree_once" "$root" "$runs" <<'PY'
+python3 - "$build/bench/dircompare_tree_once" "$root" "$runs" "$shape" <<'PY'
 import os, subprocess, sys, time, statistics
-program, root, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+program, root, runs, shape = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
 src, dst = f"{root}/source", f"{root}/target"
+rsync_options = ["-n", "-a", "--itemize-changes"] + (["--delete"] if shape == "tree" else [])
+window_options = [] if shape == "tree" else ["--one-level"]
 
 def rss_kib(pid):
     try:
@@ -66,7 +87,7 @@ def family(top):
 
 def rsync_run():
     start = time.monotonic()
-    p = subprocess.Popen(["rsync", "-n", "-a", "--itemize-changes", "--delete", src + "/", dst + "/"],
+    p = subprocess.Popen(["rsync"] + rsync_options + [src + "/", dst + "/"],
                          stdout=subprocess.DEVNULL)
     peak = 0
     while p.poll() is None:
@@ -76,7 +97,7 @@ def rsync_run():
 
 def window_run():
     start = time.monotonic()
-    out = subprocess.run([program, src, dst], capture_output=True, text=True, check=True).stdout
+    out = subprocess.run([program] + window_options + [src, dst], capture_output=True, text=True, check=True).stdout
     wall = time.monotonic() - start
     values = dict(line.split() for line in out.splitlines())
     return wall, int(values["peak_kib"]), int(values["rows"])
@@ -91,7 +112,7 @@ med = statistics.median
 print(f"rows {rows}, runs {runs} (paired, a fresh process each)")
 print(f"window (whole process, start to shown grid): median {med(t[0] for t in times):.2f} s, "
       f"peak {med(m[0] for m in memory) / 1024:.0f} MiB")
-print(f"rsync -n -a --itemize-changes --delete:      median {med(t[1] for t in times):.2f} s, "
+print(f"rsync {' '.join(rsync_options)}:".ljust(45) + f"median {med(t[1] for t in times):.2f} s, "
       f"peak {med(m[1] for m in memory) / 1024:.0f} MiB (processes summed)")
 print(f"wall ratio window / rsync: median {med(t[0] / t[1] for t in times):.2f}x")
 print(f"memory ratio window / rsync: median {med(m[0] / m[1] for m in memory):.2f}x")

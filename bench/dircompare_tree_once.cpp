@@ -2,9 +2,10 @@
 // One whole-tree comparison in the window, as a user starts it: a fresh process opens the
 // comparison window offscreen, ticks Sous-répertoires, chooses the two folders and returns
 // once both trees are read, paired and shown. Prints the rows, the wall time from the first
-// choice to the shown grid, and the process's peak resident memory.
+// choice to the shown grid, and the process's peak resident memory. With --one-level,
+// Sous-répertoires stays unticked and one level of each folder is compared.
 //
-//   dircompare_tree_once SOURCE TARGET
+//   dircompare_tree_once [--one-level] SOURCE TARGET
 
 #include "dircompare/directorychooser.h"
 #include "dircompare/fWMatch.h"
@@ -16,6 +17,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string_view>
 #include <sys/resource.h>
 
 namespace {
@@ -42,22 +44,25 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s SOURCE TARGET\n", argv[0]);
+    const bool oneLevel = argc == 4 && std::string_view(argv[1]) == "--one-level";
+    if (argc != (oneLevel ? 4 : 3)) {
+        std::fprintf(stderr, "usage: %s [--one-level] SOURCE TARGET\n", argv[0]);
         return 2;
     }
+    const char* sourceDirectory = argv[argc - 2];
+    const char* targetDirectory = argv[argc - 1];
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    FolderChooser chooser(QString::fromLocal8Bit(argv[1]));
+    FolderChooser chooser(QString::fromLocal8Bit(sourceDirectory));
     qb::ScriptedDialogs dialogs;
     TFormWMatch window(chooser, dialogs);
     window.show();
     QCoreApplication::processEvents();
-    window.SubDirectories->setChecked(true);
+    window.SubDirectories->setChecked(!oneLevel);
 
     const auto start = std::chrono::steady_clock::now();
     window.SourceDirectoryBtnClick();
-    chooser.answer(QString::fromLocal8Bit(argv[2]));
+    chooser.answer(QString::fromLocal8Bit(targetDirectory));
     window.TargetDirectoryBtnClick();
     QCoreApplication::processEvents();
     const auto end = std::chrono::steady_clock::now();

@@ -100,16 +100,19 @@ const EntryList& Comparison::shownList(int col) const {
     return listsEmptied_ ? heldTarget_ : target.list;
 }
 
-const Entry* Comparison::entry(int col, int row) const {
+std::optional<EntryView> Comparison::entry(int col, int row) const {
     checkCell(col, row);
     if (rows_.empty() || (col != sourceColumn && col != targetColumn)) {
-        return nullptr;
+        return std::nullopt;
     }
     const RowPair& pair = rows_[static_cast<std::size_t>(row)];
     const std::uint32_t index = col == sourceColumn ? pair.source : pair.target;
     const EntryList& list = shownList(col);
     // A list changed since the last matching shows no file rather than another one.
-    return index < list.size() ? &list[index] : nullptr;
+    if (index >= list.size()) {
+        return std::nullopt;
+    }
+    return list[index];
 }
 
 std::string Comparison::cellText(int col, int row) const {
@@ -127,8 +130,8 @@ std::string Comparison::cellText(int col, int row) const {
     if (rows_.empty()) {
         return std::string();
     }
-    const Entry* file = entry(col, row);
-    return file != nullptr ? file->line() : std::string(blankMarker);
+    const std::optional<EntryView> file = entry(col, row);
+    return file ? file->line() : std::string(blankMarker);
 }
 
 std::int32_t Comparison::cellValue(int col, int row) const {
@@ -136,17 +139,17 @@ std::int32_t Comparison::cellValue(int col, int row) const {
     if (col != sourceColumn && col != targetColumn) {
         return 0;
     }
-    const Entry* file = entry(col, row);
-    const Entry* other = entry((col + 2) % comparisonColumnCount, row);
-    return file != nullptr && other != nullptr ? file->stamp : 0;
+    const std::optional<EntryView> file = entry(col, row);
+    const std::optional<EntryView> other = entry((col + 2) % comparisonColumnCount, row);
+    return file && other ? file->stamp : 0;
 }
 
 GridCell Comparison::cell(int col, int row) const {
     GridCell shown;
     shown.text = cellText(col, row);
     shown.value = cellValue(col, row);
-    if (const Entry* file = entry(col, row)) {
-        shown.name = file->name;
+    if (const std::optional<EntryView> file = entry(col, row)) {
+        shown.name = std::string(file->name);
     }
     return shown;
 }
@@ -180,7 +183,7 @@ void Comparison::clearMarks() {
 }
 
 bool holdsFile(const Comparison& grid, int col, int row) {
-    return grid.entry(col, row) != nullptr;
+    return grid.entry(col, row).has_value();
 }
 
 bool isMarked(const Comparison& grid, int row) {
@@ -215,9 +218,9 @@ bool isNewerSide(const Comparison& grid, int col, int row) {
     if (col != sourceColumn && col != targetColumn) {
         return false;
     }
-    const Entry* file = grid.entry(col, row);
-    const Entry* other = grid.entry((col + 2) % comparisonColumnCount, row);
-    if (file == nullptr || other == nullptr) {
+    const std::optional<EntryView> file = grid.entry(col, row);
+    const std::optional<EntryView> other = grid.entry((col + 2) % comparisonColumnCount, row);
+    if (!file || !other) {
         return false;
     }
     // The packed stamp orders chronologically as an unsigned number; held signed, every
@@ -226,9 +229,9 @@ bool isNewerSide(const Comparison& grid, int col, int row) {
 }
 
 bool contentDiffers(const Comparison& grid, int row) {
-    const Entry* file = grid.entry(sourceColumn, row);
-    const Entry* other = grid.entry(targetColumn, row);
-    return file != nullptr && other != nullptr &&
+    const std::optional<EntryView> file = grid.entry(sourceColumn, row);
+    const std::optional<EntryView> other = grid.entry(targetColumn, row);
+    return file && other &&
            (file->content == ContentCheck::Different || other->content == ContentCheck::Different);
 }
 

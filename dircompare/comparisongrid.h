@@ -5,6 +5,7 @@
 #include "dircompare/gridcells.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,8 +94,8 @@ public:
     int colCount() const override { return comparisonColumnCount; }
     int rowCount() const override; // the rows, or the single empty row
     RowPair pair(int row) const;
-    // The file a line column (1 or 3) shows in `row`, or null.
-    const Entry* entry(int col, int row) const;
+    // The file a line column (1 or 3) shows in `row`, or none.
+    std::optional<EntryView> entry(int col, int row) const;
 
     // The cells as the grid shows them, lines made here.
     std::string cellText(int col, int row) const override;

@@ -52,16 +52,16 @@ std::vector<ContentJob> contentJobs(Comparison& comparison) {
     while (i < source.size() && j < target.size()) {
         const int order = compareNames(source[i].name, target[j].name);
         if (order == 0) {
-            const Entry& s = source[i];
-            const Entry& t = target[j];
+            const EntryView s = source[i];
+            const EntryView t = target[j];
             const auto si = static_cast<std::uint32_t>(i);
             const auto ti = static_cast<std::uint32_t>(j);
             if (s.stamp == t.stamp && s.content == ContentCheck::NotChecked) {
                 if (s.size != t.size) {
                     comparison.setContent(si, ti, ContentCheck::Different);
                 } else {
-                    jobs.push_back({si, ti, comparison.source.directory + s.name,
-                                    comparison.target.directory + t.name});
+                    jobs.push_back({si, ti, std::string(comparison.source.directory).append(s.name),
+                                    std::string(comparison.target.directory).append(t.name)});
                 }
             }
         }

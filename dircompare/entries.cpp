@@ -6,7 +6,10 @@
 #include "platform/core/text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
+#include <numeric>
+#include <stdexcept>
 
 namespace qb::dircompare {
 
@@ -139,6 +142,10 @@ std::string Entry::line() const {
     return entryLine(name, size, stamp);
 }
 
+std::string EntryView::line() const {
+    return entryLine(name, size, stamp);
+}
+
 namespace {
 
 // The byte offset of the character `index` of a UTF-8 text (its size past the end).
@@ -218,67 +225,141 @@ int compareNames(std::string_view a, std::string_view b) {
     }
 }
 
-namespace {
-
-bool nameLess(const Entry& a, const Entry& b) {
-    return compareNames(a.name, b.name) < 0;
+EntryView PackedEntries::operator[](std::size_t index) const {
+    return EntryView{name(index), sizes_[index], stamps_[index], contents_[index]};
 }
 
-} // namespace
-
-void EntryList::add(Entry entry) {
-    const auto place = std::lower_bound(entries_.begin(), entries_.end(), entry, nameLess);
-    if (place != entries_.end() && compareNames(place->name, entry.name) == 0) {
-        return;
-    }
-    entries_.insert(place, std::move(entry));
+void PackedEntries::reserve(std::size_t entries, std::size_t nameBytes) {
+    names_.reserve(nameBytes);
+    starts_.reserve(entries);
+    sizes_.reserve(entries);
+    stamps_.reserve(entries);
+    contents_.reserve(entries);
 }
 
-void EntryList::addAll(std::vector<Entry> entries) {
-    std::stable_sort(entries.begin(), entries.end(), nameLess);
-    const auto sameName = [](const Entry& a, const Entry& b) { return a.name == b.name; };
-    entries.erase(std::unique(entries.begin(), entries.end(), sameName), entries.end());
-    if (entries_.empty()) {
-        entries_ = std::move(entries);
-        return;
+void PackedEntries::checkRoom(std::size_t moreNameBytes) const {
+    if (names_.size() + moreNameBytes > UINT32_MAX) {
+        throw std::length_error("the names of one side exceed 4 GB");
     }
-    std::vector<Entry> merged;
-    merged.reserve(entries_.size() + entries.size());
-    auto held = entries_.begin();
-    auto added = entries.begin();
-    while (held != entries_.end() && added != entries.end()) {
-        const int order = compareNames(held->name, added->name);
-        if (order <= 0) {
-            if (order == 0) {
-                ++added; // the entry already held wins, as add() does
-            }
-            merged.push_back(std::move(*held++));
+}
+
+void PackedEntries::append(std::string_view name, std::uint64_t size, std::int32_t stamp,
+                           ContentCheck content) {
+    checkRoom(name.size());
+    starts_.push_back(static_cast<std::uint32_t>(names_.size()));
+    names_.append(name);
+    sizes_.push_back(size);
+    stamps_.push_back(stamp);
+    contents_.push_back(content);
+}
+
+void PackedEntries::insert(std::size_t index, const Entry& entry) {
+    checkRoom(entry.name.size());
+    const std::size_t start = index < size() ? starts_[index] : names_.size();
+    const auto shift = static_cast<std::uint32_t>(entry.name.size());
+    names_.insert(start, entry.name);
+    for (std::size_t i = index; i < starts_.size(); ++i) {
+        starts_[i] += shift;
+    }
+    const auto at = static_cast<std::ptrdiff_t>(index);
+    starts_.insert(starts_.begin() + at, static_cast<std::uint32_t>(start));
+    sizes_.insert(sizes_.begin() + at, entry.size);
+    stamps_.insert(stamps_.begin() + at, entry.stamp);
+    contents_.insert(contents_.begin() + at, entry.content);
+}
+
+void PackedEntries::clearContent() {
+    std::fill(contents_.begin(), contents_.end(), ContentCheck::NotChecked);
+}
+
+std::size_t EntryList::lowerBound(std::string_view name) const {
+    std::size_t low = 0;
+    std::size_t high = size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (compareNames(entries_.name(middle), name) < 0) {
+            low = middle + 1;
         } else {
-            merged.push_back(std::move(*added++));
+            high = middle;
         }
     }
-    std::move(held, entries_.end(), std::back_inserter(merged));
-    std::move(added, entries.end(), std::back_inserter(merged));
+    return low;
+}
+
+void EntryList::add(Entry entry) {
+    const std::size_t place = lowerBound(entry.name);
+    if (place < size() && compareNames(entries_.name(place), entry.name) == 0) {
+        return;
+    }
+    entries_.insert(place, entry);
+}
+
+void EntryList::addAll(const std::vector<Entry>& entries) {
+    PackedEntries packed;
+    packed.reserve(entries.size(), nameBytesOf(entries));
+    for (const Entry& entry : entries) {
+        packed.append(entry.name, entry.size, entry.stamp, entry.content);
+    }
+    addAll(std::move(packed));
+}
+
+void EntryList::addAll(PackedEntries entries) {
+    // Sorted through an order of indices, entries of the same name kept in the order given
+    // so that the first one stays: sorting the entries themselves would borrow room for
+    // half of them.
+    std::vector<std::uint32_t> order(entries.size());
+    std::iota(order.begin(), order.end(), 0U);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const int byName = compareNames(entries.name(a), entries.name(b));
+        return byName != 0 ? byName < 0 : a < b;
+    });
+    const auto sameName = [&](std::uint32_t a, std::uint32_t b) {
+        return entries.name(a) == entries.name(b);
+    };
+    order.erase(std::unique(order.begin(), order.end(), sameName), order.end());
+
+    PackedEntries merged;
+    merged.reserve(size() + order.size(), entries_.nameBytes() + entries.nameBytes());
+    const auto take = [&merged](const EntryView& entry) {
+        merged.append(entry.name, entry.size, entry.stamp, entry.content);
+    };
+    std::size_t held = 0;
+    auto added = order.begin();
+    while (held < size() && added != order.end()) {
+        const EntryView heldEntry = entries_[held];
+        const int byName = compareNames(heldEntry.name, entries[*added].name);
+        if (byName <= 0) {
+            if (byName == 0) {
+                ++added; // the entry already held wins, as add() does
+            }
+            take(heldEntry);
+            ++held;
+        } else {
+            take(entries[*added++]);
+        }
+    }
+    for (; held < size(); ++held) {
+        take(entries_[held]);
+    }
+    for (; added != order.end(); ++added) {
+        take(entries[*added]);
+    }
     entries_ = std::move(merged);
 }
 
 void EntryList::setContent(std::size_t index, ContentCheck content) {
-    if (index < entries_.size()) {
-        entries_[index].content = content;
+    if (index < size()) {
+        entries_.setContent(index, content);
     }
 }
 
 void EntryList::clearContent() {
-    for (Entry& entry : entries_) {
-        entry.content = ContentCheck::NotChecked;
-    }
+    entries_.clearContent();
 }
 
 bool EntryList::contains(std::string_view name) const {
-    const auto place = std::lower_bound(
-        entries_.begin(), entries_.end(), name,
-        [](const Entry& e, std::string_view n) { return compareNames(e.name, n) < 0; });
-    return place != entries_.end() && place->name == name;
+    const std::size_t place = lowerBound(name);
+    return place < size() && entries_.name(place) == name;
 }
 
 } // namespace qb::dircompare

@@ -321,12 +321,12 @@ void TFormWMatch::buildGrid() {
         });
     StringGrid1->setCellSource(comparison);
     StringGrid1->setShownText([this](int col, int row, int room) {
-        const Entry* file = comparison.entry(col, row);
+        const std::optional<EntryView> file = comparison.entry(col, row);
         // Fractional: a glyph of 7.2 pixels counted as 7 would give more characters than
         // the cell holds, and cut the line's end.
         const qreal characterWidth =
             QFontMetricsF(StringGrid1->font()).horizontalAdvance(QLatin1Char('0'));
-        if (file == nullptr || characterWidth <= 0) {
+        if (!file || characterWidth <= 0) {
             return QString::fromStdString(comparison.cellText(col, row));
         }
         // The font has a fixed pitch: the room holds a whole number of characters.

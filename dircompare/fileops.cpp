@@ -46,8 +46,8 @@ std::vector<std::string> markedFiles(const Comparison& grid) {
     std::vector<std::string> names;
     for (int row = 0; row < grid.rowCount(); ++row) {
         if (isMarked(grid, row)) {
-            if (const Entry* file = grid.entry(sourceColumn, row)) {
-                names.push_back(file->name);
+            if (const std::optional<EntryView> file = grid.entry(sourceColumn, row)) {
+                names.emplace_back(file->name);
             }
         }
     }

@@ -6,11 +6,13 @@
 #include "platform/core/dosstamp.h"
 #include "platform/core/errors.h"
 #include "platform/core/filesearch.h"
+#include "platform/core/uniquefd.h"
 
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -45,15 +47,16 @@ void loadDirectoryOrFail(const std::string& pattern, EntryList& list) {
     std::vector<FoundFile> found = findFiles(
         parts.directory.empty() ? std::string(".") : parts.directory, parts.mask, faAnyFile);
     constexpr std::uint8_t notListed = faHidden | faSysFile | faVolumeID | faDirectory;
-    std::vector<Entry> entries;
-    entries.reserve(found.size());
-    for (FoundFile& file : found) {
+    PackedEntries entries;
+    entries.reserve(found.size(), nameBytesOf(found));
+    for (const FoundFile& file : found) {
         if ((file.attributes & notListed) != 0) {
             continue;
         }
         const auto size = static_cast<std::uint64_t>(file.size < 0 ? 0 : file.size);
-        entries.push_back(makeEntry(std::move(file.name), size, file.stamp));
+        entries.append(file.name, size, file.stamp);
     }
+    std::vector<FoundFile>().swap(found); // held packed from here on
     list.addAll(std::move(entries));
 }
 
@@ -66,11 +69,12 @@ bool loadTreeOrFail(const std::string& pattern, EntryList& list, const LoadProgr
         findFiles(root, parts.mask, faAnyFile);
         throw EInOutError::fromErrno(EACCES);
     }
-    std::vector<Entry> entries;
+    PackedEntries entries; // gathered packed: a side's files are held once
     // Folders still to read, as paths below the root ("" for the root, else ending in "/").
     std::vector<std::string> pending;
     bool first = true;
     bool complete = true;
+    std::string name;
     while (first || !pending.empty()) {
         std::string folder;
         if (!first) {
@@ -81,6 +85,13 @@ bool loadTreeOrFail(const std::string& pattern, EntryList& list, const LoadProgr
             }
         }
         first = false;
+        // Each file is examined from its folder: a lookup of its own name, not of its whole
+        // path.
+        const UniqueFd folderFd(
+            ::open((root + folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!folderFd.valid()) {
+            continue;
+        }
         for (ListedEntry& entry : listed) {
             if (entry.kind == EntryKind::Directory) {
                 pending.push_back(folder + entry.name + "/");
@@ -89,13 +100,14 @@ bool loadTreeOrFail(const std::string& pattern, EntryList& list, const LoadProgr
             if (entry.kind != EntryKind::File || !matchesDosMask(entry.name, parts.mask)) {
                 continue;
             }
-            std::string name = folder + entry.name;
             struct stat st {};
-            if (::stat((root + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            if (::fstatat(folderFd.get(), entry.name.c_str(), &st, 0) != 0 ||
+                !S_ISREG(st.st_mode)) {
                 continue; // gone, or no longer a file, since the listing
             }
-            entries.push_back(makeEntry(std::move(name), static_cast<std::uint64_t>(st.st_size),
-                                        dosStampFromTime(st.st_mtime)));
+            name.assign(folder).append(entry.name);
+            entries.append(name, static_cast<std::uint64_t>(st.st_size),
+                           dosStampFromTime(st.st_mtime));
         }
         if (progress && !progress(entries.size())) {
             complete = false;

@@ -102,7 +102,7 @@ FileCounts matchInto(MatchMode mode, EntryList source, EntryList target, Compari
     return grid.match();
 }
 
-bool pairAlike(const Entry& source, const Entry& target) {
+bool pairAlike(const EntryView& source, const EntryView& target) {
     return source.stamp == target.stamp && source.content != ContentCheck::Different &&
            target.content != ContentCheck::Different;
 }

@@ -15,7 +15,7 @@ FileCounts matchInto(MatchMode mode, EntryList source, EntryList target, Compari
 
 // True when two files of the same name count as alike: equal stamps, and no content check
 // found their bytes different.
-bool pairAlike(const Entry& source, const Entry& target);
+bool pairAlike(const EntryView& source, const EntryView& target);
 
 // True when every file of each side has a partner of the same name and stamp on the other:
 // the different-files mode would list nothing.

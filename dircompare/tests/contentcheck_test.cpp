@@ -65,9 +65,9 @@ TEST(ContentCheck, FindsTheSameStampPairsWhoseBytesDiffer) {
         SCOPED_TRACE(p.name);
         for (const EntryList* list : {&comparison.source.list, &comparison.target.list}) {
             const auto entry = std::find_if(list->begin(), list->end(),
-                                            [&](const Entry& e) { return e.name == p.name; });
+                                            [&](const EntryView& e) { return e.name == p.name; });
             ASSERT_NE(entry, list->end());
-            EXPECT_EQ(entry->content, p.expected);
+            EXPECT_EQ((*entry).content, p.expected);
         }
     }
     // The pairs of other bytes are listed with the different files now.
@@ -100,7 +100,7 @@ TEST(ContentCheck, ManyWorkersFindWhatOneFinds) {
             comparison.setContent(result.source, result.target, result.content);
         }
         found.emplace_back();
-        for (const Entry& entry : comparison.source.list) {
+        for (const EntryView entry : comparison.source.list) {
             found.back().push_back(entry.content);
         }
     }

@@ -149,8 +149,8 @@ TEST(CompareNames, FoldsLettersThenTellsCaseApart) {
 
 std::vector<std::string> namesOf(const EntryList& list) {
     std::vector<std::string> names;
-    for (const Entry& e : list) {
-        names.push_back(e.name);
+    for (const EntryView e : list) {
+        names.emplace_back(e.name);
     }
     return names;
 }

@@ -18,8 +18,8 @@ using testing::localTime;
 
 std::vector<std::string> namesOf(const EntryList& list) {
     std::vector<std::string> names;
-    for (const Entry& e : list) {
-        names.push_back(e.name);
+    for (const EntryView e : list) {
+        names.emplace_back(e.name);
     }
     return names;
 }
@@ -41,7 +41,7 @@ TEST(LoadDirectory, ListsPlainFilesOnlyWithTheirLinesAndStamps) {
 
     EXPECT_EQ(namesOf(list),
               (std::vector<std::string>{"link.txt", "locked.pas", "README.TXT", "readme.txt"}));
-    const Entry& upper = list[2];
+    const EntryView upper = list[2];
     EXPECT_EQ(upper.line(), entryLine("README.TXT", 1234, upper.stamp));
     EXPECT_EQ(upper.line().substr(0, 14), " README.TXT   ");
     EXPECT_EQ(upper.stamp, packDosStamp({1995, 3, 7, 14, 5, 30}));

@@ -15,8 +15,8 @@ const std::int32_t newer = packDosStamp({1995, 3, 7, 14, 5, 0});
 
 std::vector<std::string> namesOf(const EntryList& list) {
     std::vector<std::string> names;
-    for (const Entry& e : list) {
-        names.push_back(e.name);
+    for (const EntryView e : list) {
+        names.emplace_back(e.name);
     }
     return names;
 }

@@ -5,11 +5,13 @@
 #include "platform/core/dosstamp.h"
 #include "platform/core/errors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <thread>
 
 namespace qb {
 
@@ -86,7 +88,7 @@ std::vector<FoundFile> findFiles(const std::string& directory, std::string_view 
         throw EInOutError::fromErrno(errno);
     }
     const int fd = dirfd(dir.get());
-    std::vector<FoundFile> found;
+    std::vector<std::string> names;
     for (;;) {
         errno = 0;
         const dirent* entry = readdir(dir.get());
@@ -100,17 +102,45 @@ std::vector<FoundFile> findFiles(const std::string& directory, std::string_view 
         if (name == "." || name == ".." || !matchesDosMask(name, mask)) {
             continue;
         }
-        FoundFile file;
-        // An entry removed or unreadable since the listing named it is passed over.
-        if (!statEntry(fd, entry->d_name, file)) {
-            continue;
+        names.emplace_back(name);
+    }
+
+    // Each entry's status, in the listing's order. A large directory is examined by a few
+    // threads at once: the time goes into the system's lookups, which run side by side.
+    std::vector<FoundFile> files(names.size());
+    std::vector<char> present(names.size(), 0);
+    const auto examine = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            // An entry removed or unreadable since the listing named it is passed over.
+            present[i] = statEntry(fd, names[i].c_str(), files[i]) ? 1 : 0;
         }
+    };
+    constexpr std::size_t entriesPerThread = 4096;
+    const std::size_t threads = std::min<std::size_t>(
+        {4, std::max(1U, std::thread::hardware_concurrency()), names.size() / entriesPerThread});
+    if (threads <= 1) {
+        examine(0, names.size());
+    } else {
+        std::vector<std::thread> workers;
+        const std::size_t share = (names.size() + threads - 1) / threads;
+        for (std::size_t t = 1; t < threads; ++t) {
+            workers.emplace_back(examine, t * share, std::min(names.size(), (t + 1) * share));
+        }
+        examine(0, std::min(names.size(), share));
+        for (std::thread& worker : workers) {
+            worker.join();
+        }
+    }
+
+    std::vector<FoundFile> found;
+    found.reserve(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
         // The DOS rule: every special attribute of the entry must be asked for.
-        if ((file.attributes & specialAttributes & ~attributeMask) != 0) {
+        if (present[i] == 0 || (files[i].attributes & specialAttributes & ~attributeMask) != 0) {
             continue;
         }
-        file.name = name;
-        found.push_back(std::move(file));
+        files[i].name = std::move(names[i]);
+        found.push_back(std::move(files[i]));
     }
     return found;
 }
