@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 
 namespace qb {
@@ -123,10 +124,18 @@ std::vector<FoundFile> findFiles(const std::string& directory, std::string_view 
     } else {
         std::vector<std::thread> workers;
         const std::size_t share = (names.size() + threads - 1) / threads;
+        std::size_t handedOut = std::min(names.size(), share); // the first share is ours
         for (std::size_t t = 1; t < threads; ++t) {
-            workers.emplace_back(examine, t * share, std::min(names.size(), (t + 1) * share));
+            const std::size_t end = std::min(names.size(), (t + 1) * share);
+            try {
+                workers.emplace_back(examine, t * share, end);
+            } catch (const std::system_error&) {
+                break; // the system gives no more threads: this one examines the rest
+            }
+            handedOut = end;
         }
         examine(0, std::min(names.size(), share));
+        examine(handedOut, names.size());
         for (std::thread& worker : workers) {
             worker.join();
         }
