@@ -247,7 +247,7 @@ void PackedEntries::append(std::string_view name, std::uint64_t size, std::int32
                            ContentCheck content) {
     checkRoom(name.size());
     starts_.push_back(static_cast<std::uint32_t>(names_.size()));
-    names_.append(name);
+    names_.append(name.data(), name.size());
     sizes_.push_back(size);
     stamps_.push_back(stamp);
     contents_.push_back(content);
@@ -257,15 +257,15 @@ void PackedEntries::insert(std::size_t index, const Entry& entry) {
     checkRoom(entry.name.size());
     const std::size_t start = index < size() ? starts_[index] : names_.size();
     const auto shift = static_cast<std::uint32_t>(entry.name.size());
-    names_.insert(start, entry.name);
+    names_.insert(start, entry.name.data(), entry.name.size());
     for (std::size_t i = index; i < starts_.size(); ++i) {
         starts_[i] += shift;
     }
-    const auto at = static_cast<std::ptrdiff_t>(index);
-    starts_.insert(starts_.begin() + at, static_cast<std::uint32_t>(start));
-    sizes_.insert(sizes_.begin() + at, entry.size);
-    stamps_.insert(stamps_.begin() + at, entry.stamp);
-    contents_.insert(contents_.begin() + at, entry.content);
+    const auto startValue = static_cast<std::uint32_t>(start);
+    starts_.insert(index, &startValue, 1);
+    sizes_.insert(index, &entry.size, 1);
+    stamps_.insert(index, &entry.stamp, 1);
+    contents_.insert(index, &entry.content, 1);
 }
 
 void PackedEntries::clearContent() {
@@ -303,7 +303,26 @@ void EntryList::addAll(const std::vector<Entry>& entries) {
     addAll(std::move(packed));
 }
 
+namespace {
+
+// True when every name sorts after the one before it: the entries are a list already.
+bool inListOrder(const PackedEntries& entries) {
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        if (compareNames(entries.name(i - 1), entries.name(i)) >= 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 void EntryList::addAll(PackedEntries entries) {
+    if (empty() && inListOrder(entries)) {
+        // A tree is read in the list's order: taken as it is, not sorted into a copy.
+        entries_ = std::move(entries);
+        return;
+    }
     // Sorted through an order of indices, entries of the same name kept in the order given
     // so that the first one stays: sorting the entries themselves would borrow room for
     // half of them.

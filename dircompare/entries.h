@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dircompare/pagedarray.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -86,8 +88,8 @@ std::size_t nameBytesOf(const Items& items) {
 
 // Entries held packed, with no allocation of their own per entry: the names one after
 // another in one text, each entry's start in it, and the sizes, stamps and content checks
-// side by side. A side of 300,000 files is held in these few arrays; a load gathers what it
-// reads in them, in the order read.
+// side by side. A side of 300,000 files is held in these few arrays, each in pages of its
+// own; a load gathers what it reads in them, in the order read.
 class PackedEntries {
 public:
     bool empty() const { return sizes_.empty(); }
@@ -112,11 +114,11 @@ public:
 private:
     void checkRoom(std::size_t moreNameBytes) const;
 
-    std::string names_;                 // every name, one after another
-    std::vector<std::uint32_t> starts_; // where each name starts in names_
-    std::vector<std::uint64_t> sizes_;
-    std::vector<std::int32_t> stamps_;
-    std::vector<ContentCheck> contents_;
+    PagedArray<char> names_;           // every name, one after another
+    PagedArray<std::uint32_t> starts_; // where each name starts in names_
+    PagedArray<std::uint64_t> sizes_;
+    PagedArray<std::int32_t> stamps_;
+    PagedArray<ContentCheck> contents_;
 };
 
 // The entries of one side, kept sorted by compareNames; a name occurs at most once (a second
