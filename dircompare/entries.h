@@ -187,6 +187,7 @@ public:
     bool empty() const { return entries_.empty(); }
     std::size_t size() const { return entries_.size(); }
     EntryView operator[](std::size_t index) const { return entries_[index]; }
+    std::string_view name(std::size_t index) const { return entries_.name(index); }
     Iterator begin() const { return Iterator(this, 0); }
     Iterator end() const { return Iterator(this, size()); }
 
