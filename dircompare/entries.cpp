@@ -226,7 +226,36 @@ int compareNames(std::string_view a, std::string_view b) {
 }
 
 EntryView PackedEntries::operator[](std::size_t index) const {
-    return EntryView{name(index), sizes_[index], stamps_[index], contents_[index]};
+    return EntryView{name(index), sizeAt(index), stamps_[index], contents_[index]};
+}
+
+namespace {
+
+bool indexBefore(const std::pair<std::size_t, std::uint64_t>& large, std::size_t index) {
+    return large.first < index;
+}
+
+} // namespace
+
+std::uint64_t PackedEntries::sizeAt(std::size_t index) const {
+    const std::uint32_t size = sizes_[index];
+    if (size != largeSize) {
+        return size;
+    }
+    return std::lower_bound(largeSizes_.begin(), largeSizes_.end(), index, indexBefore)->second;
+}
+
+void PackedEntries::putSize(std::size_t index, std::uint64_t size) {
+    // Entries from `index` on move one place up.
+    const auto from = std::lower_bound(largeSizes_.begin(), largeSizes_.end(), index, indexBefore);
+    for (auto it = from; it != largeSizes_.end(); ++it) {
+        ++it->first;
+    }
+    if (size >= largeSize) {
+        largeSizes_.insert(from, {index, size});
+    }
+    const std::uint32_t held = size >= largeSize ? largeSize : static_cast<std::uint32_t>(size);
+    sizes_.insert(index, &held, 1);
 }
 
 void PackedEntries::reserve(std::size_t entries, std::size_t nameBytes) {
@@ -248,7 +277,7 @@ void PackedEntries::append(std::string_view name, std::uint64_t size, std::int32
     checkRoom(name.size());
     starts_.push_back(static_cast<std::uint32_t>(names_.size()));
     names_.append(name.data(), name.size());
-    sizes_.push_back(size);
+    putSize(sizes_.size(), size);
     stamps_.push_back(stamp);
     contents_.push_back(content);
 }
@@ -263,7 +292,7 @@ void PackedEntries::insert(std::size_t index, const Entry& entry) {
     }
     const auto startValue = static_cast<std::uint32_t>(start);
     starts_.insert(index, &startValue, 1);
-    sizes_.insert(index, &entry.size, 1);
+    putSize(index, entry.size);
     stamps_.insert(index, &entry.stamp, 1);
     contents_.insert(index, &entry.content, 1);
 }

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // One file of a compared directory, and the sorted list of one side. The entry line is the
@@ -116,7 +117,14 @@ private:
 
     PagedArray<char> names_;           // every name, one after another
     PagedArray<std::uint32_t> starts_; // where each name starts in names_
-    PagedArray<std::uint64_t> sizes_;
+    // Sizes in 32 bits: a file of 4 GiB or more holds `largeSize` here and its size in
+    // largeSizes_, by entry index, so that a side of small files does not hold four bytes of
+    // zeros per file.
+    static constexpr std::uint32_t largeSize = UINT32_MAX;
+    std::uint64_t sizeAt(std::size_t index) const;
+    void putSize(std::size_t index, std::uint64_t size);
+    PagedArray<std::uint32_t> sizes_;
+    std::vector<std::pair<std::size_t, std::uint64_t>> largeSizes_; // sorted by index
     PagedArray<std::int32_t> stamps_;
     PagedArray<ContentCheck> contents_;
 };
