@@ -115,13 +115,14 @@ public:
 private:
     enum class MarkCell : std::uint8_t { Empty, Cleared, Marked };
     const EntryList& shownList(int col) const;
-    std::vector<MarkCell>& marksOf(int markCol);
-    const std::vector<MarkCell>& marksOf(int markCol) const;
+    // A column's marks are held from its first mark on: until then every cell is empty.
+    MarkCell markAt(int markCol, std::size_t row) const;
+    MarkCell& markCell(int markCol, std::size_t row);
     void checkCell(int col, int row) const;
 
     std::vector<RowPair> rows_;
-    std::vector<MarkCell> sourceMarks_ = std::vector<MarkCell>(1);
-    std::vector<MarkCell> targetMarks_ = std::vector<MarkCell>(1);
+    std::vector<MarkCell> sourceMarks_;
+    std::vector<MarkCell> targetMarks_;
     // After emptyLists, the entries the rows show until the next matching.
     EntryList heldSource_;
     EntryList heldTarget_;
