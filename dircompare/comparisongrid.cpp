@@ -28,21 +28,23 @@ FileCounts Comparison::rematchKeepingMarks() {
     std::vector<bool> sourceMarked(source.list.size());
     std::vector<bool> targetMarked(target.list.size());
     for (std::size_t row = 0; row < rows_.size(); ++row) {
-        if (rows_[row].source < sourceMarked.size() &&
+        const RowPair pair = rows_[row];
+        if (pair.source < sourceMarked.size() &&
             markAt(sourceMarkColumn, row) == MarkCell::Marked) {
-            sourceMarked[rows_[row].source] = true;
+            sourceMarked[pair.source] = true;
         }
-        if (rows_[row].target < targetMarked.size() &&
+        if (pair.target < targetMarked.size() &&
             markAt(targetMarkColumn, row) == MarkCell::Marked) {
-            targetMarked[rows_[row].target] = true;
+            targetMarked[pair.target] = true;
         }
     }
     const FileCounts counts = match();
     for (std::size_t row = 0; row < rows_.size(); ++row) {
-        if (rows_[row].source < sourceMarked.size() && sourceMarked[rows_[row].source]) {
+        const RowPair pair = rows_[row];
+        if (pair.source < sourceMarked.size() && sourceMarked[pair.source]) {
             markCell(sourceMarkColumn, row) = MarkCell::Marked;
         }
-        if (rows_[row].target < targetMarked.size() && targetMarked[rows_[row].target]) {
+        if (pair.target < targetMarked.size() && targetMarked[pair.target]) {
             markCell(targetMarkColumn, row) = MarkCell::Marked;
         }
     }
@@ -58,9 +60,7 @@ void Comparison::setContent(std::uint32_t sourceIndex, std::uint32_t targetIndex
 void Comparison::swapSides() {
     std::swap(source, target);
     std::swap(heldSource_, heldTarget_);
-    for (RowPair& row : rows_) {
-        std::swap(row.source, row.target);
-    }
+    rows_.swapSides();
     // The source marks go to the hidden target mark column, so that they stay with their
     // files and come back with a second swap.
     std::swap(sourceMarks_, targetMarks_);
@@ -68,10 +68,6 @@ void Comparison::swapSides() {
 
 void Comparison::appendRow(RowPair pair) {
     rows_.push_back(pair);
-}
-
-void Comparison::reserveRows(std::size_t rows) {
-    rows_.reserve(rows);
 }
 
 int Comparison::rowCount() const {
@@ -101,7 +97,7 @@ std::optional<EntryView> Comparison::entry(int col, int row) const {
     if (rows_.empty() || (col != sourceColumn && col != targetColumn)) {
         return std::nullopt;
     }
-    const RowPair& pair = rows_[static_cast<std::size_t>(row)];
+    const RowPair pair = rows_[static_cast<std::size_t>(row)];
     const std::uint32_t index = col == sourceColumn ? pair.source : pair.target;
     const EntryList& list = shownList(col);
     // A list changed since the last matching shows no file rather than another one.
