@@ -48,6 +48,10 @@ void loadDirectoryOrFail(const std::string& pattern, EntryList& list) {
     std::vector<FoundFile> found = findFiles(
         parts.directory.empty() ? std::string(".") : parts.directory, parts.mask, faAnyFile);
     constexpr std::uint8_t notListed = faHidden | faSysFile | faVolumeID | faDirectory;
+    // Gathered in the list's order, so that the list takes them as they are.
+    std::sort(found.begin(), found.end(), [](const FoundFile& a, const FoundFile& b) {
+        return compareNames(a.name, b.name) < 0;
+    });
     PackedEntries entries;
     entries.reserve(found.size(), nameBytesOf(found));
     for (const FoundFile& file : found) {
