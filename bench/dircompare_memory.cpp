@@ -2,9 +2,10 @@
 // The memory the comparison core holds per row: two sides of 300,000 files each in 3,000
 // folders, paired by path ("folder0123/unit000123.pas"), one file in ten changed, as a
 // whole-tree comparison of a source tree and its copy holds them once loaded and matched.
-// Measured as the heap in use (mallinfo2, mmapped blocks included) after less before, in a fresh
-// process per run; the reference, measured in the same run, is the same paths held as plain
-// strings, one list per side, as a plain holder of the two listings keeps them.
+// Measured as the process's anonymous resident memory (the heap, and the pages a side's
+// arrays are held in) after less before, with the allocator's free memory given back first,
+// in a fresh process per run; the reference, measured in the same run, is the same paths held as
+// plain strings, one list per side, as a plain holder of the two listings keeps them.
 //
 //   dircompare_memory [ROWS]     (default 300000)
 
@@ -21,11 +22,21 @@
 
 namespace {
 
-// The heap in use, blocks the allocator took with mmap (the large arrays) included.
+// The anonymous memory the process holds: what the allocator gives out, and the pages the
+// sides' arrays are held in, which the allocator does not see.
 std::size_t heapInUse() {
     malloc_trim(0);
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    std::size_t kilobytes = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status) != nullptr) {
+            if (std::sscanf(line, "RssAnon: %zu kB", &kilobytes) == 1) {
+                break;
+            }
+        }
+        std::fclose(status);
+    }
+    return kilobytes * 1024;
 }
 
 std::string pathOf(std::size_t i) {

@@ -28,20 +28,24 @@ FileCounts Comparison::rematchKeepingMarks() {
     std::vector<bool> sourceMarked(source.list.size());
     std::vector<bool> targetMarked(target.list.size());
     for (std::size_t row = 0; row < rows_.size(); ++row) {
-        if (rows_[row].source < sourceMarked.size() && sourceMarks_[row] == MarkCell::Marked) {
-            sourceMarked[rows_[row].source] = true;
+        const RowPair pair = rows_[row];
+        if (pair.source < sourceMarked.size() &&
+            markAt(sourceMarkColumn, row) == MarkCell::Marked) {
+            sourceMarked[pair.source] = true;
         }
-        if (rows_[row].target < targetMarked.size() && targetMarks_[row] == MarkCell::Marked) {
-            targetMarked[rows_[row].target] = true;
+        if (pair.target < targetMarked.size() &&
+            markAt(targetMarkColumn, row) == MarkCell::Marked) {
+            targetMarked[pair.target] = true;
         }
     }
     const FileCounts counts = match();
     for (std::size_t row = 0; row < rows_.size(); ++row) {
-        if (rows_[row].source < sourceMarked.size() && sourceMarked[rows_[row].source]) {
-            sourceMarks_[row] = MarkCell::Marked;
+        const RowPair pair = rows_[row];
+        if (pair.source < sourceMarked.size() && sourceMarked[pair.source]) {
+            markCell(sourceMarkColumn, row) = MarkCell::Marked;
         }
-        if (rows_[row].target < targetMarked.size() && targetMarked[rows_[row].target]) {
-            targetMarks_[row] = MarkCell::Marked;
+        if (pair.target < targetMarked.size() && targetMarked[pair.target]) {
+            markCell(targetMarkColumn, row) = MarkCell::Marked;
         }
     }
     return counts;
@@ -56,9 +60,7 @@ void Comparison::setContent(std::uint32_t sourceIndex, std::uint32_t targetIndex
 void Comparison::swapSides() {
     std::swap(source, target);
     std::swap(heldSource_, heldTarget_);
-    for (RowPair& row : rows_) {
-        std::swap(row.source, row.target);
-    }
+    rows_.swapSides();
     // The source marks go to the hidden target mark column, so that they stay with their
     // files and come back with a second swap.
     std::swap(sourceMarks_, targetMarks_);
@@ -66,16 +68,6 @@ void Comparison::swapSides() {
 
 void Comparison::appendRow(RowPair pair) {
     rows_.push_back(pair);
-    if (rows_.size() > 1) {
-        sourceMarks_.push_back(MarkCell::Empty);
-        targetMarks_.push_back(MarkCell::Empty);
-    }
-}
-
-void Comparison::reserveRows(std::size_t rows) {
-    rows_.reserve(rows);
-    sourceMarks_.reserve(rows);
-    targetMarks_.reserve(rows);
 }
 
 int Comparison::rowCount() const {
@@ -105,7 +97,7 @@ std::optional<EntryView> Comparison::entry(int col, int row) const {
     if (rows_.empty() || (col != sourceColumn && col != targetColumn)) {
         return std::nullopt;
     }
-    const RowPair& pair = rows_[static_cast<std::size_t>(row)];
+    const RowPair pair = rows_[static_cast<std::size_t>(row)];
     const std::uint32_t index = col == sourceColumn ? pair.source : pair.target;
     const EntryList& list = shownList(col);
     // A list changed since the last matching shows no file rather than another one.
@@ -118,7 +110,7 @@ std::optional<EntryView> Comparison::entry(int col, int row) const {
 std::string Comparison::cellText(int col, int row) const {
     checkCell(col, row);
     if (col == sourceMarkColumn || col == targetMarkColumn) {
-        switch (marksOf(col)[static_cast<std::size_t>(row)]) {
+        switch (markAt(col, static_cast<std::size_t>(row))) {
         case MarkCell::Empty:
             return std::string();
         case MarkCell::Cleared:
@@ -154,32 +146,37 @@ GridCell Comparison::cell(int col, int row) const {
     return shown;
 }
 
-std::vector<Comparison::MarkCell>& Comparison::marksOf(int markCol) {
-    return markCol == sourceMarkColumn ? sourceMarks_ : targetMarks_;
+Comparison::MarkCell Comparison::markAt(int markCol, std::size_t row) const {
+    const std::vector<MarkCell>& marks = markCol == sourceMarkColumn ? sourceMarks_ : targetMarks_;
+    return row < marks.size() ? marks[row] : MarkCell::Empty;
 }
 
-const std::vector<Comparison::MarkCell>& Comparison::marksOf(int markCol) const {
-    return markCol == sourceMarkColumn ? sourceMarks_ : targetMarks_;
+Comparison::MarkCell& Comparison::markCell(int markCol, std::size_t row) {
+    std::vector<MarkCell>& marks = markCol == sourceMarkColumn ? sourceMarks_ : targetMarks_;
+    if (marks.size() <= row) {
+        marks.resize(static_cast<std::size_t>(rowCount()), MarkCell::Empty);
+    }
+    return marks[row];
 }
 
 bool Comparison::marked(int markCol, int row) const {
     checkCell(markCol, row);
-    return marksOf(markCol)[static_cast<std::size_t>(row)] == MarkCell::Marked;
+    return markAt(markCol, static_cast<std::size_t>(row)) == MarkCell::Marked;
 }
 
 void Comparison::setMark(int markCol, int row, bool on) {
     checkCell(markCol, row);
-    marksOf(markCol)[static_cast<std::size_t>(row)] = on ? MarkCell::Marked : MarkCell::Empty;
+    markCell(markCol, static_cast<std::size_t>(row)) = on ? MarkCell::Marked : MarkCell::Empty;
 }
 
 void Comparison::toggleOff(int markCol, int row) {
     checkCell(markCol, row);
-    marksOf(markCol)[static_cast<std::size_t>(row)] = MarkCell::Cleared;
+    markCell(markCol, static_cast<std::size_t>(row)) = MarkCell::Cleared;
 }
 
 void Comparison::clearMarks() {
-    sourceMarks_.assign(static_cast<std::size_t>(rowCount()), MarkCell::Empty);
-    targetMarks_.assign(static_cast<std::size_t>(rowCount()), MarkCell::Empty);
+    std::vector<MarkCell>().swap(sourceMarks_);
+    std::vector<MarkCell>().swap(targetMarks_);
 }
 
 bool holdsFile(const Comparison& grid, int col, int row) {

@@ -3,6 +3,7 @@
 
 #include "dircompare/entries.h"
 #include "dircompare/gridcells.h"
+#include "dircompare/rowpairs.h"
 
 #include <cstdint>
 #include <optional>
@@ -58,13 +59,6 @@ struct ComparisonSide {
     bool chosen() const { return !directory.empty() || !mask.empty(); }
 };
 
-// A row: the index of its file in each side's entries, or `noEntry`.
-struct RowPair {
-    static constexpr std::uint32_t noEntry = UINT32_MAX;
-    std::uint32_t source = noEntry;
-    std::uint32_t target = noEntry;
-};
-
 class Comparison final : public CellSource {
 public:
     ComparisonSide source;
@@ -89,7 +83,6 @@ public:
 
     // Used by the merges: a new last row.
     void appendRow(RowPair pair);
-    void reserveRows(std::size_t rows);
 
     int colCount() const override { return comparisonColumnCount; }
     int rowCount() const override; // the rows, or the single empty row
@@ -115,13 +108,14 @@ public:
 private:
     enum class MarkCell : std::uint8_t { Empty, Cleared, Marked };
     const EntryList& shownList(int col) const;
-    std::vector<MarkCell>& marksOf(int markCol);
-    const std::vector<MarkCell>& marksOf(int markCol) const;
+    // A column's marks are held from its first mark on: until then every cell is empty.
+    MarkCell markAt(int markCol, std::size_t row) const;
+    MarkCell& markCell(int markCol, std::size_t row);
     void checkCell(int col, int row) const;
 
-    std::vector<RowPair> rows_;
-    std::vector<MarkCell> sourceMarks_ = std::vector<MarkCell>(1);
-    std::vector<MarkCell> targetMarks_ = std::vector<MarkCell>(1);
+    RowPairs rows_;
+    std::vector<MarkCell> sourceMarks_;
+    std::vector<MarkCell> targetMarks_;
     // After emptyLists, the entries the rows show until the next matching.
     EntryList heldSource_;
     EntryList heldTarget_;

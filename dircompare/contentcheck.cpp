@@ -60,8 +60,7 @@ std::vector<ContentJob> contentJobs(Comparison& comparison) {
                 if (s.size != t.size) {
                     comparison.setContent(si, ti, ContentCheck::Different);
                 } else {
-                    jobs.push_back({si, ti, std::string(comparison.source.directory).append(s.name),
-                                    std::string(comparison.target.directory).append(t.name)});
+                    jobs.push_back({si, ti});
                 }
             }
         }
@@ -71,8 +70,10 @@ std::vector<ContentJob> contentJobs(Comparison& comparison) {
     return jobs;
 }
 
-ContentChecker::ContentChecker(std::vector<ContentJob> jobs, unsigned workers)
-    : jobs_(std::move(jobs)) {
+ContentChecker::ContentChecker(const Comparison& comparison, std::vector<ContentJob> jobs,
+                               unsigned workers)
+    : sourceDirectory_(comparison.source.directory), targetDirectory_(comparison.target.directory),
+      source_(comparison.source.list), target_(comparison.target.list), jobs_(std::move(jobs)) {
     if (jobs_.empty()) {
         return;
     }
@@ -87,6 +88,8 @@ ContentChecker::~ContentChecker() {
 }
 
 void ContentChecker::work(std::stop_token stop) {
+    std::string sourcePath;
+    std::string targetPath;
     for (;;) {
         std::size_t index = 0;
         {
@@ -97,7 +100,9 @@ void ContentChecker::work(std::stop_token stop) {
             index = next_++;
         }
         const ContentJob& job = jobs_[index];
-        const std::optional<bool> same = sameContent(job.sourcePath, job.targetPath, stop);
+        sourcePath.assign(sourceDirectory_).append(source_.name(job.source));
+        targetPath.assign(targetDirectory_).append(target_.name(job.target));
+        const std::optional<bool> same = sameContent(sourcePath, targetPath, stop);
         if (!same) {
             return;
         }
@@ -127,7 +132,7 @@ void ContentChecker::wait() {
 }
 
 void checkContent(Comparison& comparison) {
-    ContentChecker checker(contentJobs(comparison));
+    ContentChecker checker(comparison, contentJobs(comparison));
     checker.wait();
     for (const ContentResult& result : checker.takeResults()) {
         comparison.setContent(result.source, result.target, result.content);

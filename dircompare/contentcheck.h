@@ -26,12 +26,11 @@ namespace qb::dircompare {
 std::optional<bool> sameContent(const std::string& a, const std::string& b,
                                 std::stop_token stop = {});
 
-// A pair of the lists to read, and where its two files are.
+// A pair of the lists to read: the index of its file in each side's list. The paths are
+// made when the files are opened, so 300,000 waiting pairs do not hold 600,000 paths.
 struct ContentJob {
     std::uint32_t source = 0;
     std::uint32_t target = 0;
-    std::string sourcePath;
-    std::string targetPath;
 };
 
 struct ContentResult {
@@ -44,10 +43,13 @@ struct ContentResult {
 // yet checked. Pairs of different sizes are found different here and now, without a read.
 std::vector<ContentJob> contentJobs(Comparison& comparison);
 
-// Runs the jobs on worker threads from the start; destroying it stops them at once.
+// Runs the jobs of `comparison` on worker threads from the start; destroying it stops them
+// at once. The workers read the names of the comparison's lists: nothing may change the
+// lists while it runs but their content checks (setContent).
 class ContentChecker {
 public:
-    explicit ContentChecker(std::vector<ContentJob> jobs, unsigned workers = 0);
+    ContentChecker(const Comparison& comparison, std::vector<ContentJob> jobs,
+                   unsigned workers = 0);
     ~ContentChecker();
     ContentChecker(const ContentChecker&) = delete;
     ContentChecker& operator=(const ContentChecker&) = delete;
@@ -64,6 +66,10 @@ public:
 private:
     void work(std::stop_token stop);
 
+    std::string sourceDirectory_;
+    std::string targetDirectory_;
+    const EntryList& source_;
+    const EntryList& target_;
     std::vector<ContentJob> jobs_;
     mutable std::mutex mutex_;
     std::size_t next_ = 0;

@@ -226,7 +226,36 @@ int compareNames(std::string_view a, std::string_view b) {
 }
 
 EntryView PackedEntries::operator[](std::size_t index) const {
-    return EntryView{name(index), sizes_[index], stamps_[index], contents_[index]};
+    return EntryView{name(index), sizeAt(index), stamps_[index], contents_[index]};
+}
+
+namespace {
+
+bool indexBefore(const std::pair<std::size_t, std::uint64_t>& large, std::size_t index) {
+    return large.first < index;
+}
+
+} // namespace
+
+std::uint64_t PackedEntries::sizeAt(std::size_t index) const {
+    const std::uint32_t size = sizes_[index];
+    if (size != largeSize) {
+        return size;
+    }
+    return std::lower_bound(largeSizes_.begin(), largeSizes_.end(), index, indexBefore)->second;
+}
+
+void PackedEntries::putSize(std::size_t index, std::uint64_t size) {
+    // Entries from `index` on move one place up.
+    const auto from = std::lower_bound(largeSizes_.begin(), largeSizes_.end(), index, indexBefore);
+    for (auto it = from; it != largeSizes_.end(); ++it) {
+        ++it->first;
+    }
+    if (size >= largeSize) {
+        largeSizes_.insert(from, {index, size});
+    }
+    const std::uint32_t held = size >= largeSize ? largeSize : static_cast<std::uint32_t>(size);
+    sizes_.insert(index, &held, 1);
 }
 
 void PackedEntries::reserve(std::size_t entries, std::size_t nameBytes) {
@@ -247,8 +276,8 @@ void PackedEntries::append(std::string_view name, std::uint64_t size, std::int32
                            ContentCheck content) {
     checkRoom(name.size());
     starts_.push_back(static_cast<std::uint32_t>(names_.size()));
-    names_.append(name);
-    sizes_.push_back(size);
+    names_.append(name.data(), name.size());
+    putSize(sizes_.size(), size);
     stamps_.push_back(stamp);
     contents_.push_back(content);
 }
@@ -257,15 +286,15 @@ void PackedEntries::insert(std::size_t index, const Entry& entry) {
     checkRoom(entry.name.size());
     const std::size_t start = index < size() ? starts_[index] : names_.size();
     const auto shift = static_cast<std::uint32_t>(entry.name.size());
-    names_.insert(start, entry.name);
+    names_.insert(start, entry.name.data(), entry.name.size());
     for (std::size_t i = index; i < starts_.size(); ++i) {
         starts_[i] += shift;
     }
-    const auto at = static_cast<std::ptrdiff_t>(index);
-    starts_.insert(starts_.begin() + at, static_cast<std::uint32_t>(start));
-    sizes_.insert(sizes_.begin() + at, entry.size);
-    stamps_.insert(stamps_.begin() + at, entry.stamp);
-    contents_.insert(contents_.begin() + at, entry.content);
+    const auto startValue = static_cast<std::uint32_t>(start);
+    starts_.insert(index, &startValue, 1);
+    putSize(index, entry.size);
+    stamps_.insert(index, &entry.stamp, 1);
+    contents_.insert(index, &entry.content, 1);
 }
 
 void PackedEntries::clearContent() {
@@ -303,7 +332,26 @@ void EntryList::addAll(const std::vector<Entry>& entries) {
     addAll(std::move(packed));
 }
 
+namespace {
+
+// True when every name sorts after the one before it: the entries are a list already.
+bool inListOrder(const PackedEntries& entries) {
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        if (compareNames(entries.name(i - 1), entries.name(i)) >= 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 void EntryList::addAll(PackedEntries entries) {
+    if (empty() && inListOrder(entries)) {
+        // A tree is read in the list's order: taken as it is, not sorted into a copy.
+        entries_ = std::move(entries);
+        return;
+    }
     // Sorted through an order of indices, entries of the same name kept in the order given
     // so that the first one stays: sorting the entries themselves would borrow room for
     // half of them.

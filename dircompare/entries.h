@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dircompare/pagedarray.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // One file of a compared directory, and the sorted list of one side. The entry line is the
@@ -86,8 +89,8 @@ std::size_t nameBytesOf(const Items& items) {
 
 // Entries held packed, with no allocation of their own per entry: the names one after
 // another in one text, each entry's start in it, and the sizes, stamps and content checks
-// side by side. A side of 300,000 files is held in these few arrays; a load gathers what it
-// reads in them, in the order read.
+// side by side. A side of 300,000 files is held in these few arrays, each in pages of its
+// own; a load gathers what it reads in them, in the order read.
 class PackedEntries {
 public:
     bool empty() const { return sizes_.empty(); }
@@ -112,11 +115,18 @@ public:
 private:
     void checkRoom(std::size_t moreNameBytes) const;
 
-    std::string names_;                 // every name, one after another
-    std::vector<std::uint32_t> starts_; // where each name starts in names_
-    std::vector<std::uint64_t> sizes_;
-    std::vector<std::int32_t> stamps_;
-    std::vector<ContentCheck> contents_;
+    PagedArray<char> names_;           // every name, one after another
+    PagedArray<std::uint32_t> starts_; // where each name starts in names_
+    // Sizes in 32 bits: a file of 4 GiB or more holds `largeSize` here and its size in
+    // largeSizes_, by entry index, so that a side of small files does not hold four bytes of
+    // zeros per file.
+    static constexpr std::uint32_t largeSize = UINT32_MAX;
+    std::uint64_t sizeAt(std::size_t index) const;
+    void putSize(std::size_t index, std::uint64_t size);
+    PagedArray<std::uint32_t> sizes_;
+    std::vector<std::pair<std::size_t, std::uint64_t>> largeSizes_; // sorted by index
+    PagedArray<std::int32_t> stamps_;
+    PagedArray<ContentCheck> contents_;
 };
 
 // The entries of one side, kept sorted by compareNames; a name occurs at most once (a second
@@ -185,6 +195,7 @@ public:
     bool empty() const { return entries_.empty(); }
     std::size_t size() const { return entries_.size(); }
     EntryView operator[](std::size_t index) const { return entries_[index]; }
+    std::string_view name(std::size_t index) const { return entries_.name(index); }
     Iterator begin() const { return Iterator(this, 0); }
     Iterator end() const { return Iterator(this, size()); }
 

@@ -409,6 +409,7 @@ void TFormWMatch::chooseSide(TCaptionPanel* panel, ComparisonSide& side) {
         joinPattern(qb::toNative(dirSpec_.directory()), qb::toNative(dirSpec_.fileMask()));
     side.setPattern(pattern);
     panel->setCaption(qb::fromNative(side.pattern()));
+    stopContentCheck(); // its workers read the lists' names
     side.list.clear();
     LoadDir(side);
     FormResize();
@@ -531,7 +532,7 @@ void TFormWMatch::startContentCheck() {
     }
     // Pairs of other sizes are found at once; the rest comes from the workers.
     std::vector<ContentJob> jobs = contentJobs(comparison);
-    contentChecker_ = std::make_unique<ContentChecker>(std::move(jobs));
+    contentChecker_ = std::make_unique<ContentChecker>(comparison, std::move(jobs));
     contentTimer_->start();
     Stop1->setEnabled(true);
     showContentResults({});

@@ -136,6 +136,7 @@ void TFormWMatch::DeleteSelectedClick() {
 }
 
 void TFormWMatch::reloadBothSides() {
+    stopContentCheck(); // its workers read the lists' names
     comparison.source.list.clear();
     comparison.target.list.clear();
     const std::string refused = nestedRefusal();
@@ -146,9 +147,12 @@ void TFormWMatch::reloadBothSides() {
 // --- swap ----------------------------------------------------------------------------------
 
 void TFormWMatch::SwapBtnClick() {
+    // The check's workers read the lists' names: they end before the lists change sides.
+    const bool checking = contentChecker_ != nullptr;
+    stopContentCheck();
     changeComparison([](Comparison& model) { swapSides(model); });
     // The pairs now run the other way: what is still unread is asked again.
-    if (contentChecker_) {
+    if (checking) {
         startContentCheck();
     }
     const QString sourceCaption = SourcePanel->caption();

@@ -8,6 +8,7 @@
 #include "platform/core/filesearch.h"
 #include "platform/core/uniquefd.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -47,6 +48,10 @@ void loadDirectoryOrFail(const std::string& pattern, EntryList& list) {
     std::vector<FoundFile> found = findFiles(
         parts.directory.empty() ? std::string(".") : parts.directory, parts.mask, faAnyFile);
     constexpr std::uint8_t notListed = faHidden | faSysFile | faVolumeID | faDirectory;
+    // Gathered in the list's order, so that the list takes them as they are.
+    std::sort(found.begin(), found.end(), [](const FoundFile& a, const FoundFile& b) {
+        return compareNames(a.name, b.name) < 0;
+    });
     PackedEntries entries;
     entries.reserve(found.size(), nameBytesOf(found));
     for (const FoundFile& file : found) {
@@ -60,58 +65,100 @@ void loadDirectoryOrFail(const std::string& pattern, EntryList& list) {
     list.addAll(std::move(entries));
 }
 
+namespace {
+
+// What the walk keeps of one entry of a folder it is going through.
+struct FolderItem {
+    std::string name;
+    bool folder = false;
+    std::uint64_t size = 0;
+    std::int32_t stamp = 0;
+};
+
+// A folder of the walk: its path below the root ("" for the root, else ending in "/"), its
+// files and folders in the list's order, and how far the walk has gone through them.
+struct OpenFolder {
+    std::string path;
+    std::vector<FolderItem> items;
+    std::size_t next = 0;
+};
+
+// Reads the folder `path` below `root`: its folders and the files that match `mask`, each
+// file examined from the folder (a lookup of its own name, not of its whole path), sorted
+// in the list's order. False when it cannot be listed.
+bool readFolder(const std::string& root, std::string path, const std::string& mask,
+                std::vector<ListedEntry>& listed, OpenFolder& folder) {
+    folder = OpenFolder{std::move(path), {}, 0};
+    const std::string full = root + folder.path;
+    if (!listDirectory(full, listed)) {
+        return false;
+    }
+    const UniqueFd folderFd(::open(full.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd.valid()) {
+        return false;
+    }
+    folder.items.reserve(listed.size());
+    for (ListedEntry& entry : listed) {
+        if (entry.kind == EntryKind::Directory) {
+            folder.items.push_back({std::move(entry.name), true});
+            continue;
+        }
+        if (entry.kind != EntryKind::File || !matchesDosMask(entry.name, mask)) {
+            continue;
+        }
+        struct stat st {};
+        if (::fstatat(folderFd.get(), entry.name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) {
+            continue; // gone, or no longer a file, since the listing
+        }
+        folder.items.push_back({std::move(entry.name), false,
+                                static_cast<std::uint64_t>(st.st_size),
+                                dosStampFromTime(st.st_mtime)});
+    }
+    std::sort(
+        folder.items.begin(), folder.items.end(),
+        [](const FolderItem& a, const FolderItem& b) { return compareNames(a.name, b.name) < 0; });
+    return true;
+}
+
+} // namespace
+
 bool loadTreeOrFail(const std::string& pattern, EntryList& list, const LoadProgress& progress) {
     const SidePattern parts = splitPattern(pattern);
     const std::string root = parts.directory.empty() ? std::string("./") : parts.directory;
     std::vector<ListedEntry> listed;
-    if (!listDirectory(root, listed)) {
+    // The folders from the root down to the one being gone through. Each folder's entries
+    // are taken in the list's order and a folder is gone through where its name sorts among
+    // its parent's, so the files come out in the list's order: the side is held as it is
+    // read, never sorted and copied again.
+    std::vector<OpenFolder> open(1);
+    if (!readFolder(root, std::string(), parts.mask, listed, open.back())) {
         // The reason, as the one-level load gives it.
         findFiles(root, parts.mask, faAnyFile);
         throw EInOutError::fromErrno(EACCES);
     }
     PackedEntries entries; // gathered packed: a side's files are held once
-    // Folders still to read, as paths below the root ("" for the root, else ending in "/").
-    std::vector<std::string> pending;
-    bool first = true;
     bool complete = true;
     std::string name;
-    while (first || !pending.empty()) {
-        std::string folder;
-        if (!first) {
-            folder = std::move(pending.back());
-            pending.pop_back();
-            if (!listDirectory(root + folder, listed)) {
-                continue;
+    while (!open.empty()) {
+        OpenFolder& folder = open.back();
+        if (folder.next == folder.items.size()) {
+            open.pop_back();
+            // Told, and asked whether to go on, as each folder is done.
+            if (progress && !progress(entries.size())) {
+                complete = false;
+                break;
             }
-        }
-        first = false;
-        // Each file is examined from its folder: a lookup of its own name, not of its whole
-        // path.
-        const UniqueFd folderFd(
-            ::open((root + folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!folderFd.valid()) {
             continue;
         }
-        for (ListedEntry& entry : listed) {
-            if (entry.kind == EntryKind::Directory) {
-                pending.push_back(folder + entry.name + "/");
-                continue;
-            }
-            if (entry.kind != EntryKind::File || !matchesDosMask(entry.name, parts.mask)) {
-                continue;
-            }
-            struct stat st {};
-            if (::fstatat(folderFd.get(), entry.name.c_str(), &st, 0) != 0 ||
-                !S_ISREG(st.st_mode)) {
-                continue; // gone, or no longer a file, since the listing
-            }
-            name.assign(folder).append(entry.name);
-            entries.append(name, static_cast<std::uint64_t>(st.st_size),
-                           dosStampFromTime(st.st_mtime));
+        const FolderItem& item = folder.items[folder.next++];
+        name.assign(folder.path).append(item.name);
+        if (!item.folder) {
+            entries.append(name, item.size, item.stamp);
+            continue;
         }
-        if (progress && !progress(entries.size())) {
-            complete = false;
-            break;
+        OpenFolder inner;
+        if (readFolder(root, name + "/", parts.mask, listed, inner)) {
+            open.push_back(std::move(inner)); // a folder that cannot be read is passed over
         }
     }
     list.addAll(std::move(entries));

@@ -17,7 +17,6 @@ struct MergeRules {
 
 void merge(const EntryList& source, const EntryList& target, Comparison& grid,
            const MergeRules& rules) {
-    grid.reserveRows(source.size() + target.size());
     const auto index = [](std::size_t i) { return static_cast<std::uint32_t>(i); };
     std::size_t i = 0;
     std::size_t j = 0;
@@ -88,9 +87,10 @@ FileCounts Comparison::matchLists(const EntryList& sourceList, const EntryList& 
         break;
     }
     FileCounts counts;
-    for (const RowPair& row : rows_) {
-        counts.source += row.source != RowPair::noEntry ? 1 : 0;
-        counts.target += row.target != RowPair::noEntry ? 1 : 0;
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        const RowPair pair = rows_[row];
+        counts.source += pair.source != RowPair::noEntry ? 1 : 0;
+        counts.target += pair.target != RowPair::noEntry ? 1 : 0;
     }
     return counts;
 }

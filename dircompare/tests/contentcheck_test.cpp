@@ -93,7 +93,7 @@ TEST(ContentCheck, ManyWorkersFindWhatOneFinds) {
     std::vector<std::vector<ContentCheck>> found;
     for (const unsigned workers : {1u, 6u}) {
         Comparison comparison = compared(source, target);
-        ContentChecker checker(contentJobs(comparison), workers);
+        ContentChecker checker(comparison, contentJobs(comparison), workers);
         checker.wait();
         EXPECT_TRUE(checker.finished());
         for (const ContentResult& result : checker.takeResults()) {

@@ -197,5 +197,39 @@ TEST(EntryList, BulkAddGivesTheSameListAsOneByOne) {
     EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
 }
 
+TEST(PackedEntries, KeepEveryFieldThroughGrowthInsertionAndCopy) {
+    // Enough names to grow over many pages, sizes on both sides of 4 GiB.
+    constexpr std::uint64_t fourGiB = std::uint64_t{1} << 32;
+    const auto sizeOf = [](std::size_t i) { return i % 7 == 0 ? fourGiB - 1 + i : i * 1000; };
+    PackedEntries entries;
+    std::vector<Entry> expected;
+    for (std::size_t i = 0; i < 20000; ++i) {
+        expected.push_back(makeEntry("folder/unit" + std::to_string(i) + ".pas", sizeOf(i),
+                                     static_cast<std::int32_t>(i)));
+        entries.append(expected.back().name, expected.back().size, expected.back().stamp);
+    }
+    const PackedEntries before = entries;
+    for (const std::size_t at : {std::size_t{0}, std::size_t{9999}, entries.size()}) {
+        const Entry inserted = makeEntry("x" + std::to_string(at), fourGiB * 3 + at, -1);
+        entries.insert(at, inserted);
+        expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at), inserted);
+    }
+    entries.setContent(5, ContentCheck::Different);
+    expected[5].content = ContentCheck::Different;
+    ASSERT_EQ(entries.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        const EntryView entry = entries[i];
+        EXPECT_EQ(entry.name, expected[i].name);
+        EXPECT_EQ(entry.size, expected[i].size);
+        EXPECT_EQ(entry.stamp, expected[i].stamp);
+        EXPECT_EQ(entry.content, expected[i].content);
+    }
+    ASSERT_EQ(before.size(), 20000u) << "a copy keeps its own entries";
+    EXPECT_EQ(before[0].name, "folder/unit0.pas");
+    EXPECT_EQ(before[7].size, fourGiB + 6);
+    EXPECT_EQ(before[5].content, ContentCheck::NotChecked);
+}
+
 } // namespace
 } // namespace qb::dircompare

@@ -141,17 +141,22 @@ std::vector<FoundFile> findFiles(const std::string& directory, std::string_view 
         }
     }
 
-    std::vector<FoundFile> found;
-    found.reserve(names.size());
+    // What is found is gathered at the front of the examined entries, not copied into a
+    // second array beside them.
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < names.size(); ++i) {
         // The DOS rule: every special attribute of the entry must be asked for.
         if (present[i] == 0 || (files[i].attributes & specialAttributes & ~attributeMask) != 0) {
             continue;
         }
         files[i].name = std::move(names[i]);
-        found.push_back(std::move(files[i]));
+        if (kept != i) {
+            files[kept] = std::move(files[i]);
+        }
+        ++kept;
     }
-    return found;
+    files.resize(kept);
+    return files;
 }
 
 bool fileAttributes(const std::string& path, FoundFile& out) {
