@@ -28,8 +28,9 @@ constexpr std::size_t kMaxShortStringLength = 255;
 
 // The deepest line: every object and list level, one more for binary data, two spaces each.
 constexpr std::size_t kMaxIndent = 2 * (kMaxNesting + 1);
-// Line breaks are copied in blocks of this size, past their end, into room that is there.
-constexpr std::size_t kCopyBlock = 16;
+// Line breaks are copied in blocks of this size, past their end, into room that is there: the
+// indentation of a line up to fifteen levels deep in one block.
+constexpr std::size_t kCopyBlock = 32;
 constexpr std::size_t kLineBreakAndIndentSize = 2 + kMaxIndent + kCopyBlock;
 constexpr std::array<char, kLineBreakAndIndentSize> makeLineBreakAndIndent() {
     std::array<char, kLineBreakAndIndentSize> text{};
@@ -64,23 +65,40 @@ constexpr std::array<std::array<char, 2>, 100> makeDecimalPairs() {
 }
 constexpr std::array<std::array<char, 2>, 100> kDecimalPairs = makeDecimalPairs();
 
-// A character's code (below 100,000) in decimal at `to`; returns the end of its digits.
+// The same two digits as one 16-bit word, the first digit in its low byte.
+constexpr std::array<std::uint16_t, 100> makeDecimalPairWords() {
+    std::array<std::uint16_t, 100> words{};
+    for (std::size_t value = 0; value < words.size(); ++value) {
+        words[value] =
+            static_cast<std::uint16_t>(static_cast<unsigned char>(kDecimalPairs[value][0]) |
+                                       (static_cast<unsigned char>(kDecimalPairs[value][1]) << 8));
+    }
+    return words;
+}
+constexpr std::array<std::uint16_t, 100> kDecimalPairWords = makeDecimalPairWords();
+
+// A character's code (below 100,000) in decimal at `to`; returns the end of its digits. The
+// five digits, leading zeros included, are made in one word and the zeros shifted out, then
+// stored as eight bytes at once: no loop whose length changes from one code to the next, so
+// nothing to mispredict. The caller's room holds the eight bytes whatever the digits' count.
+constexpr std::size_t kSmallDecimalStore = 8;
 [[gnu::always_inline]] inline char* writeSmallDecimal(char* to, std::uint32_t value) {
     const std::size_t digits = 1 + std::size_t{value >= 10} + std::size_t{value >= 100} +
                                std::size_t{value >= 1000} + std::size_t{value >= 10000};
-    char* const end = to + digits;
-    char* at = end;
-    while (value >= 100) {
-        at -= 2;
-        std::memcpy(at, kDecimalPairs[value % 100].data(), 2);
-        value /= 100;
-    }
-    if (value >= 10) {
-        std::memcpy(at - 2, kDecimalPairs[value].data(), 2);
+    const std::uint32_t low = value % 10000;
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::uint64_t padded = (std::uint64_t{'0'} + value / 10000) |
+                                     (std::uint64_t{kDecimalPairWords[low / 100]} << 8) |
+                                     (std::uint64_t{kDecimalPairWords[low % 100]} << 24);
+        const std::uint64_t word = padded >> (8 * (5 - digits));
+        std::memcpy(to, &word, kSmallDecimalStore);
     } else {
-        at[-1] = static_cast<char>('0' + value);
+        const std::array<char, 5> padded = {
+            static_cast<char>('0' + value / 10000), kDecimalPairs[low / 100][0],
+            kDecimalPairs[low / 100][1], kDecimalPairs[low % 100][0], kDecimalPairs[low % 100][1]};
+        std::copy(padded.end() - static_cast<std::ptrdiff_t>(digits), padded.end(), to);
     }
-    return end;
+    return to + digits;
 }
 
 // The most text one character of a string takes: a closing quote, "#" and its code's digits.
@@ -304,7 +322,7 @@ private:
         copyLineStart(at, from, lineStart);
         out_.commit(lineStart);
         const std::size_t length = in_.readByte();
-        copyBytes(at + lineStart, in_.take(length), length);
+        in_.takeInto(at + lineStart, length);
         std::memcpy(at + lineStart + length, " = ", 3);
         out_.commit(length + 3);
         convertValue();
@@ -363,7 +381,7 @@ private:
             putUtf8String(in_.readUInt32());
             break;
         case ValueTag::Ident:
-            out_.put(readShortString());
+            putName();
             break;
         case ValueTag::False:
             out_.put("False");
@@ -482,14 +500,11 @@ private:
     void convertSet() {
         out_.put('[');
         bool first = true;
-        for (std::string_view member = readShortString(); !member.empty();
-             member = readShortString()) {
-            if (!first) {
-                out_.put(", ");
-            }
-            out_.put(member);
+        while (in_.peek() != 0) {
+            putName(first ? "" : ", ");
             first = false;
         }
+        in_.readByte();
         out_.put(']');
     }
 
@@ -672,7 +687,7 @@ private:
             for (std::size_t span = takeSpan(count); span > 0;) {
                 const std::size_t now = std::min(span, kCharactersAtOnce);
                 span -= now;
-                char* const start = out_.room(kMaxByteText * now + kCopyBlock);
+                char* const start = out_.room(kMaxByteText * now + kSmallDecimalStore);
                 char* to = start;
                 bool quoted = quoted_;
                 const std::uint8_t* const end = bytes + now;
@@ -713,7 +728,7 @@ private:
             for (std::size_t span = takeSpan(count); span > 0;) {
                 const std::size_t now = std::min(span, kCharactersAtOnce);
                 span -= now;
-                char* const start = out_.room(kMaxUnitText * now);
+                char* const start = out_.room(kMaxUnitText * now + kSmallDecimalStore);
                 char* to = start;
                 bool quoted = quoted_;
                 for (const std::uint8_t* const end = units + 2 * now; units != end; units += 2) {
@@ -785,7 +800,7 @@ private:
     void putInteger(std::int64_t value) {
         constexpr std::int64_t kSmall = 100000;
         if (value > -kSmall && value < kSmall) {
-            char* const at = out_.room(6);
+            char* const at = out_.room(1 + kSmallDecimalStore);
             char* to = at;
             if (value < 0) {
                 *to++ = '-';
@@ -797,6 +812,17 @@ private:
         putDecimal(value);
     }
     void putUnsigned(std::uint64_t value) { putDecimal(value); }
+
+    // An identifier value or a set's member, as stored, after `separator`; nothing is written
+    // when the stream ends inside the name.
+    void putName(std::string_view separator = {}) {
+        const std::size_t length = in_.readByte();
+        char* const at =
+            out_.room(separator.size() + kMaxShortStringLength + BufferedReader::kShortCopy);
+        copyBytes(at, separator.data(), separator.size());
+        in_.takeInto(at + separator.size(), length);
+        out_.commit(separator.size() + length);
+    }
 
     std::string_view readShortString() {
         const std::size_t length = in_.readByte();

@@ -76,6 +76,20 @@ public:
         return bytes;
     }
 
+    // Copies the next `count` bytes (at most kStreamBufferSize) to `to`, which must have room
+    // for kShortCopy bytes whatever `count`. Names are mostly shorter than that: while the
+    // bytes held reach that far, a name goes in one move of fixed size, with no branch on its
+    // length that changes from one name to the next.
+    static constexpr std::size_t kShortCopy = 32;
+    void takeInto(char* to, std::size_t count) {
+        if (count <= kShortCopy && end_ - position_ >= kShortCopy) {
+            std::memcpy(to, data_ + position_, kShortCopy);
+            position_ += count;
+        } else {
+            copyBytes(to, take(count), count);
+        }
+    }
+
     // Up to `count` bytes (at most kStreamBufferSize) that stay unread until skip(); fewer only
     // when the stream ends first, and then `count` is lowered to what there is.
     const std::uint8_t* view(std::size_t& count);
