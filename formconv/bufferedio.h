@@ -76,6 +76,12 @@ public:
         return bytes;
     }
 
+    // The next `count` bytes in place when the reader already holds that many, else nullptr:
+    // a value read whole from there is then passed with skip().
+    const std::uint8_t* held(std::size_t count) const {
+        return end_ - position_ >= count ? data_ + position_ : nullptr;
+    }
+
     // Copies the next `count` bytes (at most kStreamBufferSize) to `to`, which must have room
     // for kShortCopy bytes whatever `count`. Names are mostly shorter than that: while the
     // bytes held reach that far, a name goes in one move of fixed size, with no branch on its
