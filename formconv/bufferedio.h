@@ -9,11 +9,15 @@
 #include <cstring>
 #include <string_view>
 
-// The 4096-byte buffers between the conversions and their streams: a form of any size is
+// The fixed buffers between the conversions and their streams: a form of any size is
 // converted with these two buffers and nothing that grows with it.
 namespace qb::formconv {
 
 inline constexpr std::size_t kStreamBufferSize = 4096;
+// Output is handed on in larger blocks: each block costs the stream a call and the copy of a
+// short block runs slower, while the values written in place ask for room of up to a few
+// kilobytes, which leaves the buffer part empty at each hand-over.
+inline constexpr std::size_t kOutputBufferSize = 4 * kStreamBufferSize;
 
 // Copies a few bytes without a call: names, tokens and numbers are mostly this short, and a
 // call per name costs more than the copy. Two overlapping loads cover every length up to 16
@@ -202,7 +206,7 @@ private:
 
     OutputStream& out_;
     std::uint64_t base_;
-    std::array<char, kStreamBufferSize> buffer_{};
+    std::array<char, kOutputBufferSize> buffer_{};
     std::size_t used_ = 0;
     std::uint64_t drained_ = 0;
     bool failed_ = false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formbuilder.h"
 
+#include "formconv/bufferedio.h"
 #include "formconv/extended.h"
 #include "formconv/memorystreams.h"
 #include "formconv/objectstream.h"
@@ -347,8 +348,10 @@ public:
 };
 
 TEST(FormTextToBinary, AnOutputThatCannotFillInALengthIsAWriteError) {
+    // More binary data than the output buffer holds, so that its length must be filled in on
+    // the stream itself.
     std::string text = "object A\r\n  P = {\r\n";
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 2 * static_cast<int>(kOutputBufferSize) / 32; ++i) {
         text += std::string(64, '0') + "\r\n";
     }
     text += "}\r\nend\r\n";
