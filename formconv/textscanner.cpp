@@ -286,6 +286,66 @@ std::size_t TextScanner::quotedEnd(std::size_t from) const {
 #endif
 }
 
+// A number token: digits after its first character; then, when a float's character follows,
+// every float character after them. Its suffix letter, if any, stands at the end returned.
+[[gnu::always_inline]] inline std::size_t TextScanner::numberEnd(std::size_t from,
+                                                                 TokenKind& kind) const {
+    kind = TokenKind::Integer;
+    std::size_t at = from + 1;
+    while (isDigit(buffer_[at])) {
+        ++at;
+    }
+    if (isFloatPart(buffer_[at])) {
+        kind = TokenKind::Float;
+        while (isFloatPart(buffer_[at])) {
+            ++at;
+        }
+    }
+    return at;
+}
+
+std::optional<TextScanner::PlainValue> TextScanner::plainValueAfterName() {
+    const unsigned char* const bytes = buffer_.data();
+    if (bytes[position_] != ' ' || bytes[position_ + 1] != '=' || bytes[position_ + 2] != ' ') {
+        return std::nullopt;
+    }
+    const std::size_t start = position_ + 3;
+    const unsigned char c = bytes[start];
+    std::size_t end = 0;
+    TokenKind kind = TokenKind::Identifier;
+    if (isDigit(c) || (c == '-' && isDigit(bytes[start + 1]))) {
+        end = numberEnd(start, kind);
+        if (kind != TokenKind::Integer || isNumberSuffix(bytes[end])) {
+            return std::nullopt;
+        }
+    } else if (isLetter(c)) {
+        end = skipWhile(start + 1, kIdentifierChars);
+        // A "." after it, beyond blanks and line ends, makes it a dotted name. The blanks are
+        // looked at up to the slice's end only: a name followed by the slice's last blanks
+        // goes the general way.
+        std::size_t after = end;
+        while (bytes[after] != 0 && bytes[after] <= ' ') {
+            ++after;
+        }
+        if (bytes[after] == '.' || bytes[after] == 0) {
+            return std::nullopt;
+        }
+    } else {
+        return std::nullopt;
+    }
+    // A token is read by its first kMaxTokenLength bytes: a longer one goes the general way.
+    if (end - start > kMaxTokenLength) {
+        return std::nullopt;
+    }
+    plainValueEnd_ = end;
+    return PlainValue{kind, {reinterpret_cast<const char*>(bytes + start), end - start}};
+}
+
+void TextScanner::passPlainValue() {
+    position_ = plainValueEnd_;
+    next();
+}
+
 // Inlined into next(): a call for each token cost more than its short copy.
 [[gnu::always_inline]] inline void TextScanner::takeText(std::size_t start) {
     const std::size_t length = std::min(position_ - start, kMaxTokenLength);
@@ -316,17 +376,7 @@ void TextScanner::next() {
         }
         takeText(start);
     } else if (c == '-' || isDigit(c)) {
-        kind_ = TokenKind::Integer;
-        ++position_;
-        while (isDigit(buffer_[position_])) {
-            ++position_;
-        }
-        if (isFloatPart(buffer_[position_])) {
-            kind_ = TokenKind::Float;
-            while (isFloatPart(buffer_[position_])) {
-                ++position_;
-            }
-        }
+        position_ = numberEnd(position_, kind_);
         takeText(start);
         if (isNumberSuffix(buffer_[position_])) {
             suffix_ = static_cast<char>(buffer_[position_]);

@@ -255,6 +255,69 @@ TEST(FormTextToBinary, TokensReadTheSameWhereverTheBufferEnds) {
     }
 }
 
+// A line spelled "Name = value", the most common, is read without the general steps; any
+// other spacing goes the general way. Both must give the same stream or the same fault, for
+// values at the edges of what the short way takes, and wherever the buffer's edge falls.
+TEST(FormTextToBinary, APlainlySpacedValueReadsAsAnyOtherSpacing) {
+    const std::string values[] = {
+        "0",
+        "-5",
+        "-",
+        "-x",
+        "007",
+        std::string(300, '0') + "5",
+        "12345678901234567890",
+        "-9223372036854775808",
+        "5s",
+        "5c",
+        "5d",
+        "5.5",
+        "5E3",
+        "5x",
+        "123abc = 4",
+        "$FF",
+        "False",
+        "false",
+        "True",
+        "nil",
+        "Nil",
+        "end",
+        "object",
+        "Ident_9",
+        std::string(300, 'n'),
+        "A.B",
+        "A .B",
+        "A\r\n    .B",
+        "A\r\n\r\n  . B",
+        "A\r\n  B = 1",
+        "'x'",
+        "[]",
+    };
+    const auto text = [](std::string_view equals, std::string_view value) {
+        return "object A\r\n  P" + std::string(equals) + std::string(value) + "\r\nend\r\n";
+    };
+    for (const std::string& value : values) {
+        const Outcome plain = textToBinary(text(" = ", value));
+        const Outcome spaced = textToBinary(text(" =  ", value));
+        EXPECT_EQ(plain.output, spaced.output) << value;
+        EXPECT_EQ(plain.error, spaced.error) << value;
+    }
+    const auto lines = [](std::size_t padding, std::string_view equals) {
+        std::string form = "object A\r\n" + std::string(padding, ' ') + "\r\n";
+        for (int i = 0; i < 400; ++i) {
+            const std::string n = std::to_string(i);
+            form += "  P" + n + std::string(equals) + "Name" + n + "\r\n  Q" + n +
+                    std::string(equals) + "-" + n + "\r\n";
+        }
+        return form + "end\r\n";
+    };
+    const Outcome reference = textToBinary(lines(0, " =  "));
+    ASSERT_TRUE(reference.ok()) << reference.error;
+    for (std::size_t padding = 0; padding < 40; ++padding) {
+        EXPECT_EQ(textToBinary(lines(padding, " = ")).output, reference.output) << padding;
+    }
+}
+
 TEST(FormTextToBinary, ALineMustFitTheBuffer) {
     const auto textWithLine = [](std::size_t lineLength) {
         // "  P = '" + x... + "'" + CR LF is lineLength bytes.
