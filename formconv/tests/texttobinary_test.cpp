@@ -252,6 +252,10 @@ TEST(FormTextToBinary, TokensReadTheSameWhereverTheBufferEnds) {
         const Outcome outcome = textToBinary(textAcrossTheBuffer(padding));
         ASSERT_TRUE(outcome.ok()) << "padding " << padding << ": " << outcome.error;
         ASSERT_EQ(outcome.output, reference.output) << "padding " << padding;
+        // A file hands the text out in pieces of any size: the same slices all the same.
+        const Outcome streamed = qb::testing::textToBinaryInTrickles(textAcrossTheBuffer(padding));
+        ASSERT_EQ(streamed.error, outcome.error) << "padding " << padding;
+        ASSERT_EQ(streamed.output, outcome.output) << "padding " << padding;
     }
 }
 
@@ -328,6 +332,21 @@ TEST(FormTextToBinary, ALineMustFitTheBuffer) {
     EXPECT_EQ(textToBinary(textWithLine(4097)).error, "Ligne trop longue à la ligne 2");
     EXPECT_EQ(textToBinary("object A\r\n  P = " + std::string(5000, '1') + "\r\nend\r\n").error,
               "Ligne trop longue à la ligne 2");
+    // Past lines of every length, so that the long one starts at each place of a slice: the
+    // same fault at the same line, after the same output, whether the text is held in memory
+    // or read from a file in pieces; blanks running across slices count their lines either way.
+    for (std::size_t lead = 0; lead < 120; ++lead) {
+        std::string text = "object A\r\n";
+        for (int i = 0; i < 300; ++i) {
+            text += "  P" + std::to_string(i) + " = " + std::string(lead % 13, '7') + "1\r\n";
+        }
+        text += std::string(lead * 37, ' ') + "\r\n\r\n" + std::string(lead * 41, ' ');
+        text += "  Q = '" + std::string(4000 + lead, 'x') + "'\r\nend\r\n";
+        const Outcome inPlace = textToBinary(text);
+        const Outcome streamed = qb::testing::textToBinaryInTrickles(text);
+        EXPECT_EQ(streamed.error, inPlace.error) << lead;
+        EXPECT_EQ(streamed.output, inPlace.output) << lead;
+    }
     // A text shorter than the buffer is read whole, however long its lines.
     EXPECT_TRUE(textToBinary("object A P = " + std::string(4000, '1') + "2 end")
                     .error.find("valeur entière") != std::string::npos);
