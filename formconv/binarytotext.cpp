@@ -446,14 +446,9 @@ private:
         std::copy(className.begin(), className.end(), classCopy.begin());
         const std::string_view objectName = readName();
 
-        indent();
-        if ((flags & kObjectInline) != 0) {
-            out_.put("inline ");
-        } else if ((flags & kObjectInherited) != 0) {
-            out_.put("inherited ");
-        } else {
-            out_.put("object ");
-        }
+        indent((flags & kObjectInline) != 0      ? "inline "
+               : (flags & kObjectInherited) != 0 ? "inherited "
+                                                 : "object ");
         if (!objectName.empty()) {
             out_.put(objectName);
             out_.put(": ");
@@ -476,9 +471,7 @@ private:
         in_.readByte();
         --level_;
 
-        indent();
-        out_.put("end");
-        out_.put(kLineEnd);
+        indent("end\r\n");
         leave();
     }
 
@@ -639,8 +632,7 @@ private:
             if (in_.readByte() != kItemStart) {
                 throw invalidStreamFormat();
             }
-            breakLine();
-            out_.put("item");
+            breakLine("item");
             if (ordered) {
                 putBracketed(order);
             }
@@ -650,8 +642,7 @@ private:
             }
             in_.readByte();
             --level_;
-            breakLine();
-            out_.put("end");
+            breakLine("end");
             leave();
         }
         in_.readByte();
@@ -942,17 +933,25 @@ private:
         return name.substr(0, kMaxNameLength);
     }
 
-    void indent() { putLineStart(2, 2 * static_cast<std::size_t>(level_)); }
+    // The indentation of a line, then `text`.
+    void indent(std::string_view text = {}) {
+        putLineStart(2, 2 * static_cast<std::size_t>(level_), text);
+    }
 
-    // CR LF and the indentation of the next line: binary data writes one every 32 bytes.
-    void breakLine() { putLineStart(0, 2 + 2 * static_cast<std::size_t>(level_)); }
+    // CR LF and the indentation of the next line, then `text`: binary data writes one every
+    // 32 bytes.
+    void breakLine(std::string_view text = {}) {
+        putLineStart(0, 2 + 2 * static_cast<std::size_t>(level_), text);
+    }
 
-    // A piece of kLineBreakAndIndent, copied in fixed blocks rather than by a call per line;
-    // the blocks' tail lands in free room and is written over next.
-    void putLineStart(std::size_t from, std::size_t length) {
-        char* at = out_.room(length + kCopyBlock);
+    // A piece of kLineBreakAndIndent, copied in fixed blocks rather than by a call per line
+    // (the blocks' tail lands in free room and is written over next), and the short `text`
+    // that starts the line, in the same room.
+    void putLineStart(std::size_t from, std::size_t length, std::string_view text) {
+        char* at = out_.room(length + kCopyBlock + text.size());
         copyLineStart(at, from, length);
-        out_.commit(length);
+        copyBytes(at + length, text.data(), text.size());
+        out_.commit(length + text.size());
     }
     static void copyLineStart(char* at, std::size_t from, std::size_t length) {
         for (std::size_t i = 0; i < length; i += kCopyBlock) {

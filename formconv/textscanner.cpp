@@ -349,7 +349,13 @@ void TextScanner::passPlainValue() {
 // Inlined into next(): a call for each token cost more than its short copy.
 [[gnu::always_inline]] inline void TextScanner::takeText(std::size_t start) {
     const std::size_t length = std::min(position_ - start, kMaxTokenLength);
-    copyBytes(token_.data(), buffer_.data() + start, length);
+    // Most tokens are this short: one move of fixed size, which the look-ahead room past the
+    // slice allows, in place of a copy that branches on the length.
+    if (length <= kLookAhead) {
+        std::memcpy(token_.data(), buffer_.data() + start, kLookAhead);
+    } else {
+        copyBytes(token_.data(), buffer_.data() + start, length);
+    }
     tokenLength_ = length;
 }
 
