@@ -187,50 +187,54 @@ void TextScanner::prefetchNextSlice() const {
     }
 }
 
+// Where the blanks from `at` end: at the first byte that is no blank, or at a zero (the
+// slice's closing one, or one in the text). The line feeds passed are added to `lines`.
+[[gnu::always_inline]] inline std::size_t TextScanner::blanksEnd(std::size_t at, int& lines) const {
+    // Kept in locals while the run lasts, so that the loop does not go through memory.
+    const unsigned char* const bytes = buffer_.data();
+    // Most blanks are a line's end and the next line's indentation: the CR LF is passed
+    // before the loop, which then starts on the spaces.
+    if (bytes[at] == '\r' && bytes[at + 1] == '\n') {
+        at += 2;
+        ++lines;
+    }
+    for (;;) {
+        // Indentation eight spaces at a time; the look-ahead room makes the read safe at
+        // the slice's end, where the closing zero stops it.
+        std::uint64_t eight;
+        std::memcpy(&eight, bytes + at, sizeof eight);
+        const std::uint64_t notSpaces = eight ^ 0x2020202020202020ULL;
+        if (notSpaces == 0) {
+            at += sizeof eight;
+            continue;
+        }
+        if constexpr (std::endian::native == std::endian::little) {
+            // The spaces before the first other byte, all at once.
+            at += static_cast<std::size_t>(std::countr_zero(notSpaces)) / 8;
+        }
+        const unsigned char c = bytes[at];
+        if (c > ' ' || c == 0) {
+            return at;
+        }
+        if (c == '\r' && bytes[at + 1] == '\n') {
+            // A line's end as CR LF, in one step.
+            at += 2;
+            ++lines;
+            continue;
+        }
+        if (c == '\n') {
+            ++lines;
+        }
+        ++at;
+    }
+}
+
 unsigned char TextScanner::skipBlanks() {
     for (;;) {
-        // Kept in locals while the run lasts, so that the loop does not go through memory.
-        const unsigned char* const bytes = buffer_.data();
-        std::size_t at = position_;
         int lines = 0;
-        unsigned char c = 0;
-        // Most blanks are a line's end and the next line's indentation: the CR LF is passed
-        // before the loop, which then starts on the spaces.
-        if (bytes[at] == '\r' && bytes[at + 1] == '\n') {
-            at += 2;
-            lines = 1;
-        }
-        for (;;) {
-            // Indentation eight spaces at a time; the look-ahead room makes the read safe at
-            // the slice's end, where the closing zero stops it.
-            std::uint64_t eight;
-            std::memcpy(&eight, bytes + at, sizeof eight);
-            const std::uint64_t notSpaces = eight ^ 0x2020202020202020ULL;
-            if (notSpaces == 0) {
-                at += sizeof eight;
-                continue;
-            }
-            if constexpr (std::endian::native == std::endian::little) {
-                // The spaces before the first other byte, all at once.
-                at += static_cast<std::size_t>(std::countr_zero(notSpaces)) / 8;
-            }
-            c = bytes[at];
-            if (c > ' ' || c == 0) {
-                break;
-            }
-            if (c == '\r' && bytes[at + 1] == '\n') {
-                // A line's end as CR LF, in one step.
-                at += 2;
-                ++lines;
-                continue;
-            }
-            if (c == '\n') {
-                ++lines;
-            }
-            ++at;
-        }
-        position_ = at;
+        position_ = blanksEnd(position_, lines);
         line_ += lines;
+        const unsigned char c = buffer_[position_];
         if (c != 0) {
             return c;
         }
@@ -320,16 +324,6 @@ std::optional<TextScanner::PlainValue> TextScanner::plainValueAfterName() {
         }
     } else if (isLetter(c)) {
         end = skipWhile(start + 1, kIdentifierChars);
-        // A "." after it, beyond blanks and line ends, makes it a dotted name. The blanks are
-        // looked at up to the slice's end only: a name followed by the slice's last blanks
-        // goes the general way.
-        std::size_t after = end;
-        while (bytes[after] != 0 && bytes[after] <= ' ') {
-            ++after;
-        }
-        if (bytes[after] == '.' || bytes[after] == 0) {
-            return std::nullopt;
-        }
     } else {
         return std::nullopt;
     }
@@ -337,12 +331,22 @@ std::optional<TextScanner::PlainValue> TextScanner::plainValueAfterName() {
     if (end - start > kMaxTokenLength) {
         return std::nullopt;
     }
-    plainValueEnd_ = end;
+    // Where the next token starts, found now once for both uses: after an identifier, a "."
+    // there makes it a dotted name. The blanks are looked at up to the slice's end only: a
+    // value followed by the slice's last blanks goes the general way.
+    int lines = 0;
+    const std::size_t after = blanksEnd(end, lines);
+    if (bytes[after] == 0 || (kind == TokenKind::Identifier && bytes[after] == '.')) {
+        return std::nullopt;
+    }
+    nextTokenStart_ = after;
+    nextTokenLine_ = line_ + lines;
     return PlainValue{kind, {reinterpret_cast<const char*>(bytes + start), end - start}};
 }
 
 void TextScanner::passPlainValue() {
-    position_ = plainValueEnd_;
+    position_ = nextTokenStart_;
+    line_ = nextTokenLine_;
     next();
 }
 

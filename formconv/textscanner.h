@@ -113,6 +113,7 @@ private:
         return skipBlanks();
     }
     unsigned char skipBlanks();
+    std::size_t blanksEnd(std::size_t at, int& lines) const;
     bool spells(std::string_view keyword) const {
         for (std::size_t i = 0; i < keyword.size(); ++i) {
             if (qb::asciiUpper(token_[i]) != keyword[i]) {
@@ -150,7 +151,9 @@ private:
     std::size_t tokenLength_ = 0;
     std::vector<WideUnit> wideUnits_;
     char suffix_ = 0;
-    std::size_t plainValueEnd_ = 0;
+    // After a value plainValueAfterName() gave: where the next token starts, and its line.
+    std::size_t nextTokenStart_ = 0;
+    int nextTokenLine_ = 0;
 };
 
 } // namespace qb::formconv
