@@ -15,6 +15,10 @@
 #include <limits>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qb::formconv {
 
 namespace {
@@ -208,6 +212,39 @@ bool isQuotedUnit(const std::uint8_t* unit) {
 // UTF-16LE code units from `units` to `end`, as quoteBytes writes bytes: printable ASCII but
 // the apostrophe quoted, any other as #n. Room: kMaxUnitText for each, kSmallDecimalStore more.
 char* quoteUnits(char* to, const std::uint8_t* units, const std::uint8_t* end, bool& quoted) {
+#if defined(__SSE2__)
+    // Eight units at a time: the run of quoted ones among them (16-bit lanes compared with
+    // sign, so that units from 0x8000 up fall below the range) is stored as its low bytes in
+    // one move of eight, which the room for eight units holds, and the run's length says how
+    // far the text goes. The unit that ends the run goes below, as #n.
+    while (end - units >= 16) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+        const __m128i printable = _mm_and_si128(_mm_cmpgt_epi16(eight, _mm_set1_epi16(31)),
+                                                _mm_cmplt_epi16(eight, _mm_set1_epi16(127)));
+        const __m128i plain =
+            _mm_andnot_si128(_mm_cmpeq_epi16(eight, _mm_set1_epi16('\'')), printable);
+        const auto run = static_cast<std::size_t>(
+            std::countr_one(static_cast<unsigned>(_mm_movemask_epi8(plain))) / 2);
+        if (run > 0) {
+            if (!quoted) {
+                *to++ = '\'';
+                quoted = true;
+            }
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(eight, eight));
+            to += run;
+            units += 2 * run;
+        }
+        if (run < 8) {
+            if (quoted) {
+                *to++ = '\'';
+                quoted = false;
+            }
+            *to++ = '#';
+            to = writeSmallDecimal(to, static_cast<std::uint32_t>(units[0] | (units[1] << 8)));
+            units += 2;
+        }
+    }
+#endif
     for (; units != end; units += 2) {
         if constexpr (std::endian::native == std::endian::little) {
             // Runs of plain letters four at a time.
