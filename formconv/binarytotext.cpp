@@ -59,18 +59,16 @@ constexpr std::array<HexPair, 256> makeHexPairs() {
 }
 constexpr std::array<HexPair, 256> kHexPairs = makeHexPairs();
 
-// The four digits of each value below 10,000, leading zeros included, as one 32-bit word whose
-// low byte is the first digit: one load gives the digits of most integers and character codes.
-constexpr std::size_t kFourDigitValues = 10000;
-constexpr std::array<std::uint32_t, kFourDigitValues> makeFourDigitWords() {
-    std::array<std::uint32_t, kFourDigitValues> words{};
+// The two decimal digits of each value below 100 as one 16-bit word, the first digit in its
+// low byte: a small table that stays in the nearest cache.
+constexpr std::array<std::uint16_t, 100> makeDecimalPairWords() {
+    std::array<std::uint16_t, 100> words{};
     for (std::uint32_t value = 0; value < words.size(); ++value) {
-        words[value] = ('0' + value / 1000) | (('0' + value / 100 % 10) << 8) |
-                       (('0' + value / 10 % 10) << 16) | (('0' + value % 10) << 24);
+        words[value] = static_cast<std::uint16_t>(('0' + value / 10) | (('0' + value % 10) << 8));
     }
     return words;
 }
-constexpr std::array<std::uint32_t, kFourDigitValues> kFourDigitWords = makeFourDigitWords();
+constexpr std::array<std::uint16_t, 100> kDecimalPairWords = makeDecimalPairWords();
 
 // A character's code (below 100,000) in decimal at `to`; returns the end of its digits. The
 // five digits, leading zeros included, are made in one word and the zeros shifted out, then
@@ -81,8 +79,10 @@ constexpr std::size_t kSmallDecimalStore = 8;
     const std::size_t digits = 1 + std::size_t{value >= 10} + std::size_t{value >= 100} +
                                std::size_t{value >= 1000} + std::size_t{value >= 10000};
     if constexpr (std::endian::native == std::endian::little) {
-        std::uint64_t padded = kFourDigitWords[value % kFourDigitValues];
-        padded = (padded << 8) | ('0' + value / kFourDigitValues);
+        const std::uint32_t low = value % 10000;
+        const std::uint64_t padded = (std::uint64_t{'0'} + value / 10000) |
+                                     (std::uint64_t{kDecimalPairWords[low / 100]} << 8) |
+                                     (std::uint64_t{kDecimalPairWords[low % 100]} << 24);
         const std::uint64_t word = padded >> (8 * (5 - digits));
         std::memcpy(to, &word, kSmallDecimalStore);
     } else {
