@@ -15,6 +15,10 @@
 #include <limits>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qb::formconv {
 
 namespace {
@@ -28,8 +32,9 @@ constexpr std::size_t kMaxShortStringLength = 255;
 
 // The deepest line: every object and list level, one more for binary data, two spaces each.
 constexpr std::size_t kMaxIndent = 2 * (kMaxNesting + 1);
-// Line breaks are copied in blocks of this size, past their end, into room that is there.
-constexpr std::size_t kCopyBlock = 16;
+// Line breaks are copied in blocks of this size, past their end, into room that is there: the
+// indentation of a line up to fifteen levels deep in one block.
+constexpr std::size_t kCopyBlock = 32;
 constexpr std::size_t kLineBreakAndIndentSize = 2 + kMaxIndent + kCopyBlock;
 constexpr std::array<char, kLineBreakAndIndentSize> makeLineBreakAndIndent() {
     std::array<char, kLineBreakAndIndentSize> text{};
@@ -54,33 +59,40 @@ constexpr std::array<HexPair, 256> makeHexPairs() {
 }
 constexpr std::array<HexPair, 256> kHexPairs = makeHexPairs();
 
-// The two decimal digits of each value below 100.
-constexpr std::array<std::array<char, 2>, 100> makeDecimalPairs() {
-    std::array<std::array<char, 2>, 100> pairs{};
-    for (std::size_t value = 0; value < pairs.size(); ++value) {
-        pairs[value] = {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+// The two decimal digits of each value below 100 as one 16-bit word, the first digit in its
+// low byte: a small table that stays in the nearest cache.
+constexpr std::array<std::uint16_t, 100> makeDecimalPairWords() {
+    std::array<std::uint16_t, 100> words{};
+    for (std::uint32_t value = 0; value < words.size(); ++value) {
+        words[value] = static_cast<std::uint16_t>(('0' + value / 10) | (('0' + value % 10) << 8));
     }
-    return pairs;
+    return words;
 }
-constexpr std::array<std::array<char, 2>, 100> kDecimalPairs = makeDecimalPairs();
+constexpr std::array<std::uint16_t, 100> kDecimalPairWords = makeDecimalPairWords();
 
-// A character's code (below 100,000) in decimal at `to`; returns the end of its digits.
+// A character's code (below 100,000) in decimal at `to`; returns the end of its digits. The
+// five digits, leading zeros included, are made in one word and the zeros shifted out, then
+// stored as eight bytes at once: no loop whose length changes from one code to the next, so
+// nothing to mispredict. The caller's room holds the eight bytes whatever the digits' count.
+constexpr std::size_t kSmallDecimalStore = 8;
 [[gnu::always_inline]] inline char* writeSmallDecimal(char* to, std::uint32_t value) {
     const std::size_t digits = 1 + std::size_t{value >= 10} + std::size_t{value >= 100} +
                                std::size_t{value >= 1000} + std::size_t{value >= 10000};
-    char* const end = to + digits;
-    char* at = end;
-    while (value >= 100) {
-        at -= 2;
-        std::memcpy(at, kDecimalPairs[value % 100].data(), 2);
-        value /= 100;
-    }
-    if (value >= 10) {
-        std::memcpy(at - 2, kDecimalPairs[value].data(), 2);
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::uint32_t low = value % 10000;
+        const std::uint64_t padded = (std::uint64_t{'0'} + value / 10000) |
+                                     (std::uint64_t{kDecimalPairWords[low / 100]} << 8) |
+                                     (std::uint64_t{kDecimalPairWords[low % 100]} << 24);
+        const std::uint64_t word = padded >> (8 * (5 - digits));
+        std::memcpy(to, &word, kSmallDecimalStore);
     } else {
-        at[-1] = static_cast<char>('0' + value);
+        char* at = to + digits;
+        do {
+            *--at = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
     }
-    return end;
+    return to + digits;
 }
 
 // The most text one character of a string takes: a closing quote, "#" and its code's digits.
@@ -162,6 +174,219 @@ std::optional<std::uint32_t> quotedUnitsOfFour(std::uint64_t four) {
     std::uint64_t packed = (four | (four >> 8)) & 0x0000FFFF0000FFFFULL;
     packed = (packed | (packed >> 16)) & 0xFFFFFFFFULL;
     return static_cast<std::uint32_t>(packed);
+}
+
+// Bytes from `bytes` to `end` as a string's text: below 32 and the apostrophe as #n, every
+// other run (128 to 255 included) quoted. `quoted` tells whether a quote is open, before and
+// after. `to` has room for kMaxByteText for each byte and kSmallDecimalStore more, so that no
+// character checks for room.
+char* quoteBytes(char* to, const std::uint8_t* bytes, const std::uint8_t* end, bool& quoted) {
+    while (bytes != end) {
+        const std::uint8_t* run = quotedRunEnd(bytes, end);
+        if (run != bytes) {
+            if (!quoted) {
+                *to++ = '\'';
+                quoted = true;
+            }
+            copyBytes(to, bytes, static_cast<std::size_t>(run - bytes));
+            to += run - bytes;
+            bytes = run;
+        }
+        while (bytes != end && (*bytes < 32 || *bytes == '\'')) {
+            if (quoted) {
+                *to++ = '\'';
+                quoted = false;
+            }
+            *to++ = '#';
+            to = writeSmallDecimal(to, *bytes);
+            ++bytes;
+        }
+    }
+    return to;
+}
+
+bool isQuotedUnit(const std::uint8_t* unit) {
+    return unit[1] == 0 && unit[0] >= 32 && unit[0] <= 126 && unit[0] != '\'';
+}
+
+// UTF-16LE code units from `units` to `end`, as quoteBytes writes bytes: printable ASCII but
+// the apostrophe quoted, any other as #n. Room: kMaxUnitText for each, kSmallDecimalStore more.
+char* quoteUnits(char* to, const std::uint8_t* units, const std::uint8_t* end, bool& quoted) {
+#if defined(__SSE2__)
+    // Eight units at a time: the run of quoted ones among them (16-bit lanes compared with
+    // sign, so that units from 0x8000 up fall below the range) is stored as its low bytes in
+    // one move of eight, which the room for eight units holds, and the run's length says how
+    // far the text goes. The unit that ends the run goes below, as #n.
+    while (end - units >= 16) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+        const __m128i printable = _mm_and_si128(_mm_cmpgt_epi16(eight, _mm_set1_epi16(31)),
+                                                _mm_cmplt_epi16(eight, _mm_set1_epi16(127)));
+        const __m128i plain =
+            _mm_andnot_si128(_mm_cmpeq_epi16(eight, _mm_set1_epi16('\'')), printable);
+        const auto run = static_cast<std::size_t>(
+            std::countr_one(static_cast<unsigned>(_mm_movemask_epi8(plain))) / 2);
+        if (run > 0) {
+            if (!quoted) {
+                *to++ = '\'';
+                quoted = true;
+            }
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(eight, eight));
+            to += run;
+            units += 2 * run;
+        }
+        if (run < 8) {
+            if (quoted) {
+                *to++ = '\'';
+                quoted = false;
+            }
+            *to++ = '#';
+            to = writeSmallDecimal(to, static_cast<std::uint32_t>(units[0] | (units[1] << 8)));
+            units += 2;
+        }
+    }
+#endif
+    for (; units != end; units += 2) {
+        if constexpr (std::endian::native == std::endian::little) {
+            // Runs of plain letters four at a time.
+            if (end - units >= 8) {
+                std::uint64_t four;
+                std::memcpy(&four, units, sizeof four);
+                if (const std::optional<std::uint32_t> low = quotedUnitsOfFour(four)) {
+                    if (!quoted) {
+                        *to++ = '\'';
+                        quoted = true;
+                    }
+                    std::memcpy(to, &*low, 4);
+                    to += 4;
+                    units += 6;
+                    continue;
+                }
+            }
+        }
+        if (isQuotedUnit(units)) {
+            if (!quoted) {
+                *to++ = '\'';
+                quoted = true;
+            }
+            *to++ = static_cast<char>(units[0]);
+        } else {
+            if (quoted) {
+                *to++ = '\'';
+                quoted = false;
+            }
+            *to++ = '#';
+            to = writeSmallDecimal(to, static_cast<std::uint32_t>(units[0] | (units[1] << 8)));
+        }
+    }
+    return to;
+}
+
+constexpr std::string_view kEmptyString = "''";
+
+// The end of a string written whole on its line: its closing quote, or '' when it is empty.
+char* endWholeString(char* to, bool empty, bool quoted) {
+    if (empty) {
+        std::memcpy(to, kEmptyString.data(), kEmptyString.size());
+        return to + kEmptyString.size();
+    }
+    if (quoted) {
+        *to++ = '\'';
+    }
+    return to;
+}
+
+// The longest text of an integer value: "-9223372036854775808".
+constexpr std::size_t kMaxIntegerText = 20;
+
+// Most integers of a form are positions, sizes and tags of a few digits: those go without the
+// general conversion. `to` has room for kMaxIntegerText.
+char* writeInteger(char* to, std::int64_t value) {
+    constexpr std::int64_t kSmall = 100000;
+    if (value > -kSmall && value < kSmall) {
+        if (value < 0) {
+            *to++ = '-';
+        }
+        return writeSmallDecimal(to, static_cast<std::uint32_t>(value < 0 ? -value : value));
+    }
+    return std::to_chars(to, to + kMaxIntegerText, value).ptr;
+}
+
+std::uint32_t littleEndian32(const std::uint8_t* b) {
+    return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+           (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+}
+
+constexpr std::string_view kFalseText = "False";
+constexpr std::string_view kTrueText = "True";
+constexpr std::string_view kNilText = "nil";
+
+// The values most properties hold, and the most bytes one of them takes in the stream: a tag,
+// a length byte and a short string.
+constexpr std::size_t kMaxSimpleValue = 2 + kMaxShortStringLength;
+// The most text one of them makes, with the room past it that the copies use: a short string
+// of bytes that are all written as #n.
+constexpr std::size_t kMaxSimpleValueText = 2 + kMaxByteText * kMaxShortStringLength + kCopyBlock;
+
+// The text of the value at `value` (its tag first, all its bytes there) when it is one of the
+// kinds most properties hold: an integer of 8, 16 or 32 bits, an identifier, False, True, nil,
+// a short string or a wide string that stays on its line. Returns the end of its text, and in
+// `size` how many bytes it took; nullptr for any other value. `to` has kMaxSimpleValueText of
+// room, and kMaxSimpleValue bytes are readable at `value`.
+char* writeSimpleValue(char* to, const std::uint8_t* value, std::size_t& size) {
+    switch (static_cast<ValueTag>(value[0])) {
+    case ValueTag::Int8:
+        size = 2;
+        return writeInteger(to, static_cast<std::int8_t>(value[1]));
+    case ValueTag::Int16:
+        size = 3;
+        return writeInteger(to, static_cast<std::int16_t>(value[1] | (value[2] << 8)));
+    case ValueTag::Int32:
+        size = 5;
+        return writeInteger(to, static_cast<std::int32_t>(littleEndian32(value + 1)));
+    case ValueTag::Ident: {
+        const std::size_t length = value[1];
+        // A fixed-size copy for the short ones: the bytes readable at `value` reach that far.
+        if (length <= BufferedReader::kShortCopy) {
+            std::memcpy(to, value + 2, BufferedReader::kShortCopy);
+        } else {
+            copyBytes(to, value + 2, length);
+        }
+        size = 2 + length;
+        return to + length;
+    }
+    case ValueTag::False:
+        size = 1;
+        std::memcpy(to, kFalseText.data(), kFalseText.size());
+        return to + kFalseText.size();
+    case ValueTag::True:
+        size = 1;
+        std::memcpy(to, kTrueText.data(), kTrueText.size());
+        return to + kTrueText.size();
+    case ValueTag::Nil:
+        size = 1;
+        std::memcpy(to, kNilText.data(), kNilText.size());
+        return to + kNilText.size();
+    case ValueTag::String: {
+        // A short string stays on its line whatever its length, as 16-bit forms have it.
+        const std::size_t length = value[1];
+        bool quoted = false;
+        to = quoteBytes(to, value + 2, value + 2 + length, quoted);
+        size = 2 + length;
+        return endWholeString(to, length == 0, quoted);
+    }
+    case ValueTag::WideString: {
+        const std::uint32_t count = littleEndian32(value + 1);
+        if (count > kStringPieceLength) {
+            return nullptr;
+        }
+        bool quoted = false;
+        to = quoteUnits(to, value + 5, value + 5 + 2 * count, quoted);
+        size = 5 + 2 * std::size_t{count};
+        return endWholeString(to, count == 0, quoted);
+    }
+    default:
+        return nullptr;
+    }
 }
 
 // Decodes UTF-8 and hands each UTF-16 code unit to `unit`. Returns how many bytes it decoded:
@@ -258,14 +483,9 @@ private:
         std::copy(className.begin(), className.end(), classCopy.begin());
         const std::string_view objectName = readName();
 
-        indent();
-        if ((flags & kObjectInline) != 0) {
-            out_.put("inline ");
-        } else if ((flags & kObjectInherited) != 0) {
-            out_.put("inherited ");
-        } else {
-            out_.put("object ");
-        }
+        indent((flags & kObjectInline) != 0      ? "inline "
+               : (flags & kObjectInherited) != 0 ? "inherited "
+                                                 : "object ");
         if (!objectName.empty()) {
             out_.put(objectName);
             out_.put(": ");
@@ -288,9 +508,7 @@ private:
         in_.readByte();
         --level_;
 
-        indent();
-        out_.put("end");
-        out_.put(kLineEnd);
+        indent("end\r\n");
         leave();
     }
 
@@ -304,13 +522,25 @@ private:
         copyLineStart(at, from, lineStart);
         out_.commit(lineStart);
         const std::size_t length = in_.readByte();
-        copyBytes(at + lineStart, in_.take(length), length);
+        in_.takeInto(at + lineStart, length);
         std::memcpy(at + lineStart + length, " = ", 3);
         out_.commit(length + 3);
         convertValue();
     }
 
     void convertValue() {
+        // Most values are a few bytes, all held in the reader: those are written with both
+        // positions in registers and the reader's and the writer's bookkeeping updated once
+        // (every byte written could alias it, and each step would go through memory).
+        if (const std::uint8_t* held = in_.held(kMaxSimpleValue)) {
+            char* const at = out_.room(kMaxSimpleValueText);
+            std::size_t size = 0;
+            if (char* const end = writeSimpleValue(at, held, size)) {
+                in_.skip(size);
+                out_.commit(static_cast<std::size_t>(end - at));
+                return;
+            }
+        }
         const auto tag = static_cast<ValueTag>(in_.readByte());
         switch (tag) {
         case ValueTag::List:
@@ -363,16 +593,16 @@ private:
             putUtf8String(in_.readUInt32());
             break;
         case ValueTag::Ident:
-            out_.put(readShortString());
+            putName();
             break;
         case ValueTag::False:
-            out_.put("False");
+            out_.put(kFalseText);
             break;
         case ValueTag::True:
-            out_.put("True");
+            out_.put(kTrueText);
             break;
         case ValueTag::Nil:
-            out_.put("nil");
+            out_.put(kNilText);
             break;
         case ValueTag::Binary:
             convertBinary();
@@ -439,8 +669,7 @@ private:
             if (in_.readByte() != kItemStart) {
                 throw invalidStreamFormat();
             }
-            breakLine();
-            out_.put("item");
+            breakLine("item");
             if (ordered) {
                 putBracketed(order);
             }
@@ -450,8 +679,7 @@ private:
             }
             in_.readByte();
             --level_;
-            breakLine();
-            out_.put("end");
+            breakLine("end");
             leave();
         }
         in_.readByte();
@@ -482,14 +710,11 @@ private:
     void convertSet() {
         out_.put('[');
         bool first = true;
-        for (std::string_view member = readShortString(); !member.empty();
-             member = readShortString()) {
-            if (!first) {
-                out_.put(", ");
-            }
-            out_.put(member);
+        while (in_.peek() != 0) {
+            putName(first ? "" : ", ");
             first = false;
         }
+        in_.readByte();
         out_.put(']');
     }
 
@@ -614,7 +839,7 @@ private:
         firstPiece_ = true;
         quoted_ = false;
         if (length == 0) {
-            out_.put("''");
+            out_.put(kEmptyString);
         }
         if (split_) {
             ++level_;
@@ -664,94 +889,31 @@ private:
         return span;
     }
 
-    // Bytes: below 32 and the apostrophe as #n, every other run (128 to 255 included) quoted.
-    // Written a few hundred at a time into room reserved for the longest text they can take,
-    // so that no character checks for room.
+    // Bytes as quoteBytes writes them, a few hundred at a time into room reserved for the
+    // longest text they can take.
     void putBytes(const std::uint8_t* bytes, std::size_t count) {
         while (count > 0) {
             for (std::size_t span = takeSpan(count); span > 0;) {
                 const std::size_t now = std::min(span, kCharactersAtOnce);
                 span -= now;
-                char* const start = out_.room(kMaxByteText * now + kCopyBlock);
-                char* to = start;
-                bool quoted = quoted_;
-                const std::uint8_t* const end = bytes + now;
-                while (bytes != end) {
-                    const std::uint8_t* run = quotedRunEnd(bytes, end);
-                    if (run != bytes) {
-                        if (!quoted) {
-                            *to++ = '\'';
-                            quoted = true;
-                        }
-                        copyBytes(to, bytes, static_cast<std::size_t>(run - bytes));
-                        to += run - bytes;
-                        bytes = run;
-                    }
-                    while (bytes != end && (*bytes < 32 || *bytes == '\'')) {
-                        if (quoted) {
-                            *to++ = '\'';
-                            quoted = false;
-                        }
-                        *to++ = '#';
-                        to = writeSmallDecimal(to, *bytes);
-                        ++bytes;
-                    }
-                }
-                quoted_ = quoted;
-                out_.commit(static_cast<std::size_t>(to - start));
+                char* const start = out_.room(kMaxByteText * now + kSmallDecimalStore);
+                char* const end = quoteBytes(start, bytes, bytes + now, quoted_);
+                bytes += now;
+                out_.commit(static_cast<std::size_t>(end - start));
             }
         }
     }
 
-    static bool isQuotedUnit(const std::uint8_t* unit) {
-        return unit[1] == 0 && unit[0] >= 32 && unit[0] <= 126 && unit[0] != '\'';
-    }
-
-    // `count` UTF-16LE code units as putWideUnit writes them, as putBytes writes bytes.
+    // `count` UTF-16LE code units as quoteUnits writes them, as putBytes writes bytes.
     void putWideUnits(const std::uint8_t* units, std::size_t count) {
         while (count > 0) {
             for (std::size_t span = takeSpan(count); span > 0;) {
                 const std::size_t now = std::min(span, kCharactersAtOnce);
                 span -= now;
-                char* const start = out_.room(kMaxUnitText * now);
-                char* to = start;
-                bool quoted = quoted_;
-                for (const std::uint8_t* const end = units + 2 * now; units != end; units += 2) {
-                    if constexpr (std::endian::native == std::endian::little) {
-                        // Runs of plain letters four at a time.
-                        if (end - units >= 8) {
-                            std::uint64_t four;
-                            std::memcpy(&four, units, sizeof four);
-                            if (const std::optional<std::uint32_t> low = quotedUnitsOfFour(four)) {
-                                if (!quoted) {
-                                    *to++ = '\'';
-                                    quoted = true;
-                                }
-                                std::memcpy(to, &*low, 4);
-                                to += 4;
-                                units += 6;
-                                continue;
-                            }
-                        }
-                    }
-                    if (isQuotedUnit(units)) {
-                        if (!quoted) {
-                            *to++ = '\'';
-                            quoted = true;
-                        }
-                        *to++ = static_cast<char>(units[0]);
-                    } else {
-                        if (quoted) {
-                            *to++ = '\'';
-                            quoted = false;
-                        }
-                        *to++ = '#';
-                        to = writeSmallDecimal(
-                            to, static_cast<std::uint32_t>(units[0] | (units[1] << 8)));
-                    }
-                }
-                quoted_ = quoted;
-                out_.commit(static_cast<std::size_t>(to - start));
+                char* const start = out_.room(kMaxUnitText * now + kSmallDecimalStore);
+                char* const end = quoteUnits(start, units, units + 2 * now, quoted_);
+                units += 2 * now;
+                out_.commit(static_cast<std::size_t>(end - start));
             }
         }
     }
@@ -780,23 +942,22 @@ private:
         const auto result = std::to_chars(at, at + kMaxDigits, value);
         out_.commit(static_cast<std::size_t>(result.ptr - at));
     }
-    // Most integers of a form are positions, sizes and tags of a few digits: those go without
-    // the general conversion.
     void putInteger(std::int64_t value) {
-        constexpr std::int64_t kSmall = 100000;
-        if (value > -kSmall && value < kSmall) {
-            char* const at = out_.room(6);
-            char* to = at;
-            if (value < 0) {
-                *to++ = '-';
-            }
-            to = writeSmallDecimal(to, static_cast<std::uint32_t>(value < 0 ? -value : value));
-            out_.commit(static_cast<std::size_t>(to - at));
-            return;
-        }
-        putDecimal(value);
+        char* const at = out_.room(kMaxIntegerText);
+        out_.commit(static_cast<std::size_t>(writeInteger(at, value) - at));
     }
     void putUnsigned(std::uint64_t value) { putDecimal(value); }
+
+    // An identifier value or a set's member, as stored, after `separator`; nothing is written
+    // when the stream ends inside the name.
+    void putName(std::string_view separator = {}) {
+        const std::size_t length = in_.readByte();
+        char* const at =
+            out_.room(separator.size() + kMaxShortStringLength + BufferedReader::kShortCopy);
+        copyBytes(at, separator.data(), separator.size());
+        in_.takeInto(at + separator.size(), length);
+        out_.commit(separator.size() + length);
+    }
 
     std::string_view readShortString() {
         const std::size_t length = in_.readByte();
@@ -809,17 +970,25 @@ private:
         return name.substr(0, kMaxNameLength);
     }
 
-    void indent() { putLineStart(2, 2 * static_cast<std::size_t>(level_)); }
+    // The indentation of a line, then `text`.
+    void indent(std::string_view text = {}) {
+        putLineStart(2, 2 * static_cast<std::size_t>(level_), text);
+    }
 
-    // CR LF and the indentation of the next line: binary data writes one every 32 bytes.
-    void breakLine() { putLineStart(0, 2 + 2 * static_cast<std::size_t>(level_)); }
+    // CR LF and the indentation of the next line, then `text`: binary data writes one every
+    // 32 bytes.
+    void breakLine(std::string_view text = {}) {
+        putLineStart(0, 2 + 2 * static_cast<std::size_t>(level_), text);
+    }
 
-    // A piece of kLineBreakAndIndent, copied in fixed blocks rather than by a call per line;
-    // the blocks' tail lands in free room and is written over next.
-    void putLineStart(std::size_t from, std::size_t length) {
-        char* at = out_.room(length + kCopyBlock);
+    // A piece of kLineBreakAndIndent, copied in fixed blocks rather than by a call per line
+    // (the blocks' tail lands in free room and is written over next), and the short `text`
+    // that starts the line, in the same room.
+    void putLineStart(std::size_t from, std::size_t length, std::string_view text) {
+        char* at = out_.room(length + kCopyBlock + text.size());
         copyLineStart(at, from, length);
-        out_.commit(length);
+        copyBytes(at + length, text.data(), text.size());
+        out_.commit(length + text.size());
     }
     static void copyLineStart(char* at, std::size_t from, std::size_t length) {
         for (std::size_t i = 0; i < length; i += kCopyBlock) {

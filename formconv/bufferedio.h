@@ -9,11 +9,15 @@
 #include <cstring>
 #include <string_view>
 
-// The 4096-byte buffers between the conversions and their streams: a form of any size is
+// The fixed buffers between the conversions and their streams: a form of any size is
 // converted with these two buffers and nothing that grows with it.
 namespace qb::formconv {
 
 inline constexpr std::size_t kStreamBufferSize = 4096;
+// Output is handed on in larger blocks: each block costs the stream a call and the copy of a
+// short block runs slower, while the values written in place ask for room of up to a few
+// kilobytes, which leaves the buffer part empty at each hand-over.
+inline constexpr std::size_t kOutputBufferSize = 4 * kStreamBufferSize;
 
 // Copies a few bytes without a call: names, tokens and numbers are mostly this short, and a
 // call per name costs more than the copy. Two overlapping loads cover every length up to 16
@@ -74,6 +78,26 @@ public:
         const std::uint8_t* bytes = data_ + position_;
         position_ += count;
         return bytes;
+    }
+
+    // The next `count` bytes in place when the reader already holds that many, else nullptr:
+    // a value read whole from there is then passed with skip().
+    const std::uint8_t* held(std::size_t count) const {
+        return end_ - position_ >= count ? data_ + position_ : nullptr;
+    }
+
+    // Copies the next `count` bytes (at most kStreamBufferSize) to `to`, which must have room
+    // for kShortCopy bytes whatever `count`. Names are mostly shorter than that: while the
+    // bytes held reach that far, a name goes in one move of fixed size, with no branch on its
+    // length that changes from one name to the next.
+    static constexpr std::size_t kShortCopy = 32;
+    void takeInto(char* to, std::size_t count) {
+        if (count <= kShortCopy && end_ - position_ >= kShortCopy) {
+            std::memcpy(to, data_ + position_, kShortCopy);
+            position_ += count;
+        } else {
+            copyBytes(to, take(count), count);
+        }
     }
 
     // Up to `count` bytes (at most kStreamBufferSize) that stay unread until skip(); fewer only
@@ -182,7 +206,7 @@ private:
 
     OutputStream& out_;
     std::uint64_t base_;
-    std::array<char, kStreamBufferSize> buffer_{};
+    std::array<char, kOutputBufferSize> buffer_{};
     std::size_t used_ = 0;
     std::uint64_t drained_ = 0;
     bool failed_ = false;

@@ -187,50 +187,54 @@ void TextScanner::prefetchNextSlice() const {
     }
 }
 
+// Where the blanks from `at` end: at the first byte that is no blank, or at a zero (the
+// slice's closing one, or one in the text). The line feeds passed are added to `lines`.
+[[gnu::always_inline]] inline std::size_t TextScanner::blanksEnd(std::size_t at, int& lines) const {
+    // Kept in locals while the run lasts, so that the loop does not go through memory.
+    const unsigned char* const bytes = buffer_.data();
+    // Most blanks are a line's end and the next line's indentation: the CR LF is passed
+    // before the loop, which then starts on the spaces.
+    if (bytes[at] == '\r' && bytes[at + 1] == '\n') {
+        at += 2;
+        ++lines;
+    }
+    for (;;) {
+        // Indentation eight spaces at a time; the look-ahead room makes the read safe at
+        // the slice's end, where the closing zero stops it.
+        std::uint64_t eight;
+        std::memcpy(&eight, bytes + at, sizeof eight);
+        const std::uint64_t notSpaces = eight ^ 0x2020202020202020ULL;
+        if (notSpaces == 0) {
+            at += sizeof eight;
+            continue;
+        }
+        if constexpr (std::endian::native == std::endian::little) {
+            // The spaces before the first other byte, all at once.
+            at += static_cast<std::size_t>(std::countr_zero(notSpaces)) / 8;
+        }
+        const unsigned char c = bytes[at];
+        if (c > ' ' || c == 0) {
+            return at;
+        }
+        if (c == '\r' && bytes[at + 1] == '\n') {
+            // A line's end as CR LF, in one step.
+            at += 2;
+            ++lines;
+            continue;
+        }
+        if (c == '\n') {
+            ++lines;
+        }
+        ++at;
+    }
+}
+
 unsigned char TextScanner::skipBlanks() {
     for (;;) {
-        // Kept in locals while the run lasts, so that the loop does not go through memory.
-        const unsigned char* const bytes = buffer_.data();
-        std::size_t at = position_;
         int lines = 0;
-        unsigned char c = 0;
-        // Most blanks are a line's end and the next line's indentation: the CR LF is passed
-        // before the loop, which then starts on the spaces.
-        if (bytes[at] == '\r' && bytes[at + 1] == '\n') {
-            at += 2;
-            lines = 1;
-        }
-        for (;;) {
-            // Indentation eight spaces at a time; the look-ahead room makes the read safe at
-            // the slice's end, where the closing zero stops it.
-            std::uint64_t eight;
-            std::memcpy(&eight, bytes + at, sizeof eight);
-            const std::uint64_t notSpaces = eight ^ 0x2020202020202020ULL;
-            if (notSpaces == 0) {
-                at += sizeof eight;
-                continue;
-            }
-            if constexpr (std::endian::native == std::endian::little) {
-                // The spaces before the first other byte, all at once.
-                at += static_cast<std::size_t>(std::countr_zero(notSpaces)) / 8;
-            }
-            c = bytes[at];
-            if (c > ' ' || c == 0) {
-                break;
-            }
-            if (c == '\r' && bytes[at + 1] == '\n') {
-                // A line's end as CR LF, in one step.
-                at += 2;
-                ++lines;
-                continue;
-            }
-            if (c == '\n') {
-                ++lines;
-            }
-            ++at;
-        }
-        position_ = at;
+        position_ = blanksEnd(position_, lines);
         line_ += lines;
+        const unsigned char c = buffer_[position_];
         if (c != 0) {
             return c;
         }
@@ -286,10 +290,76 @@ std::size_t TextScanner::quotedEnd(std::size_t from) const {
 #endif
 }
 
+// A number token: digits after its first character; then, when a float's character follows,
+// every float character after them. Its suffix letter, if any, stands at the end returned.
+[[gnu::always_inline]] inline std::size_t TextScanner::numberEnd(std::size_t from,
+                                                                 TokenKind& kind) const {
+    kind = TokenKind::Integer;
+    std::size_t at = from + 1;
+    while (isDigit(buffer_[at])) {
+        ++at;
+    }
+    if (isFloatPart(buffer_[at])) {
+        kind = TokenKind::Float;
+        while (isFloatPart(buffer_[at])) {
+            ++at;
+        }
+    }
+    return at;
+}
+
+std::optional<TextScanner::PlainValue> TextScanner::plainValueAfterName() {
+    const unsigned char* const bytes = buffer_.data();
+    if (bytes[position_] != ' ' || bytes[position_ + 1] != '=' || bytes[position_ + 2] != ' ') {
+        return std::nullopt;
+    }
+    const std::size_t start = position_ + 3;
+    const unsigned char c = bytes[start];
+    std::size_t end = 0;
+    TokenKind kind = TokenKind::Identifier;
+    if (isDigit(c) || (c == '-' && isDigit(bytes[start + 1]))) {
+        end = numberEnd(start, kind);
+        if (kind != TokenKind::Integer || isNumberSuffix(bytes[end])) {
+            return std::nullopt;
+        }
+    } else if (isLetter(c)) {
+        end = skipWhile(start + 1, kIdentifierChars);
+    } else {
+        return std::nullopt;
+    }
+    // A token is read by its first kMaxTokenLength bytes: a longer one goes the general way.
+    if (end - start > kMaxTokenLength) {
+        return std::nullopt;
+    }
+    // Where the next token starts, found now once for both uses: after an identifier, a "."
+    // there makes it a dotted name. The blanks are looked at up to the slice's end only: a
+    // value followed by the slice's last blanks goes the general way.
+    int lines = 0;
+    const std::size_t after = blanksEnd(end, lines);
+    if (bytes[after] == 0 || (kind == TokenKind::Identifier && bytes[after] == '.')) {
+        return std::nullopt;
+    }
+    nextTokenStart_ = after;
+    nextTokenLine_ = line_ + lines;
+    return PlainValue{kind, {reinterpret_cast<const char*>(bytes + start), end - start}};
+}
+
+void TextScanner::passPlainValue() {
+    position_ = nextTokenStart_;
+    line_ = nextTokenLine_;
+    next();
+}
+
 // Inlined into next(): a call for each token cost more than its short copy.
 [[gnu::always_inline]] inline void TextScanner::takeText(std::size_t start) {
     const std::size_t length = std::min(position_ - start, kMaxTokenLength);
-    copyBytes(token_.data(), buffer_.data() + start, length);
+    // Most tokens are this short: one move of fixed size, which the look-ahead room past the
+    // slice allows, in place of a copy that branches on the length.
+    if (length <= kLookAhead) {
+        std::memcpy(token_.data(), buffer_.data() + start, kLookAhead);
+    } else {
+        copyBytes(token_.data(), buffer_.data() + start, length);
+    }
     tokenLength_ = length;
 }
 
@@ -316,17 +386,7 @@ void TextScanner::next() {
         }
         takeText(start);
     } else if (c == '-' || isDigit(c)) {
-        kind_ = TokenKind::Integer;
-        ++position_;
-        while (isDigit(buffer_[position_])) {
-            ++position_;
-        }
-        if (isFloatPart(buffer_[position_])) {
-            kind_ = TokenKind::Float;
-            while (isFloatPart(buffer_[position_])) {
-                ++position_;
-            }
-        }
+        position_ = numberEnd(position_, kind_);
         takeText(start);
         if (isNumberSuffix(buffer_[position_])) {
             suffix_ = static_cast<char>(buffer_[position_]);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,19 @@ public:
         return true;
     }
 
+    // The value of a property whose name is the current token, when the line spells it the
+    // plain way and whole: " = " directly after the name, then a decimal integer with no
+    // suffix, or an identifier that no "." follows. Its kind and its text, in place and valid
+    // until the next call; nothing, and nothing read, for any other. The most common lines of
+    // a form go this way without a token of their own for the "=" and the value.
+    struct PlainValue {
+        TokenKind kind;
+        std::string_view text;
+    };
+    std::optional<PlainValue> plainValueAfterName();
+    // Passes the value plainValueAfterName() gave and reads the token after it.
+    void passPlainValue();
+
     // The first byte of the token after this one (0 at the end of the text), left unread:
     // tells `inherited` starting an object from a property of that name, and a string or an
     // identifier going on after a "+" or a ".".
@@ -99,6 +113,7 @@ private:
         return skipBlanks();
     }
     unsigned char skipBlanks();
+    std::size_t blanksEnd(std::size_t at, int& lines) const;
     bool spells(std::string_view keyword) const {
         for (std::size_t i = 0; i < keyword.size(); ++i) {
             if (qb::asciiUpper(token_[i]) != keyword[i]) {
@@ -108,6 +123,7 @@ private:
         return true;
     }
     bool refill();
+    std::size_t numberEnd(std::size_t from, TokenKind& kind) const;
     void prefetchNextSlice() const;
     void scanString();
     std::size_t skipWhile(std::size_t from, const std::array<bool, 256>& accepted) const;
@@ -135,6 +151,9 @@ private:
     std::size_t tokenLength_ = 0;
     std::vector<WideUnit> wideUnits_;
     char suffix_ = 0;
+    // After a value plainValueAfterName() gave: where the next token starts, and its line.
+    std::size_t nextTokenStart_ = 0;
+    int nextTokenLine_ = 0;
 };
 
 } // namespace qb::formconv

@@ -236,6 +236,20 @@ private:
 
     void convertProperty() {
         const std::string_view name = expectIdentifier();
+        if (const std::optional<TextScanner::PlainValue> value = in_.plainValueAfterName()) {
+            if (value->kind == TokenKind::Identifier) {
+                putShortString(name);
+                putIdentifier(value->text);
+                in_.passPlainValue();
+                return;
+            }
+            if (const std::optional<std::int64_t> integer = readInteger(value->text)) {
+                putShortString(name);
+                putIntegerValue(*integer);
+                in_.passPlainValue();
+                return;
+            }
+        }
         if (in_.peekChar() != '.') {
             // A plain name, the most common, goes straight from the token; and then mostly
             // " = ", passed without a token of its own.
@@ -321,14 +335,22 @@ private:
                 dotted_.append(expectIdentifier());
             }
             putTagged(ValueTag::Ident, dotted_.text());
-        } else if (in_.text() == "False") {
+        } else {
+            putIdentifier(in_.text());
+        }
+    }
+
+    // An identifier value of one word: False, True and nil, spelled exactly so, have a kind
+    // of their own.
+    void putIdentifier(std::string_view text) {
+        if (text == "False") {
             putTag(ValueTag::False);
-        } else if (in_.text() == "True") {
+        } else if (text == "True") {
             putTag(ValueTag::True);
-        } else if (in_.text() == "nil") {
+        } else if (text == "nil") {
             putTag(ValueTag::Nil);
         } else {
-            putTagged(ValueTag::Ident, in_.text());
+            putTagged(ValueTag::Ident, text);
         }
     }
 

@@ -240,6 +240,10 @@ Outcome textToBinary(std::string_view text) {
     return run(text, FormTextToBinary);
 }
 
+Outcome textToBinaryInTrickles(std::string_view text) {
+    return runFrom<TrickleInputStream>(text, FormTextToBinary);
+}
+
 Outcome textToResource(std::string_view text) {
     return run(text, FormTextToResource);
 }

@@ -84,6 +84,8 @@ Outcome binaryToText(std::string_view bytes);
 // The same from a stream that hands its bytes out a few at a time and does not hold them.
 Outcome binaryToTextInTrickles(std::string_view bytes);
 Outcome textToBinary(std::string_view text);
+// The same from a stream that does not hold the text, as binaryToTextInTrickles.
+Outcome textToBinaryInTrickles(std::string_view text);
 Outcome textToResource(std::string_view text);
 
 } // namespace qb::testing

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formbuilder.h"
 
+#include "formconv/bufferedio.h"
 #include "formconv/extended.h"
 #include "formconv/memorystreams.h"
 #include "formconv/objectstream.h"
@@ -251,6 +252,73 @@ TEST(FormTextToBinary, TokensReadTheSameWhereverTheBufferEnds) {
         const Outcome outcome = textToBinary(textAcrossTheBuffer(padding));
         ASSERT_TRUE(outcome.ok()) << "padding " << padding << ": " << outcome.error;
         ASSERT_EQ(outcome.output, reference.output) << "padding " << padding;
+        // A file hands the text out in pieces of any size: the same slices all the same.
+        const Outcome streamed = qb::testing::textToBinaryInTrickles(textAcrossTheBuffer(padding));
+        ASSERT_EQ(streamed.error, outcome.error) << "padding " << padding;
+        ASSERT_EQ(streamed.output, outcome.output) << "padding " << padding;
+    }
+}
+
+// A line spelled "Name = value", the most common, is read without the general steps; any
+// other spacing goes the general way. Both must give the same stream or the same fault, for
+// values at the edges of what the short way takes, and wherever the buffer's edge falls.
+TEST(FormTextToBinary, APlainlySpacedValueReadsAsAnyOtherSpacing) {
+    const std::string values[] = {
+        "0",
+        "-5",
+        "-",
+        "-x",
+        "007",
+        std::string(300, '0') + "5",
+        "12345678901234567890",
+        "-9223372036854775808",
+        "5s",
+        "5c",
+        "5d",
+        "5.5",
+        "5E3",
+        "5x",
+        "123abc = 4",
+        "$FF",
+        "False",
+        "false",
+        "True",
+        "nil",
+        "Nil",
+        "end",
+        "object",
+        "Ident_9",
+        std::string(300, 'n'),
+        "A.B",
+        "A .B",
+        "A\r\n    .B",
+        "A\r\n\r\n  . B",
+        "A\r\n  B = 1",
+        "'x'",
+        "[]",
+    };
+    const auto text = [](std::string_view equals, std::string_view value) {
+        return "object A\r\n  P" + std::string(equals) + std::string(value) + "\r\nend\r\n";
+    };
+    for (const std::string& value : values) {
+        const Outcome plain = textToBinary(text(" = ", value));
+        const Outcome spaced = textToBinary(text(" =  ", value));
+        EXPECT_EQ(plain.output, spaced.output) << value;
+        EXPECT_EQ(plain.error, spaced.error) << value;
+    }
+    const auto lines = [](std::size_t padding, std::string_view equals) {
+        std::string form = "object A\r\n" + std::string(padding, ' ') + "\r\n";
+        for (int i = 0; i < 400; ++i) {
+            const std::string n = std::to_string(i);
+            form += "  P" + n + std::string(equals) + "Name" + n + "\r\n  Q" + n +
+                    std::string(equals) + "-" + n + "\r\n";
+        }
+        return form + "end\r\n";
+    };
+    const Outcome reference = textToBinary(lines(0, " =  "));
+    ASSERT_TRUE(reference.ok()) << reference.error;
+    for (std::size_t padding = 0; padding < 40; ++padding) {
+        EXPECT_EQ(textToBinary(lines(padding, " = ")).output, reference.output) << padding;
     }
 }
 
@@ -264,6 +332,21 @@ TEST(FormTextToBinary, ALineMustFitTheBuffer) {
     EXPECT_EQ(textToBinary(textWithLine(4097)).error, "Ligne trop longue à la ligne 2");
     EXPECT_EQ(textToBinary("object A\r\n  P = " + std::string(5000, '1') + "\r\nend\r\n").error,
               "Ligne trop longue à la ligne 2");
+    // Past lines of every length, so that the long one starts at each place of a slice: the
+    // same fault at the same line, after the same output, whether the text is held in memory
+    // or read from a file in pieces; blanks running across slices count their lines either way.
+    for (std::size_t lead = 0; lead < 120; ++lead) {
+        std::string text = "object A\r\n";
+        for (int i = 0; i < 300; ++i) {
+            text += "  P" + std::to_string(i) + " = " + std::string(lead % 13, '7') + "1\r\n";
+        }
+        text += std::string(lead * 37, ' ') + "\r\n\r\n" + std::string(lead * 41, ' ');
+        text += "  Q = '" + std::string(4000 + lead, 'x') + "'\r\nend\r\n";
+        const Outcome inPlace = textToBinary(text);
+        const Outcome streamed = qb::testing::textToBinaryInTrickles(text);
+        EXPECT_EQ(streamed.error, inPlace.error) << lead;
+        EXPECT_EQ(streamed.output, inPlace.output) << lead;
+    }
     // A text shorter than the buffer is read whole, however long its lines.
     EXPECT_TRUE(textToBinary("object A P = " + std::string(4000, '1') + "2 end")
                     .error.find("valeur entière") != std::string::npos);
@@ -347,8 +430,10 @@ public:
 };
 
 TEST(FormTextToBinary, AnOutputThatCannotFillInALengthIsAWriteError) {
+    // More binary data than the output buffer holds, so that its length must be filled in on
+    // the stream itself.
     std::string text = "object A\r\n  P = {\r\n";
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 2 * static_cast<int>(kOutputBufferSize) / 32; ++i) {
         text += std::string(64, '0') + "\r\n";
     }
     text += "}\r\nend\r\n";
