@@ -278,7 +278,8 @@ unsigned quotedStops(__m128i bytes) {
 // needs no branch on the run's length; `to` ends past the run. The run ends at the slice's
 // closing zero at the latest, and the look-ahead room past the slice and past the string's
 // bytes makes the loads and stores safe.
-const unsigned char* TextScanner::copyQuotedRun(const unsigned char* from, char*& to) {
+[[gnu::always_inline]] inline const unsigned char*
+TextScanner::copyQuotedRun(const unsigned char* from, char*& to) {
 #if defined(__SSE2__)
     for (;;) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
