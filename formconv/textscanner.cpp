@@ -376,7 +376,9 @@ void TextScanner::passPlainValue() {
     tokenLength_ = length;
 }
 
-void TextScanner::next() {
+// Everything it calls is inlined into it: passing the blanks and scanning a string were calls
+// of their own for nearly every token, each putting the position back through memory.
+[[gnu::flatten]] void TextScanner::next() {
     tokenLength_ = 0;
     suffix_ = 0;
     const unsigned char c = nextNonBlank();
