@@ -250,35 +250,24 @@ private:
                 return;
             }
         }
-        if (in_.peekChar() != '.') {
-            // A plain name, the most common, goes straight from the token; and then mostly
-            // " = ", passed without a token of its own.
-            putShortString(name);
-            if (in_.nextPast('=')) {
-                convertValue();
-                return;
-            }
-            in_.next();
-        } else {
-            putShortString(readPath());
-        }
-        if (!in_.isChar('=')) {
-            in_.fail(qb::formatMessage(messages::charExpected, {"="}));
+        // A plain name, the most common, goes straight from the token; and then mostly " = ",
+        // passed without a token of its own.
+        putShortString(in_.peekChar() != '.' ? name : readPath());
+        if (in_.nextPast('=')) {
+            convertValue();
+            return;
         }
         in_.next();
-        convertValue();
+        in_.fail(qb::formatMessage(messages::charExpected, {"="}));
     }
 
     // A property path: identifiers joined by ".", blanks allowed between them, cut to 255
-    // bytes; the token after it is current.
+    // bytes; its last identifier is current. Each "." is passed without a token of its own.
     std::string_view readPath() {
         dotted_.assign(expectIdentifier());
-        in_.next();
-        while (in_.isChar('.')) {
-            in_.next();
+        while (in_.nextPast('.')) {
             dotted_.append(".");
             dotted_.append(expectIdentifier());
-            in_.next();
         }
         return dotted_.text();
     }
@@ -328,9 +317,7 @@ private:
     void convertIdentifier() {
         if (in_.peekChar() == '.') {
             dotted_.assign(in_.text());
-            while (in_.peekChar() == '.') {
-                in_.next();
-                in_.next();
+            while (in_.nextPast('.')) {
                 dotted_.append(".");
                 dotted_.append(expectIdentifier());
             }
