@@ -448,16 +448,16 @@ private:
         putTag(ValueTag::Set);
         in_.next();
         if (!in_.isChar(']')) {
+            // Each "," passed without a token of its own.
             for (;;) {
                 putShortString(expectIdentifier());
-                in_.next();
-                if (in_.isChar(']')) {
+                if (!in_.nextPast(',')) {
                     break;
                 }
-                if (!in_.isChar(',')) {
-                    in_.fail(qb::formatMessage(messages::charExpected, {","}));
-                }
-                in_.next();
+            }
+            in_.next();
+            if (!in_.isChar(']')) {
+                in_.fail(qb::formatMessage(messages::charExpected, {","}));
             }
         }
         putShortString({});
