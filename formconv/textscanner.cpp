@@ -260,10 +260,9 @@ TextScanner::skipWhile(std::size_t from, const std::array<bool, 256>& accepted) 
 #if defined(__SSE2__)
 namespace {
 
-// One bit for each of the sixteen bytes at `at` that ends a run of a quoted piece: the run
-// ends at the lowest bit set.
-unsigned quotedStops(const unsigned char* at) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+// One bit for each of the sixteen bytes that ends a run of a quoted piece: the run ends at
+// the lowest bit set.
+unsigned quotedStops(__m128i bytes) {
     const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
                                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
                                        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
@@ -275,18 +274,32 @@ unsigned quotedStops(const unsigned char* at) {
 #endif
 
 // Strings run longer than names: sixteen bytes at a time where the processor has the
-// instructions. The run ends at the slice's closing zero at the latest, and the look-ahead
-// room past it makes the loads safe.
-std::size_t TextScanner::quotedEnd(std::size_t from) const {
+// instructions, each group stored to `to` whole as soon as it is loaded, so that the copy
+// needs no branch on the run's length; `to` ends past the run. The run ends at the slice's
+// closing zero at the latest, and the look-ahead room past the slice and past the string's
+// bytes makes the loads and stores safe.
+[[gnu::always_inline]] inline const unsigned char*
+TextScanner::copyQuotedRun(const unsigned char* from, char*& to) {
 #if defined(__SSE2__)
     for (;;) {
-        if (const unsigned stops = quotedStops(buffer_.data() + from)) {
-            return from + static_cast<std::size_t>(std::countr_zero(stops));
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+        if (const unsigned stops = quotedStops(bytes)) {
+            const auto count = static_cast<std::size_t>(std::countr_zero(stops));
+            to += count;
+            return from + count;
         }
         from += 16;
+        to += 16;
     }
 #else
-    return skipWhile(from, kQuoted);
+    const unsigned char* end = from;
+    while (kQuoted[*end]) {
+        ++end;
+    }
+    copyBytes(to, from, static_cast<std::size_t>(end - from));
+    to += end - from;
+    return end;
 #endif
 }
 
@@ -363,7 +376,9 @@ void TextScanner::passPlainValue() {
     tokenLength_ = length;
 }
 
-void TextScanner::next() {
+// Everything it calls is inlined into it: passing the blanks and scanning a string were calls
+// of their own for nearly every token, each putting the position back through memory.
+[[gnu::flatten]] void TextScanner::next() {
     tokenLength_ = 0;
     suffix_ = 0;
     const unsigned char c = nextNonBlank();
@@ -404,21 +419,31 @@ void TextScanner::scanString() {
     kind_ = TokenKind::String;
     wideUnits_.clear();
     // A string never runs past its slice, so its bytes, no more than the text that spells
-    // them, always fit the room kept for them.
+    // them, always fit the room kept for them. The scan goes through locals: each byte stored
+    // to the string could otherwise alias the scanner's position, which would then go
+    // through memory at every byte.
     char* const first = stringBytes_.data();
     char* to = first;
+    const unsigned char* const bytes = buffer_.data();
+    const unsigned char* at = bytes + position_;
+    const auto stop = [&](std::string_view fault) {
+        position_ = static_cast<std::size_t>(at - bytes);
+        stringLength_ = static_cast<std::size_t>(to - first);
+        if (!fault.empty()) {
+            fail(fault);
+        }
+    };
     for (;;) {
-        const unsigned char c = buffer_[position_];
+        const unsigned char c = *at;
         if (c == '#') {
-            ++position_;
+            ++at;
             std::uint32_t value = 0;
-            while (isDigit(buffer_[position_])) {
-                value = value * 10 + (buffer_[position_] - '0');
+            while (isDigit(*at)) {
+                value = value * 10 + (*at - '0');
                 if (value > kMaxWideUnit) {
-                    stringLength_ = static_cast<std::size_t>(to - first);
-                    fail(messages::invalidPropertyValue);
+                    stop(messages::invalidPropertyValue);
                 }
-                ++position_;
+                ++at;
             }
             if (value >= 0x80 && (value < 0xA0 || value > 0xFF)) {
                 wideUnits_.push_back(
@@ -426,27 +451,22 @@ void TextScanner::scanString() {
             }
             *to++ = static_cast<char>(value > 0xFF ? 0 : value);
         } else if (c == '\'') {
-            ++position_;
+            ++at;
             for (;;) {
-                const std::size_t run = position_;
-                position_ = quotedEnd(position_);
-                copyBytes(to, buffer_.data() + run, position_ - run);
-                to += position_ - run;
-                const unsigned char q = buffer_[position_];
-                if (q != '\'') {
-                    stringLength_ = static_cast<std::size_t>(to - first);
-                    fail(messages::invalidString);
+                at = copyQuotedRun(at, to);
+                if (*at != '\'') {
+                    stop(messages::invalidString);
                 }
-                ++position_;
-                if (buffer_[position_] != '\'') {
+                ++at;
+                if (*at != '\'') {
                     break;
                 }
                 // A doubled apostrophe stands for one.
                 *to++ = '\'';
-                ++position_;
+                ++at;
             }
         } else {
-            stringLength_ = static_cast<std::size_t>(to - first);
+            stop({});
             return;
         }
     }

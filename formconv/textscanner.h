@@ -127,8 +127,9 @@ private:
     void prefetchNextSlice() const;
     void scanString();
     std::size_t skipWhile(std::size_t from, const std::array<bool, 256>& accepted) const;
-    // Where a run of a quoted piece that starts at `from` ends.
-    std::size_t quotedEnd(std::size_t from) const;
+    // Copies the run of a quoted piece that starts at `from` to `to`, moved past it; returns
+    // where the run ends.
+    static const unsigned char* copyQuotedRun(const unsigned char* from, char*& to);
     void takeText(std::size_t start);
 
     InputStream& in_;
@@ -143,9 +144,10 @@ private:
     bool ended_ = false;
     int line_ = 1;
     TokenKind kind_ = TokenKind::EndOfText;
-    // A string's bytes; any other token's first bytes, held apart so that reading a name or a
-    // number never goes through the string's bookkeeping.
-    std::array<char, kStreamBufferSize> stringBytes_{};
+    // A string's bytes, with room past them for the last group of a run copied whole; any
+    // other token's first bytes, held apart so that reading a name or a number never goes
+    // through the string's bookkeeping.
+    std::array<char, kStreamBufferSize + kLookAhead> stringBytes_{};
     std::size_t stringLength_ = 0;
     std::array<char, kMaxTokenLength> token_{};
     std::size_t tokenLength_ = 0;

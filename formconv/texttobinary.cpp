@@ -250,35 +250,24 @@ private:
                 return;
             }
         }
-        if (in_.peekChar() != '.') {
-            // A plain name, the most common, goes straight from the token; and then mostly
-            // " = ", passed without a token of its own.
-            putShortString(name);
-            if (in_.nextPast('=')) {
-                convertValue();
-                return;
-            }
-            in_.next();
-        } else {
-            putShortString(readPath());
-        }
-        if (!in_.isChar('=')) {
-            in_.fail(qb::formatMessage(messages::charExpected, {"="}));
+        // A plain name, the most common, goes straight from the token; and then mostly " = ",
+        // passed without a token of its own.
+        putShortString(in_.peekChar() != '.' ? name : readPath());
+        if (in_.nextPast('=')) {
+            convertValue();
+            return;
         }
         in_.next();
-        convertValue();
+        in_.fail(qb::formatMessage(messages::charExpected, {"="}));
     }
 
     // A property path: identifiers joined by ".", blanks allowed between them, cut to 255
-    // bytes; the token after it is current.
+    // bytes; its last identifier is current. Each "." is passed without a token of its own.
     std::string_view readPath() {
         dotted_.assign(expectIdentifier());
-        in_.next();
-        while (in_.isChar('.')) {
-            in_.next();
+        while (in_.nextPast('.')) {
             dotted_.append(".");
             dotted_.append(expectIdentifier());
-            in_.next();
         }
         return dotted_.text();
     }
@@ -328,9 +317,7 @@ private:
     void convertIdentifier() {
         if (in_.peekChar() == '.') {
             dotted_.assign(in_.text());
-            while (in_.peekChar() == '.') {
-                in_.next();
-                in_.next();
+            while (in_.nextPast('.')) {
                 dotted_.append(".");
                 dotted_.append(expectIdentifier());
             }
@@ -400,6 +387,9 @@ private:
         }
     }
 
+    // Each byte is widened to its unit first, then the "#n" that stand for themselves are put
+    // over theirs: a wide string's plain runs are mostly shorter than a group of eight, and a
+    // check for the next "#n" at each byte cost more than writing the string twice there.
     void putWideString(std::string_view bytes, const std::vector<TextScanner::WideUnit>& units) {
         putTagged(ValueTag::WideString, bytes.size(), 4);
         auto special = units.begin();
@@ -407,36 +397,39 @@ private:
         for (std::size_t at = 0; at < bytes.size();) {
             const std::size_t count = std::min(kUnitsAtOnce, bytes.size() - at);
             char* const room = out_.room(2 * count);
-            const char* const from = bytes.data() + at;
-            std::size_t i = 0;
-            while (i < count) {
-                if (special != units.end() && special->offset == at + i) {
-                    putUnit(room + 2 * i, special->unit);
-                    ++special;
-                    ++i;
-                    continue;
-                }
-                // The bytes up to the next #n that stands for itself, ASCII eight at a time.
-                const std::size_t plainEnd =
-                    special != units.end() ? std::min(count, special->offset - at) : count;
-                while (i < plainEnd) {
-                    if (std::endian::native == std::endian::little && plainEnd - i >= 8) {
-                        std::uint64_t eight;
-                        std::memcpy(&eight, from + i, sizeof eight);
-                        if ((eight & 0x8080808080808080ULL) == 0) {
-                            const std::array<std::uint64_t, 2> units16 = {
-                                spreadToUnits(eight), spreadToUnits(eight >> 32)};
-                            std::memcpy(room + 2 * i, units16.data(), 16);
-                            i += 8;
-                            continue;
-                        }
-                    }
-                    putUnit(room + 2 * i, windows1252(static_cast<unsigned char>(from[i])));
-                    ++i;
-                }
+            widen(bytes.data() + at, count, room);
+            for (; special != units.end() && special->offset < at + count; ++special) {
+                putUnit(room + 2 * (special->offset - at), special->unit);
             }
             at += count;
             out_.commit(2 * count);
+        }
+    }
+
+    // `count` bytes to their Windows-1252 units; eight at a time while no byte of the group is
+    // one of the 32 that the table maps elsewhere.
+    static void widen(const char* from, std::size_t count, char* to) {
+        std::size_t i = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            for (; i + 8 <= count; i += 8) {
+                std::uint64_t eight;
+                std::memcpy(&eight, from + i, sizeof eight);
+                // A byte from 0x80 to 0x9F has its top three bits at 100: only those give a
+                // zero byte here, found by the usual zero-byte test.
+                const std::uint64_t top3 = (eight & 0xE0E0E0E0E0E0E0E0ULL) ^ 0x8080808080808080ULL;
+                if (((top3 - 0x0101010101010101ULL) & ~top3 & 0x8080808080808080ULL) != 0) {
+                    for (std::size_t j = i; j < i + 8; ++j) {
+                        putUnit(to + 2 * j, windows1252(static_cast<unsigned char>(from[j])));
+                    }
+                    continue;
+                }
+                const std::array<std::uint64_t, 2> units16 = {spreadToUnits(eight),
+                                                              spreadToUnits(eight >> 32)};
+                std::memcpy(to + 2 * i, units16.data(), 16);
+            }
+        }
+        for (; i < count; ++i) {
+            putUnit(to + 2 * i, windows1252(static_cast<unsigned char>(from[i])));
         }
     }
 
@@ -455,16 +448,16 @@ private:
         putTag(ValueTag::Set);
         in_.next();
         if (!in_.isChar(']')) {
+            // Each "," passed without a token of its own.
             for (;;) {
                 putShortString(expectIdentifier());
-                in_.next();
-                if (in_.isChar(']')) {
+                if (!in_.nextPast(',')) {
                     break;
                 }
-                if (!in_.isChar(',')) {
-                    in_.fail(qb::formatMessage(messages::charExpected, {","}));
-                }
-                in_.next();
+            }
+            in_.next();
+            if (!in_.isChar(']')) {
+                in_.fail(qb::formatMessage(messages::charExpected, {","}));
             }
         }
         putShortString({});
