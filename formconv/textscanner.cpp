@@ -334,7 +334,7 @@ TextScanner::copyQuotedRun(const unsigned char* from, char*& to) {
     return end;
 }
 
-std::optional<TextScanner::PlainValue> TextScanner::plainValueAfterName() {
+[[gnu::flatten]] std::optional<TextScanner::PlainValue> TextScanner::plainValueAfterName() {
     // The name token is whole in the slice, from where it started to the position, unless it
     // was cut: a name that long goes the general way.
     if (tokenLength_ >= kMaxTokenLength) {
@@ -343,7 +343,7 @@ std::optional<TextScanner::PlainValue> TextScanner::plainValueAfterName() {
     return plainLine(position_ - tokenLength_, position_, line_);
 }
 
-std::optional<TextScanner::PlainValue> TextScanner::nextPlainLine() {
+[[gnu::flatten]] std::optional<TextScanner::PlainValue> TextScanner::nextPlainLine() {
     const std::size_t start = nextTokenStart_;
     const unsigned char* const bytes = buffer_.data();
     if (!isLetter(bytes[start])) {
@@ -370,9 +370,10 @@ std::optional<TextScanner::PlainValue> TextScanner::nextPlainLine() {
 }
 
 // The line whose name starts at `nameStart`, its first identifier ending at `firstEnd`, on
-// line `line`. Nothing is kept unless the whole of it is taken.
-std::optional<TextScanner::PlainValue> TextScanner::plainLine(std::size_t nameStart,
-                                                              std::size_t firstEnd, int line) {
+// line `line`. Nothing is kept unless the whole of it is taken. Inlined into both callers,
+// with the string's scan: a call for each line cost more than the line's own checks.
+[[gnu::always_inline]] inline std::optional<TextScanner::PlainValue>
+TextScanner::plainLine(std::size_t nameStart, std::size_t firstEnd, int line) {
     const unsigned char* const bytes = buffer_.data();
     // A path's name ("Title.Caption") is taken here when written without blanks.
     std::size_t nameEnd = firstEnd;
