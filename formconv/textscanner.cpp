@@ -393,7 +393,6 @@ TextScanner::plainLine(std::size_t nameStart, std::size_t firstEnd, int line) {
     const unsigned char c = bytes[start];
     std::size_t end = 0;
     TokenKind kind = TokenKind::Identifier;
-    bool dotted = false;
     if (isDigit(c) || (c == '-' && isDigit(bytes[start + 1]))) {
         end = numberEnd(start, kind);
         if (kind != TokenKind::Integer || isNumberSuffix(bytes[end])) {
@@ -401,7 +400,6 @@ TextScanner::plainLine(std::size_t nameStart, std::size_t firstEnd, int line) {
         }
     } else if (isLetter(c)) {
         end = dottedEnd(start);
-        dotted = std::memchr(bytes + start, '.', end - start) != nullptr;
     } else if (c == '\'' || c == '#') {
         // The string's bytes go where a string token's would; a faulty one leaves the
         // position where it was, and the general way stops at it.
@@ -443,7 +441,7 @@ TextScanner::plainLine(std::size_t nameStart, std::size_t firstEnd, int line) {
                       kind == TokenKind::String
                           ? std::string_view(stringBytes_.data(), stringLength_)
                           : text(start, end),
-                      text(nameStart, nameEnd), dotted};
+                      text(nameStart, nameEnd)};
 }
 
 void TextScanner::passPlainValue() {

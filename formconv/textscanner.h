@@ -81,7 +81,6 @@ public:
         TokenKind kind;
         std::string_view text;
         std::string_view name;
-        bool dotted; // an identifier value of more than one part
     };
     std::optional<PlainValue> plainValueAfterName();
     // After a value either gave: the next property line the same way, when its name is

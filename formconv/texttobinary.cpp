@@ -273,10 +273,10 @@ private:
             return true;
         }
         putShortString(value.name);
+        // A dotted identifier never spells False, True or nil: putIdentifier() gives it the
+        // one tag the general way gives it.
         if (value.kind == TokenKind::String) {
             putString(value.text, in_.wideUnits());
-        } else if (value.dotted) {
-            putTagged(ValueTag::Ident, value.text);
         } else {
             putIdentifier(value.text);
         }
