@@ -20,12 +20,19 @@ inline constexpr std::size_t kStreamBufferSize = 4096;
 inline constexpr std::size_t kOutputBufferSize = 4 * kStreamBufferSize;
 
 // Copies a few bytes without a call: names, tokens and numbers are mostly this short, and a
-// call per name costs more than the copy. Two overlapping loads cover every length up to 16
-// without reading past either end.
+// call per name costs more than the copy. Two overlapping loads cover every length up to 32
+// without reading past either end: strings and dotted names run to 32 bytes mostly.
 inline void copyBytes(void* to, const void* from, std::size_t size) {
     auto* d = static_cast<char*>(to);
     const auto* s = static_cast<const char*>(from);
-    if (size >= 8 && size <= 16) {
+    if (size > 16 && size <= 32) {
+        std::array<char, 16> head;
+        std::array<char, 16> tail;
+        std::memcpy(head.data(), s, 16);
+        std::memcpy(tail.data(), s + size - 16, 16);
+        std::memcpy(d, head.data(), 16);
+        std::memcpy(d + size - 16, tail.data(), 16);
+    } else if (size >= 8 && size <= 16) {
         std::uint64_t head;
         std::uint64_t tail;
         std::memcpy(&head, s, 8);

@@ -321,12 +321,75 @@ TextScanner::copyQuotedRun(const unsigned char* from, char*& to) {
     return at;
 }
 
-std::optional<TextScanner::PlainValue> TextScanner::plainValueAfterName() {
-    const unsigned char* const bytes = buffer_.data();
-    if (bytes[position_] != ' ' || bytes[position_ + 1] != '=' || bytes[position_ + 2] != ' ') {
+// Where the identifiers joined by "." that start at `from` end (at `from` when no letter
+// stands there); blanks around a "." are left to the general way, which takes them.
+[[gnu::always_inline]] inline std::size_t TextScanner::dottedEnd(std::size_t from) const {
+    if (!isLetter(buffer_[from])) {
+        return from;
+    }
+    std::size_t end = skipWhile(from + 1, kIdentifierChars);
+    while (buffer_[end] == '.' && isLetter(buffer_[end + 1])) {
+        end = skipWhile(end + 2, kIdentifierChars);
+    }
+    return end;
+}
+
+[[gnu::flatten]] std::optional<TextScanner::PlainValue> TextScanner::plainValueAfterName() {
+    // The name token is whole in the slice, from where it started to the position, unless it
+    // was cut: a name that long goes the general way.
+    if (tokenLength_ >= kMaxTokenLength) {
         return std::nullopt;
     }
-    const std::size_t start = position_ + 3;
+    return plainLine(position_ - tokenLength_, position_, line_);
+}
+
+[[gnu::flatten]] std::optional<TextScanner::PlainValue> TextScanner::nextPlainLine() {
+    const std::size_t start = nextTokenStart_;
+    const unsigned char* const bytes = buffer_.data();
+    if (!isLetter(bytes[start])) {
+        return std::nullopt;
+    }
+    const std::size_t firstEnd = skipWhile(start + 1, kIdentifierChars);
+    // "end" closes the object or item, and "object" starts a child: both are left to the
+    // general way, which reads them as such.
+    const auto spelled = [&](std::string_view keyword) {
+        if (firstEnd - start != keyword.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < keyword.size(); ++i) {
+            if (qb::asciiUpper(static_cast<char>(bytes[start + i])) != keyword[i]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (spelled("END") || spelled("OBJECT")) {
+        return std::nullopt;
+    }
+    return plainLine(start, firstEnd, nextTokenLine_);
+}
+
+// The line whose name starts at `nameStart`, its first identifier ending at `firstEnd`, on
+// line `line`. Nothing is kept unless the whole of it is taken. Inlined into both callers,
+// with the string's scan: a call for each line cost more than the line's own checks.
+[[gnu::always_inline]] inline std::optional<TextScanner::PlainValue>
+TextScanner::plainLine(std::size_t nameStart, std::size_t firstEnd, int line) {
+    const unsigned char* const bytes = buffer_.data();
+    // A path's name ("Title.Caption") is taken here when written without blanks.
+    std::size_t nameEnd = firstEnd;
+    if (bytes[nameEnd] == '.') {
+        nameEnd = dottedEnd(nameEnd + 1);
+        if (bytes[nameEnd - 1] == '.') {
+            return std::nullopt;
+        }
+    }
+    // A path, like any token, is read by its first kMaxTokenLength bytes: a longer one goes
+    // the general way, which cuts it.
+    if (nameEnd - nameStart > kMaxTokenLength || bytes[nameEnd] != ' ' ||
+        bytes[nameEnd + 1] != '=' || bytes[nameEnd + 2] != ' ') {
+        return std::nullopt;
+    }
+    const std::size_t start = nameEnd + 3;
     const unsigned char c = bytes[start];
     std::size_t end = 0;
     TokenKind kind = TokenKind::Identifier;
@@ -336,30 +399,60 @@ std::optional<TextScanner::PlainValue> TextScanner::plainValueAfterName() {
             return std::nullopt;
         }
     } else if (isLetter(c)) {
-        end = skipWhile(start + 1, kIdentifierChars);
+        end = dottedEnd(start);
+    } else if (c == '\'' || c == '#') {
+        // The string's bytes go where a string token's would; a faulty one leaves the
+        // position where it was, and the general way stops at it.
+        const std::size_t nameAt = position_;
+        position_ = start;
+        const std::string_view fault = scanString();
+        end = position_;
+        position_ = nameAt;
+        if (!fault.empty()) {
+            return std::nullopt;
+        }
+        kind = TokenKind::String;
     } else {
         return std::nullopt;
     }
-    // A token is read by its first kMaxTokenLength bytes: a longer one goes the general way.
-    if (end - start > kMaxTokenLength) {
+    // A value, like a name, is read by its first kMaxTokenLength bytes: a longer one goes the
+    // general way. A string is never cut.
+    if (kind != TokenKind::String && end - start > kMaxTokenLength) {
         return std::nullopt;
     }
     // Where the next token starts, found now once for both uses: after an identifier, a "."
-    // there makes it a dotted name. The blanks are looked at up to the slice's end only: a
-    // value followed by the slice's last blanks goes the general way.
+    // there goes on a dotted name, and after a string a "+" joins the next one. The blanks
+    // are looked at up to the slice's end only: a value followed by the slice's last blanks
+    // goes the general way.
     int lines = 0;
     const std::size_t after = blanksEnd(end, lines);
-    if (bytes[after] == 0 || (kind == TokenKind::Identifier && bytes[after] == '.')) {
+    if (bytes[after] == 0 || (kind == TokenKind::Identifier && bytes[after] == '.') ||
+        (kind == TokenKind::String && bytes[after] == '+')) {
         return std::nullopt;
     }
     nextTokenStart_ = after;
-    nextTokenLine_ = line_ + lines;
-    return PlainValue{kind, {reinterpret_cast<const char*>(bytes + start), end - start}};
+    nextTokenLine_ = line + lines;
+    lineStart_ = nameStart;
+    lineStartLine_ = line;
+    const auto text = [&](std::size_t from, std::size_t to) {
+        return std::string_view(reinterpret_cast<const char*>(bytes + from), to - from);
+    };
+    return PlainValue{kind,
+                      kind == TokenKind::String
+                          ? std::string_view(stringBytes_.data(), stringLength_)
+                          : text(start, end),
+                      text(nameStart, nameEnd)};
 }
 
 void TextScanner::passPlainValue() {
     position_ = nextTokenStart_;
     line_ = nextTokenLine_;
+    next();
+}
+
+void TextScanner::readLineAgain() {
+    position_ = lineStart_;
+    line_ = lineStartLine_;
     next();
 }
 
@@ -392,7 +485,10 @@ void TextScanner::passPlainValue() {
         position_ = skipWhile(position_ + 1, kIdentifierChars);
         takeText(start);
     } else if (c == '#' || c == '\'') {
-        scanString();
+        kind_ = TokenKind::String;
+        if (const std::string_view fault = scanString(); !fault.empty()) {
+            fail(fault);
+        }
     } else if (c == '$') {
         kind_ = TokenKind::Integer;
         ++position_;
@@ -415,8 +511,10 @@ void TextScanner::passPlainValue() {
     }
 }
 
-void TextScanner::scanString() {
-    kind_ = TokenKind::String;
+// Fills the string's bytes and wide units from the position on; returns its fault, or nothing
+// when it is whole. It does not fail by itself, so that a property line read at once can give
+// a faulty string back to the general way, which then stops at it with the same message.
+std::string_view TextScanner::scanString() {
     wideUnits_.clear();
     // A string never runs past its slice, so its bytes, no more than the text that spells
     // them, always fit the room kept for them. The scan goes through locals: each byte stored
@@ -429,9 +527,7 @@ void TextScanner::scanString() {
     const auto stop = [&](std::string_view fault) {
         position_ = static_cast<std::size_t>(at - bytes);
         stringLength_ = static_cast<std::size_t>(to - first);
-        if (!fault.empty()) {
-            fail(fault);
-        }
+        return fault;
     };
     for (;;) {
         const unsigned char c = *at;
@@ -441,7 +537,7 @@ void TextScanner::scanString() {
             while (isDigit(*at)) {
                 value = value * 10 + (*at - '0');
                 if (value > kMaxWideUnit) {
-                    stop(messages::invalidPropertyValue);
+                    return stop(messages::invalidPropertyValue);
                 }
                 ++at;
             }
@@ -455,7 +551,7 @@ void TextScanner::scanString() {
             for (;;) {
                 at = copyQuotedRun(at, to);
                 if (*at != '\'') {
-                    stop(messages::invalidString);
+                    return stop(messages::invalidString);
                 }
                 ++at;
                 if (*at != '\'') {
@@ -466,8 +562,7 @@ void TextScanner::scanString() {
                 ++at;
             }
         } else {
-            stop({});
-            return;
+            return stop({});
         }
     }
 }

@@ -236,19 +236,18 @@ private:
 
     void convertProperty() {
         const std::string_view name = expectIdentifier();
-        if (const std::optional<TextScanner::PlainValue> value = in_.plainValueAfterName()) {
-            if (value->kind == TokenKind::Identifier) {
-                putShortString(name);
-                putIdentifier(value->text);
-                in_.passPlainValue();
-                return;
+        std::optional<TextScanner::PlainValue> value = in_.plainValueAfterName();
+        if (value && putPlainLine(*value)) {
+            // The lines after it are mostly plain too: they are read and written in one loop,
+            // with no token of their own and no trip through the object's loop.
+            while ((value = in_.nextPlainLine())) {
+                if (!putPlainLine(*value)) {
+                    in_.readLineAgain();
+                    return;
+                }
             }
-            if (const std::optional<std::int64_t> integer = readInteger(value->text)) {
-                putShortString(name);
-                putIntegerValue(*integer);
-                in_.passPlainValue();
-                return;
-            }
+            in_.passPlainValue();
+            return;
         }
         // A plain name, the most common, goes straight from the token; and then mostly " = ",
         // passed without a token of its own.
@@ -259,6 +258,29 @@ private:
         }
         in_.next();
         in_.fail(qb::formatMessage(messages::charExpected, {"="}));
+    }
+
+    // A line the scanner read whole, written as the general way writes its kinds; false, with
+    // nothing written, for an integer out of range, left to the general way for its message.
+    bool putPlainLine(const TextScanner::PlainValue& value) {
+        if (value.kind == TokenKind::Integer) {
+            const std::optional<std::int64_t> integer = readInteger(value.text);
+            if (!integer) {
+                return false;
+            }
+            putShortString(value.name);
+            putIntegerValue(*integer);
+            return true;
+        }
+        putShortString(value.name);
+        // A dotted identifier never spells False, True or nil: putIdentifier() gives it the
+        // one tag the general way gives it.
+        if (value.kind == TokenKind::String) {
+            putString(value.text, in_.wideUnits());
+        } else {
+            putIdentifier(value.text);
+        }
+        return true;
     }
 
     // A property path: identifiers joined by ".", blanks allowed between them, cut to 255

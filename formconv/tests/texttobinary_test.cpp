@@ -259,9 +259,10 @@ TEST(FormTextToBinary, TokensReadTheSameWhereverTheBufferEnds) {
     }
 }
 
-// A line spelled "Name = value", the most common, is read without the general steps; any
-// other spacing goes the general way. Both must give the same stream or the same fault, for
-// values at the edges of what the short way takes, and wherever the buffer's edge falls.
+// A line spelled "Name = value", the most common, is read without the general steps, and so
+// are the plain lines after it; any other spacing goes the general way. Both must give the
+// same stream or the same fault, for values and names at the edges of what the short way
+// takes, as a form's first property or after a plain one, and wherever the buffer's edge falls.
 TEST(FormTextToBinary, APlainlySpacedValueReadsAsAnyOtherSpacing) {
     const std::string values[] = {
         "0",
@@ -290,21 +291,63 @@ TEST(FormTextToBinary, APlainlySpacedValueReadsAsAnyOtherSpacing) {
         "Ident_9",
         std::string(300, 'n'),
         "A.B",
+        "A.B.C_1",
+        "A.",
+        "A.5",
+        "A.B .C",
+        "False.B",
+        "A." + std::string(260, 'n'),
         "A .B",
         "A\r\n    .B",
         "A\r\n\r\n  . B",
         "A\r\n  B = 1",
         "'x'",
+        "''",
+        "'It''s'#13#10'x'",
+        "'Libell'#233' de l'#39#233'l'#233'ment'",
+        "#8364' d'#8217#233",
+        "'a'#128'b'",
+        "#65536",
+        "#",
+        "'abc",
+        "'abc'#",
+        "'x' + 'y'",
+        "'x'\r\n    + 'y'",
+        "'x' y",
+        "'" + std::string(300, 'x') + "'",
         "[]",
     };
-    const auto text = [](std::string_view equals, std::string_view value) {
-        return "object A\r\n  P" + std::string(equals) + std::string(value) + "\r\nend\r\n";
+    const std::string names[] = {"P",
+                                 "Font.Name",
+                                 "Font.",
+                                 "Font.5",
+                                 "Font .Name",
+                                 "Font. Name",
+                                 "A." + std::string(260, 'n'),
+                                 std::string(300, 'n'),
+                                 "item",
+                                 "inherited",
+                                 "Inline",
+                                 "End",
+                                 "OBJECT"};
+    const auto text = [](std::string_view lead, std::string_view name, std::string_view equals,
+                         std::string_view value) {
+        return "object A\r\n" + std::string(lead) + "  " + std::string(name) + std::string(equals) +
+               std::string(value) + "\r\n  Z = 'z'\r\nend\r\n";
     };
-    for (const std::string& value : values) {
-        const Outcome plain = textToBinary(text(" = ", value));
-        const Outcome spaced = textToBinary(text(" =  ", value));
-        EXPECT_EQ(plain.output, spaced.output) << value;
-        EXPECT_EQ(plain.error, spaced.error) << value;
+    for (const std::string_view lead : {"", "  Q = 1\r\n  R = 'r'\r\n"}) {
+        for (const std::string& value : values) {
+            const Outcome plain = textToBinary(text(lead, "P", " = ", value));
+            const Outcome spaced = textToBinary(text(lead, "P", " =  ", value));
+            EXPECT_EQ(plain.output, spaced.output) << lead << value;
+            EXPECT_EQ(plain.error, spaced.error) << lead << value;
+        }
+        for (const std::string& name : names) {
+            const Outcome plain = textToBinary(text(lead, name, " = ", "'v'"));
+            const Outcome spaced = textToBinary(text(lead, name, " =  ", "'v'"));
+            EXPECT_EQ(plain.output, spaced.output) << lead << name;
+            EXPECT_EQ(plain.error, spaced.error) << lead << name;
+        }
     }
     const auto lines = [](std::size_t padding, std::string_view equals) {
         std::string form = "object A\r\n" + std::string(padding, ' ') + "\r\n";
