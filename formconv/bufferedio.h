@@ -19,6 +19,18 @@ inline constexpr std::size_t kStreamBufferSize = 4096;
 // kilobytes, which leaves the buffer part empty at each hand-over.
 inline constexpr std::size_t kOutputBufferSize = 4 * kStreamBufferSize;
 
+// `size` bytes, from sizeof(Word) to twice that, as two moves of a Word that overlap in the
+// middle.
+template <class Word>
+inline void copyOverlapping(char* d, const char* s, std::size_t size) {
+    Word head;
+    Word tail;
+    std::memcpy(&head, s, sizeof head);
+    std::memcpy(&tail, s + size - sizeof tail, sizeof tail);
+    std::memcpy(d, &head, sizeof head);
+    std::memcpy(d + size - sizeof tail, &tail, sizeof tail);
+}
+
 // Copies a few bytes without a call: names, tokens and numbers are mostly this short, and a
 // call per name costs more than the copy. Two overlapping loads cover every length up to 32
 // without reading past either end: strings and dotted names run to 32 bytes mostly.
@@ -26,26 +38,11 @@ inline void copyBytes(void* to, const void* from, std::size_t size) {
     auto* d = static_cast<char*>(to);
     const auto* s = static_cast<const char*>(from);
     if (size > 16 && size <= 32) {
-        std::array<char, 16> head;
-        std::array<char, 16> tail;
-        std::memcpy(head.data(), s, 16);
-        std::memcpy(tail.data(), s + size - 16, 16);
-        std::memcpy(d, head.data(), 16);
-        std::memcpy(d + size - 16, tail.data(), 16);
+        copyOverlapping<std::array<char, 16>>(d, s, size);
     } else if (size >= 8 && size <= 16) {
-        std::uint64_t head;
-        std::uint64_t tail;
-        std::memcpy(&head, s, 8);
-        std::memcpy(&tail, s + size - 8, 8);
-        std::memcpy(d, &head, 8);
-        std::memcpy(d + size - 8, &tail, 8);
+        copyOverlapping<std::uint64_t>(d, s, size);
     } else if (size >= 4 && size < 8) {
-        std::uint32_t head;
-        std::uint32_t tail;
-        std::memcpy(&head, s, 4);
-        std::memcpy(&tail, s + size - 4, 4);
-        std::memcpy(d, &head, 4);
-        std::memcpy(d + size - 4, &tail, 4);
+        copyOverlapping<std::uint32_t>(d, s, size);
     } else if (size < 4) {
         for (std::size_t i = 0; i < size; ++i) {
             d[i] = s[i];
