@@ -2,6 +2,7 @@
 #include "formconv/textscanner.h"
 
 #include "formconv/formerrors.h"
+#include "formconv/valuewriter.h"
 #include "platform/core/text.h"
 
 #include <algorithm>
@@ -334,91 +335,114 @@ TextScanner::copyQuotedRun(const unsigned char* from, char*& to) {
     return end;
 }
 
-[[gnu::flatten]] std::optional<TextScanner::PlainValue> TextScanner::plainValueAfterName() {
+[[gnu::flatten]] bool TextScanner::writePlainLines(BufferedWriter& out) {
     // The name token is whole in the slice, from where it started to the position, unless it
     // was cut: a name that long goes the general way.
-    if (tokenLength_ >= kMaxTokenLength) {
-        return std::nullopt;
+    if (tokenLength_ >= kMaxTokenLength ||
+        !writePlainLine(out, position_ - tokenLength_, position_, line_)) {
+        return false;
     }
-    return plainLine(position_ - tokenLength_, position_, line_);
-}
-
-[[gnu::flatten]] std::optional<TextScanner::PlainValue> TextScanner::nextPlainLine() {
-    const std::size_t start = nextTokenStart_;
     const unsigned char* const bytes = buffer_.data();
-    if (!isLetter(bytes[start])) {
-        return std::nullopt;
-    }
-    const std::size_t firstEnd = skipWhile(start + 1, kIdentifierChars);
-    // "end" closes the object or item, and "object" starts a child: both are left to the
-    // general way, which reads them as such.
-    const auto spelled = [&](std::string_view keyword) {
-        if (firstEnd - start != keyword.size()) {
-            return false;
+    for (;;) {
+        const std::size_t start = nextTokenStart_;
+        if (!isLetter(bytes[start])) {
+            break;
         }
-        for (std::size_t i = 0; i < keyword.size(); ++i) {
-            if (qb::asciiUpper(static_cast<char>(bytes[start + i])) != keyword[i]) {
+        const std::size_t firstEnd = skipWhile(start + 1, kIdentifierChars);
+        // "end" closes the object or item, and "object" starts a child: both are left to the
+        // general way, which reads them as such.
+        const auto spelled = [&](std::string_view keyword) {
+            if (firstEnd - start != keyword.size()) {
                 return false;
             }
+            for (std::size_t i = 0; i < keyword.size(); ++i) {
+                if (qb::asciiUpper(static_cast<char>(bytes[start + i])) != keyword[i]) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        if (spelled("END") || spelled("OBJECT")) {
+            break;
         }
-        return true;
-    };
-    if (spelled("END") || spelled("OBJECT")) {
-        return std::nullopt;
+        // A line that is not plain is read from its start, its name the current token.
+        if (!writePlainLine(out, start, firstEnd, nextTokenLine_)) {
+            break;
+        }
     }
-    return plainLine(start, firstEnd, nextTokenLine_);
+    position_ = nextTokenStart_;
+    line_ = nextTokenLine_;
+    next();
+    return true;
 }
 
 // The line whose name starts at `nameStart`, its first identifier ending at `firstEnd`, on
-// line `line`. Nothing is kept unless the whole of it is taken. Inlined into both callers,
-// with the string's scan: a call for each line cost more than the line's own checks.
-[[gnu::always_inline]] inline std::optional<TextScanner::PlainValue>
-TextScanner::plainLine(std::size_t nameStart, std::size_t firstEnd, int line) {
+// line `line`, written when it is plain; nothing is written or kept unless the whole of it is
+// taken. Inlined into its loop, with the string's scan: a call for each line cost more than
+// the line's own checks.
+[[gnu::always_inline]] inline bool TextScanner::writePlainLine(BufferedWriter& out,
+                                                               std::size_t nameStart,
+                                                               std::size_t firstEnd, int line) {
     const unsigned char* const bytes = buffer_.data();
     // A path's name ("Title.Caption") is taken here when written without blanks.
     std::size_t nameEnd = firstEnd;
     if (bytes[nameEnd] == '.') {
         nameEnd = dottedEnd(nameEnd + 1);
         if (bytes[nameEnd - 1] == '.') {
-            return std::nullopt;
+            return false;
         }
     }
     // A path, like any token, is read by its first kMaxTokenLength bytes: a longer one goes
     // the general way, which cuts it.
     if (nameEnd - nameStart > kMaxTokenLength || bytes[nameEnd] != ' ' ||
         bytes[nameEnd + 1] != '=' || bytes[nameEnd + 2] != ' ') {
-        return std::nullopt;
+        return false;
     }
     const std::size_t start = nameEnd + 3;
     const unsigned char c = bytes[start];
     std::size_t end = 0;
     TokenKind kind = TokenKind::Identifier;
+    std::int64_t integer = 0;
     if (isDigit(c) || (c == '-' && isDigit(bytes[start + 1]))) {
-        end = numberEnd(start, kind);
-        if (kind != TokenKind::Integer || isNumberSuffix(bytes[end])) {
-            return std::nullopt;
+        // The digits are added up as they are passed; eighteen of them never pass 64 bits, and
+        // a longer number goes the general way, which tells one out of range.
+        kind = TokenKind::Integer;
+        end = start + (c == '-' ? 1 : 0);
+        std::uint64_t value = 0;
+        while (isDigit(bytes[end])) {
+            value = value * 10 + (bytes[end] - '0');
+            ++end;
         }
+        if (isFloatPart(bytes[end]) || isNumberSuffix(bytes[end])) {
+            return false;
+        }
+        constexpr std::size_t kDigitsWithinRange = 18;
+        if (end - start > kDigitsWithinRange) {
+            return false;
+        }
+        integer =
+            c == '-' ? static_cast<std::int64_t>(0 - value) : static_cast<std::int64_t>(value);
     } else if (isLetter(c)) {
         end = dottedEnd(start);
+        // A value, like a name, is read by its first kMaxTokenLength bytes: a longer one goes
+        // the general way.
+        if (end - start > kMaxTokenLength) {
+            return false;
+        }
     } else if (c == '\'' || c == '#') {
         // The string's bytes go where a string token's would; a faulty one leaves the
-        // position where it was, and the general way stops at it.
+        // position where it was, and the general way stops at it. A string is never cut.
         const std::size_t nameAt = position_;
         position_ = start;
         const std::string_view fault = scanString();
         end = position_;
         position_ = nameAt;
         if (!fault.empty()) {
-            return std::nullopt;
+            return false;
         }
         kind = TokenKind::String;
     } else {
-        return std::nullopt;
-    }
-    // A value, like a name, is read by its first kMaxTokenLength bytes: a longer one goes the
-    // general way. A string is never cut.
-    if (kind != TokenKind::String && end - start > kMaxTokenLength) {
-        return std::nullopt;
+        return false;
     }
     // Where the next token starts, found now once for both uses: after an identifier, a "."
     // there goes on a dotted name, and after a string a "+" joins the next one. The blanks
@@ -428,32 +452,24 @@ TextScanner::plainLine(std::size_t nameStart, std::size_t firstEnd, int line) {
     const std::size_t after = blanksEnd(end, lines);
     if (bytes[after] == 0 || (kind == TokenKind::Identifier && bytes[after] == '.') ||
         (kind == TokenKind::String && bytes[after] == '+')) {
-        return std::nullopt;
+        return false;
     }
     nextTokenStart_ = after;
     nextTokenLine_ = line + lines;
-    lineStart_ = nameStart;
-    lineStartLine_ = line;
     const auto text = [&](std::size_t from, std::size_t to) {
         return std::string_view(reinterpret_cast<const char*>(bytes + from), to - from);
     };
-    return PlainValue{kind,
-                      kind == TokenKind::String
-                          ? std::string_view(stringBytes_.data(), stringLength_)
-                          : text(start, end),
-                      text(nameStart, nameEnd)};
-}
-
-void TextScanner::passPlainValue() {
-    position_ = nextTokenStart_;
-    line_ = nextTokenLine_;
-    next();
-}
-
-void TextScanner::readLineAgain() {
-    position_ = lineStart_;
-    line_ = lineStartLine_;
-    next();
+    putShortString(out, text(nameStart, nameEnd));
+    if (kind == TokenKind::Integer) {
+        putIntegerValue(out, integer);
+    } else if (kind == TokenKind::String) {
+        putString(out, std::string_view(stringBytes_.data(), stringLength_), wideUnits_);
+    } else {
+        // A dotted identifier never spells False, True or nil: putIdentifier() gives it the
+        // one tag the general way gives it.
+        putIdentifier(out, text(start, end));
+    }
+    return true;
 }
 
 // Inlined into next(): a call for each token cost more than its short copy.
