@@ -5,7 +5,9 @@
 #include "formconv/objectstream.h"
 #include "formconv/textscanner.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -44,8 +46,12 @@ inline void putTagged(BufferedWriter& out, ValueTag tag, std::uint64_t value, in
     char* at = out.room(1 + sizeof value);
     at[0] = static_cast<char>(tag);
     // All eight bytes are stored, and only `size` of them kept: no loop on the size.
-    for (int i = 0; i < 8; ++i) {
-        at[1 + i] = static_cast<char>(value >> (8 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(at + 1, &value, sizeof value);
+    } else {
+        for (std::size_t i = 0; i < sizeof value; ++i) {
+            at[1 + i] = static_cast<char>(value >> (8 * i));
+        }
     }
     out.commit(1 + static_cast<std::size_t>(size));
 }
