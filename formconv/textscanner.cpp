@@ -335,7 +335,22 @@ TextScanner::copyQuotedRun(const unsigned char* from, char*& to) {
     return end;
 }
 
-[[gnu::flatten]] bool TextScanner::writePlainLines(BufferedWriter& out) {
+// Whether the identifier from `start` to `end` spells `keyword` (given in capitals) in any
+// case of its ASCII letters, as isKeyword() tells of a token.
+[[gnu::always_inline]] inline bool TextScanner::spelledAt(std::size_t start, std::size_t end,
+                                                          std::string_view keyword) const {
+    if (end - start != keyword.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < keyword.size(); ++i) {
+        if (qb::asciiUpper(static_cast<char>(buffer_[start + i])) != keyword[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+[[gnu::flatten]] bool TextScanner::writePlainLines(BufferedWriter& out, bool inItem) {
     // The name token is whole in the slice, from where it started to the position, unless it
     // was cut: a name that long goes the general way.
     if (tokenLength_ >= kMaxTokenLength ||
@@ -350,19 +365,16 @@ TextScanner::copyQuotedRun(const unsigned char* from, char*& to) {
         }
         const std::size_t firstEnd = skipWhile(start + 1, kIdentifierChars);
         // "end" closes the object or item, and "object" starts a child: both are left to the
-        // general way, which reads them as such.
-        const auto spelled = [&](std::string_view keyword) {
-            if (firstEnd - start != keyword.size()) {
-                return false;
+        // general way, which reads them as such; but between two items of a collection, an
+        // "end" and the next "item" are passed here when a property follows, the item's end
+        // and the next one's start written as the general way writes them.
+        if (spelledAt(start, firstEnd, "END")) {
+            if (!inItem || !passItemBoundary(out, firstEnd)) {
+                break;
             }
-            for (std::size_t i = 0; i < keyword.size(); ++i) {
-                if (qb::asciiUpper(static_cast<char>(bytes[start + i])) != keyword[i]) {
-                    return false;
-                }
-            }
-            return true;
-        };
-        if (spelled("END") || spelled("OBJECT")) {
+            continue;
+        }
+        if (spelledAt(start, firstEnd, "OBJECT")) {
             break;
         }
         // A line that is not plain is read from its start, its name the current token.
@@ -373,6 +385,35 @@ TextScanner::copyQuotedRun(const unsigned char* from, char*& to) {
     position_ = nextTokenStart_;
     line_ = nextTokenLine_;
     next();
+    return true;
+}
+
+// An item's "end" whose identifier ends at `endEnd`, then "item" with no order, then the first
+// letter of a property's name: the end and the start are written, and that letter becomes
+// where the next token starts. False, with nothing written, for any other shape; the nesting
+// is the same before and after, so the general way's bound holds as it was.
+[[gnu::always_inline]] inline bool TextScanner::passItemBoundary(BufferedWriter& out,
+                                                                 std::size_t endEnd) {
+    const unsigned char* const bytes = buffer_.data();
+    int lines = 0;
+    const std::size_t itemStart = blanksEnd(endEnd, lines);
+    if (!isLetter(bytes[itemStart])) {
+        return false;
+    }
+    const std::size_t itemEnd = skipWhile(itemStart + 1, kIdentifierChars);
+    if (!spelledAt(itemStart, itemEnd, "ITEM")) {
+        return false;
+    }
+    const std::size_t propertyStart = blanksEnd(itemEnd, lines);
+    if (!isLetter(bytes[propertyStart])) {
+        return false;
+    }
+    char* at = out.room(2);
+    at[0] = static_cast<char>(ValueTag::End);
+    at[1] = static_cast<char>(kItemStart);
+    out.commit(2);
+    nextTokenStart_ = propertyStart;
+    nextTokenLine_ += lines;
     return true;
 }
 

@@ -75,11 +75,12 @@ public:
     // identifier or identifiers joined by "." without blanks, or a string that no "+" goes
     // on; a line's name must be neither "end" nor "object". The token after the last line
     // written is then current. False, with nothing read or written, when the first line is
-    // not plain. The most common lines of a form go this way, read in place with no token
-    // made for them, each written as the general way writes its kind; anything else (an
-    // integer of more than eighteen digits too) is left to the general way from the line's
-    // start, so that its messages and line numbers are the general way's.
-    bool writePlainLines(BufferedWriter& out);
+    // not plain. Inside a collection's item (`inItem`), the lines go on into the next item
+    // when an "end" and an "item" come between them. The most common lines of a form go this way,
+    // read in place with no token made for them, each written as the general way writes its kind;
+    // anything else (an integer of more than eighteen digits too) is left to the general way from
+    // the line's start, so that its messages and line numbers are the general way's.
+    bool writePlainLines(BufferedWriter& out, bool inItem);
 
     // The first byte of the token after this one (0 at the end of the text), left unread:
     // tells `inherited` starting an object from a property of that name, and a string or an
@@ -127,6 +128,8 @@ private:
     std::size_t dottedEnd(std::size_t from) const;
     bool writePlainLine(BufferedWriter& out, std::size_t nameStart, std::size_t firstEnd, int line);
     std::size_t skipWhile(std::size_t from, const std::array<bool, 256>& accepted) const;
+    bool spelledAt(std::size_t start, std::size_t end, std::string_view keyword) const;
+    bool passItemBoundary(BufferedWriter& out, std::size_t endEnd);
     // Copies the run of a quoted piece that starts at `from` to `to`, moved past it; returns
     // where the run ends.
     static const unsigned char* copyQuotedRun(const unsigned char* from, char*& to);

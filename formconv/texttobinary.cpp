@@ -193,7 +193,7 @@ private:
         putShortString(out_, std::string_view(className).substr(0, kMaxNameLength));
         putShortString(out_, std::string_view(objectName).substr(0, kMaxNameLength));
         while (!in_.isKeyword("END") && !objectKeyword()) {
-            convertProperty();
+            convertProperty(false);
         }
         out_.put(static_cast<char>(ValueTag::End));
         while (!in_.isKeyword("END")) {
@@ -223,11 +223,13 @@ private:
         return static_cast<std::int32_t>(*value);
     }
 
-    void convertProperty() {
+    // A property of an object, or of a collection's item (`inItem`).
+    void convertProperty(bool inItem) {
         const std::string_view name = expectIdentifier();
         // The lines after a plain one are mostly plain too: they are read and written in one
-        // loop, with no token of their own and no trip through the object's loop.
-        if (in_.writePlainLines(out_)) {
+        // loop, with no token of their own and no trip through the object's or the item's
+        // loop; an item's plain lines go on into the next item's.
+        if (in_.writePlainLines(out_, inItem)) {
             return;
         }
         // A plain name, the most common, goes straight from the token; and then mostly " = ",
@@ -388,7 +390,7 @@ private:
             }
             out_.put(static_cast<char>(kItemStart));
             while (!in_.isKeyword("END")) {
-                convertProperty();
+                convertProperty(true);
             }
             out_.put(static_cast<char>(ValueTag::End));
             in_.next();

@@ -365,6 +365,51 @@ TEST(FormTextToBinary, APlainlySpacedValueReadsAsAnyOtherSpacing) {
     }
 }
 
+// Plain lines run on from one collection item into the next: whatever stands between two
+// items, the stream or the fault is the one the general way gives (`Name =  v` takes it),
+// wherever the buffer's edge falls.
+TEST(FormTextToBinary, PlainItemsReadAsAnyOtherItems) {
+    const std::string betweens[] = {
+        "end\r\n    item\r\n",
+        "END\r\n    Item\r\n",
+        "end item ",
+        "end\r\n    item [3]\r\n",
+        "end\r\n    item\r\n    end\r\n    item\r\n",
+        "end\r\n    item\r\n    end>\r\n  Z = 1\r\n  C = <\r\n    item\r\n",
+        "end\r\n    itemx\r\n",
+        "end\r\n    foo\r\n",
+        "end\r\n    item\r\n      object B\r\n      end\r\n",
+        "end\r\n    item\r\n      5 = 1\r\n",
+        "end\r\n    item\r\n      'x'\r\n",
+        "end\r\n    item\r\n      inherited = 1\r\n",
+        "end\r\n    item\r\n      Sub = <\r\n        item\r\n          S = 1\r\n        end\r\n"
+        "        item\r\n          S = 2\r\n        end>\r\n",
+        "end;\r\n    item\r\n",
+        "end\r\n    item\r\n      Q = 1\r\n    end\r\n    item\r\n",
+    };
+    const auto text = [](std::string_view between, std::string_view equals, std::size_t padding) {
+        std::string form =
+            "object A\r\n" + std::string(padding, ' ') + "\r\n  C = <\r\n    item\r\n";
+        for (int i = 0; i < 60; ++i) {
+            const std::string n = std::to_string(i);
+            form += "      P" + n + std::string(equals) + "'v" + n + "'\r\n      Q" +
+                    std::string(equals) + n + "\r\n    " +
+                    std::string(i % 2 == 0 ? "end\r\n    item\r\n" : between);
+        }
+        return form + "    end>\r\nend\r\n";
+    };
+    for (const std::string& between : betweens) {
+        for (std::size_t padding = 0; padding < 40; padding += 3) {
+            const Outcome plain = textToBinary(text(between, " = ", padding));
+            const Outcome spaced = textToBinary(text(between, " =  ", padding));
+            EXPECT_EQ(plain.output, spaced.output) << between << padding;
+            EXPECT_EQ(plain.error, spaced.error) << between << padding;
+        }
+    }
+    // The items as the general way reads them, for the first of the shapes.
+    EXPECT_TRUE(textToBinary(text(betweens[0], " = ", 0)).ok());
+}
+
 TEST(FormTextToBinary, ALineMustFitTheBuffer) {
     const auto textWithLine = [](std::size_t lineLength) {
         // "  P = '" + x... + "'" + CR LF is lineLength bytes.
