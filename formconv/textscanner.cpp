@@ -335,12 +335,27 @@ TextScanner::copyQuotedRun(const unsigned char* from, char*& to) {
     return end;
 }
 
-// Whether the identifier from `start` to `end` spells `keyword` (given in capitals) in any
-// case of its ASCII letters, as isKeyword() tells of a token.
+// Whether the identifier from `start` to `end` spells `keyword` (given in capitals, at most
+// eight letters) in any case of its ASCII letters, as isKeyword() tells of a token. The
+// identifier's bytes are compared at once with the lower-case bit cleared: of the bytes an
+// identifier holds, only a letter's two cases give a capital that way. The look-ahead room
+// past the slice makes the eight-byte load safe.
 [[gnu::always_inline]] inline bool TextScanner::spelledAt(std::size_t start, std::size_t end,
                                                           std::string_view keyword) const {
     if (end - start != keyword.size()) {
         return false;
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t word;
+        std::memcpy(&word, buffer_.data() + start, sizeof word);
+        std::uint64_t expected = 0;
+        for (std::size_t i = 0; i < keyword.size(); ++i) {
+            expected |= std::uint64_t{static_cast<unsigned char>(keyword[i])} << (8 * i);
+        }
+        const std::uint64_t kept = keyword.size() * 8 >= 64
+                                       ? ~std::uint64_t{0}
+                                       : (std::uint64_t{1} << (keyword.size() * 8)) - 1;
+        return ((word & 0xDFDFDFDFDFDFDFDFULL) & kept) == expected;
     }
     for (std::size_t i = 0; i < keyword.size(); ++i) {
         if (qb::asciiUpper(static_cast<char>(buffer_[start + i])) != keyword[i]) {
@@ -500,16 +515,19 @@ TextScanner::copyQuotedRun(const unsigned char* from, char*& to) {
     const auto text = [&](std::size_t from, std::size_t to) {
         return std::string_view(reinterpret_cast<const char*>(bytes + from), to - from);
     };
-    putShortString(out, text(nameStart, nameEnd));
-    if (kind == TokenKind::Integer) {
-        putIntegerValue(out, integer);
-    } else if (kind == TokenKind::String) {
+    if (kind == TokenKind::String) {
+        putShortString(out, text(nameStart, nameEnd));
         putString(out, std::string_view(stringBytes_.data(), stringLength_), wideUnits_);
-    } else {
-        // A dotted identifier never spells False, True or nil: putIdentifier() gives it the
-        // one tag the general way gives it.
-        putIdentifier(out, text(start, end));
+        return true;
     }
+    // The name and a value of a few bytes share one piece of room.
+    char* const room = out.room(kShortStringRoom + kTaggedRoom);
+    char* const value = storeShortString(room, text(nameStart, nameEnd));
+    // A dotted identifier never spells False, True or nil: storeIdentifier() gives it the one
+    // tag the general way gives it.
+    char* const valueEnd = kind == TokenKind::Integer ? storeIntegerValue(value, integer)
+                                                      : storeIdentifier(value, text(start, end));
+    out.commit(static_cast<std::size_t>(valueEnd - room));
     return true;
 }
 

@@ -20,30 +20,26 @@ namespace qb::formconv {
 
 inline constexpr std::size_t kMaxShortString = 255;
 
-inline void putTag(BufferedWriter& out, ValueTag tag) {
-    out.put(static_cast<char>(tag));
-}
+// Each value is stored in room asked for beforehand, at most the room its kind names, and
+// gives back where its bytes end: a line's name and value then share one piece of room.
+inline constexpr std::size_t kShortStringRoom = 1 + kMaxShortString;
+inline constexpr std::size_t kTaggedRoom = 1 + kShortStringRoom;
 
 // Short strings are never longer than their length byte tells: names and tokens are cut to it
 // before they get here.
-inline void putShortString(BufferedWriter& out, std::string_view bytes) {
-    char* at = out.room(1 + kMaxShortString);
+inline char* storeShortString(char* at, std::string_view bytes) {
     at[0] = static_cast<char>(bytes.size());
     copyBytes(at + 1, bytes.data(), bytes.size());
-    out.commit(1 + bytes.size());
+    return at + 1 + bytes.size();
 }
 
-// A tag and its short string, or a tag and its `size` little-endian bytes, in one piece of
-// room: most values are one of these.
-inline void putTagged(BufferedWriter& out, ValueTag tag, std::string_view bytes) {
-    char* at = out.room(2 + kMaxShortString);
+// A tag and its short string, or a tag and its `size` little-endian bytes: most values are
+// one of these.
+inline char* storeTagged(char* at, ValueTag tag, std::string_view bytes) {
     at[0] = static_cast<char>(tag);
-    at[1] = static_cast<char>(bytes.size());
-    copyBytes(at + 2, bytes.data(), bytes.size());
-    out.commit(2 + bytes.size());
+    return storeShortString(at + 1, bytes);
 }
-inline void putTagged(BufferedWriter& out, ValueTag tag, std::uint64_t value, int size) {
-    char* at = out.room(1 + sizeof value);
+inline char* storeTagged(char* at, ValueTag tag, std::uint64_t value, int size) {
     at[0] = static_cast<char>(tag);
     // All eight bytes are stored, and only `size` of them kept: no loop on the size.
     if constexpr (std::endian::native == std::endian::little) {
@@ -53,35 +49,62 @@ inline void putTagged(BufferedWriter& out, ValueTag tag, std::uint64_t value, in
             at[1 + i] = static_cast<char>(value >> (8 * i));
         }
     }
-    out.commit(1 + static_cast<std::size_t>(size));
+    return at + 1 + size;
 }
 
 // The narrowest tag that holds the value.
-inline void putIntegerValue(BufferedWriter& out, std::int64_t value) {
+inline char* storeIntegerValue(char* at, std::int64_t value) {
     if (value >= -128 && value <= 127) {
-        putTagged(out, ValueTag::Int8, static_cast<std::uint64_t>(value), 1);
-    } else if (value >= -32768 && value <= 32767) {
-        putTagged(out, ValueTag::Int16, static_cast<std::uint64_t>(value), 2);
-    } else if (value >= std::numeric_limits<std::int32_t>::min() &&
-               value <= std::numeric_limits<std::int32_t>::max()) {
-        putTagged(out, ValueTag::Int32, static_cast<std::uint64_t>(value), 4);
-    } else {
-        putTagged(out, ValueTag::Int64, static_cast<std::uint64_t>(value), 8);
+        return storeTagged(at, ValueTag::Int8, static_cast<std::uint64_t>(value), 1);
     }
+    if (value >= -32768 && value <= 32767) {
+        return storeTagged(at, ValueTag::Int16, static_cast<std::uint64_t>(value), 2);
+    }
+    if (value >= std::numeric_limits<std::int32_t>::min() &&
+        value <= std::numeric_limits<std::int32_t>::max()) {
+        return storeTagged(at, ValueTag::Int32, static_cast<std::uint64_t>(value), 4);
+    }
+    return storeTagged(at, ValueTag::Int64, static_cast<std::uint64_t>(value), 8);
 }
 
 // An identifier value of one word: False, True and nil, spelled exactly so, have a kind of
 // their own.
-inline void putIdentifier(BufferedWriter& out, std::string_view text) {
+inline char* storeIdentifier(char* at, std::string_view text) {
     if (text == "False") {
-        putTag(out, ValueTag::False);
+        at[0] = static_cast<char>(ValueTag::False);
     } else if (text == "True") {
-        putTag(out, ValueTag::True);
+        at[0] = static_cast<char>(ValueTag::True);
     } else if (text == "nil") {
-        putTag(out, ValueTag::Nil);
+        at[0] = static_cast<char>(ValueTag::Nil);
     } else {
-        putTagged(out, ValueTag::Ident, text);
+        return storeTagged(at, ValueTag::Ident, text);
     }
+    return at + 1;
+}
+
+// The same, each in room of its own.
+inline void putTag(BufferedWriter& out, ValueTag tag) {
+    out.put(static_cast<char>(tag));
+}
+inline void putShortString(BufferedWriter& out, std::string_view bytes) {
+    char* const at = out.room(kShortStringRoom);
+    out.commit(static_cast<std::size_t>(storeShortString(at, bytes) - at));
+}
+inline void putTagged(BufferedWriter& out, ValueTag tag, std::string_view bytes) {
+    char* const at = out.room(kTaggedRoom);
+    out.commit(static_cast<std::size_t>(storeTagged(at, tag, bytes) - at));
+}
+inline void putTagged(BufferedWriter& out, ValueTag tag, std::uint64_t value, int size) {
+    char* const at = out.room(kTaggedRoom);
+    out.commit(static_cast<std::size_t>(storeTagged(at, tag, value, size) - at));
+}
+inline void putIntegerValue(BufferedWriter& out, std::int64_t value) {
+    char* const at = out.room(kTaggedRoom);
+    out.commit(static_cast<std::size_t>(storeIntegerValue(at, value) - at));
+}
+inline void putIdentifier(BufferedWriter& out, std::string_view text) {
+    char* const at = out.room(kTaggedRoom);
+    out.commit(static_cast<std::size_t>(storeIdentifier(at, text) - at));
 }
 
 // A string with the units of its "#n" that no byte stands for: wide when any of them is above
