@@ -368,13 +368,16 @@ TextScanner::copyQuotedRun(const unsigned char* from, char*& to) {
 [[gnu::flatten]] bool TextScanner::writePlainLines(BufferedWriter& out, bool inItem) {
     // The name token is whole in the slice, from where it started to the position, unless it
     // was cut: a name that long goes the general way.
+    // Where the token after the last line written starts, and its line: held here, where
+    // the bytes written to `out` cannot be taken to change them.
+    NextToken after{};
     if (tokenLength_ >= kMaxTokenLength ||
-        !writePlainLine(out, position_ - tokenLength_, position_, line_)) {
+        !writePlainLine(out, position_ - tokenLength_, position_, line_, after)) {
         return false;
     }
     const unsigned char* const bytes = buffer_.data();
     for (;;) {
-        const std::size_t start = nextTokenStart_;
+        const std::size_t start = after.start;
         if (!isLetter(bytes[start])) {
             break;
         }
@@ -384,7 +387,7 @@ TextScanner::copyQuotedRun(const unsigned char* from, char*& to) {
         // "end" and the next "item" are passed here when a property follows, the item's end
         // and the next one's start written as the general way writes them.
         if (spelledAt(start, firstEnd, "END")) {
-            if (!inItem || !passItemBoundary(out, firstEnd)) {
+            if (!inItem || !passItemBoundary(out, firstEnd, after)) {
                 break;
             }
             continue;
@@ -393,12 +396,12 @@ TextScanner::copyQuotedRun(const unsigned char* from, char*& to) {
             break;
         }
         // A line that is not plain is read from its start, its name the current token.
-        if (!writePlainLine(out, start, firstEnd, nextTokenLine_)) {
+        if (!writePlainLine(out, start, firstEnd, after.line, after)) {
             break;
         }
     }
-    position_ = nextTokenStart_;
-    line_ = nextTokenLine_;
+    position_ = after.start;
+    line_ = after.line;
     next();
     return true;
 }
@@ -407,8 +410,8 @@ TextScanner::copyQuotedRun(const unsigned char* from, char*& to) {
 // letter of a property's name: the end and the start are written, and that letter becomes
 // where the next token starts. False, with nothing written, for any other shape; the nesting
 // is the same before and after, so the general way's bound holds as it was.
-[[gnu::always_inline]] inline bool TextScanner::passItemBoundary(BufferedWriter& out,
-                                                                 std::size_t endEnd) {
+[[gnu::always_inline]] inline bool
+TextScanner::passItemBoundary(BufferedWriter& out, std::size_t endEnd, NextToken& after) {
     const unsigned char* const bytes = buffer_.data();
     int lines = 0;
     const std::size_t itemStart = blanksEnd(endEnd, lines);
@@ -427,8 +430,8 @@ TextScanner::copyQuotedRun(const unsigned char* from, char*& to) {
     at[0] = static_cast<char>(ValueTag::End);
     at[1] = static_cast<char>(kItemStart);
     out.commit(2);
-    nextTokenStart_ = propertyStart;
-    nextTokenLine_ += lines;
+    after.start = propertyStart;
+    after.line += lines;
     return true;
 }
 
@@ -438,7 +441,8 @@ TextScanner::copyQuotedRun(const unsigned char* from, char*& to) {
 // the line's own checks.
 [[gnu::always_inline]] inline bool TextScanner::writePlainLine(BufferedWriter& out,
                                                                std::size_t nameStart,
-                                                               std::size_t firstEnd, int line) {
+                                                               std::size_t firstEnd, int line,
+                                                               NextToken& next) {
     const unsigned char* const bytes = buffer_.data();
     // A path's name ("Title.Caption") is taken here when written without blanks.
     std::size_t nameEnd = firstEnd;
@@ -510,8 +514,8 @@ TextScanner::copyQuotedRun(const unsigned char* from, char*& to) {
         (kind == TokenKind::String && bytes[after] == '+')) {
         return false;
     }
-    nextTokenStart_ = after;
-    nextTokenLine_ = line + lines;
+    next.start = after;
+    next.line = line + lines;
     const auto text = [&](std::size_t from, std::size_t to) {
         return std::string_view(reinterpret_cast<const char*>(bytes + from), to - from);
     };

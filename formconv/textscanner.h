@@ -126,10 +126,16 @@ private:
     void prefetchNextSlice() const;
     std::string_view scanString();
     std::size_t dottedEnd(std::size_t from) const;
-    bool writePlainLine(BufferedWriter& out, std::size_t nameStart, std::size_t firstEnd, int line);
+    // Where a token starts, and its line.
+    struct NextToken {
+        std::size_t start;
+        int line;
+    };
+    bool writePlainLine(BufferedWriter& out, std::size_t nameStart, std::size_t firstEnd, int line,
+                        NextToken& next);
     std::size_t skipWhile(std::size_t from, const std::array<bool, 256>& accepted) const;
     bool spelledAt(std::size_t start, std::size_t end, std::string_view keyword) const;
-    bool passItemBoundary(BufferedWriter& out, std::size_t endEnd);
+    bool passItemBoundary(BufferedWriter& out, std::size_t endEnd, NextToken& after);
     // Copies the run of a quoted piece that starts at `from` to `to`, moved past it; returns
     // where the run ends.
     static const unsigned char* copyQuotedRun(const unsigned char* from, char*& to);
@@ -156,9 +162,6 @@ private:
     std::size_t tokenLength_ = 0;
     std::vector<WideUnit> wideUnits_;
     char suffix_ = 0;
-    // After a plain line: where the next token starts, and its line.
-    std::size_t nextTokenStart_ = 0;
-    int nextTokenLine_ = 0;
 };
 
 } // namespace qb::formconv
