@@ -406,6 +406,76 @@ TextScanner::copyQuotedRun(const unsigned char* from, char*& to) {
     return true;
 }
 
+// The flag byte, position, class and name of an object whose keyword is the current token,
+// written as the general way writes them when the rest of its line is spelled plainly: " Name:
+// Class" or " Class", then " [N]" with a decimal N of at most nine digits or nothing, and
+// then the token after them on the same line or a later one, which is read. False, with
+// nothing read or written, for any other.
+bool TextScanner::writePlainObjectHeader(BufferedWriter& out, std::uint8_t flags) {
+    const unsigned char* const bytes = buffer_.data();
+    if (bytes[position_] != ' ' || !isLetter(bytes[position_ + 1])) {
+        return false;
+    }
+    const std::size_t firstStart = position_ + 1;
+    const std::size_t firstEnd = skipWhile(firstStart + 1, kIdentifierChars);
+    std::size_t nameStart = firstStart;
+    std::size_t nameEnd = firstStart;
+    std::size_t classStart = firstStart;
+    std::size_t classEnd = firstEnd;
+    if (bytes[firstEnd] == ':') {
+        if (bytes[firstEnd + 1] != ' ' || !isLetter(bytes[firstEnd + 2])) {
+            return false;
+        }
+        nameEnd = firstEnd;
+        classStart = firstEnd + 2;
+        classEnd = skipWhile(classStart + 1, kIdentifierChars);
+    }
+    if (nameEnd - nameStart > kMaxTokenLength || classEnd - classStart > kMaxTokenLength) {
+        return false;
+    }
+    std::size_t end = classEnd;
+    bool hasPosition = false;
+    std::int32_t position = 0;
+    if (bytes[end] == ' ' && bytes[end + 1] == '[') {
+        std::size_t at = end + 2;
+        const bool negative = bytes[at] == '-';
+        at += negative ? 1 : 0;
+        const std::size_t digitsStart = at;
+        std::int32_t value = 0;
+        while (isDigit(bytes[at]) && at - digitsStart < 9) {
+            value = value * 10 + (bytes[at] - '0');
+            ++at;
+        }
+        if (at == digitsStart || bytes[at] != ']') {
+            return false;
+        }
+        hasPosition = true;
+        position = negative ? -value : value;
+        end = at + 1;
+    }
+    int lines = 0;
+    const std::size_t after = blanksEnd(end, lines);
+    if (bytes[after] == 0 || bytes[after] == '[' || bytes[after] == ':') {
+        return false;
+    }
+    if (hasPosition) {
+        out.put(static_cast<char>(kObjectFlagMark | flags | kObjectHasPosition));
+        putIntegerValue(out, position);
+    } else if (flags != 0) {
+        out.put(static_cast<char>(kObjectFlagMark | flags));
+    }
+    const auto part = [&](std::size_t from, std::size_t to) {
+        return std::string_view(reinterpret_cast<const char*>(bytes + from),
+                                std::min(to - from, kMaxNameLength));
+    };
+    putShortString(out, part(classStart, classEnd));
+    putShortString(out, part(nameStart, nameEnd));
+    position_ = after;
+    line_ += lines;
+    next();
+    return true;
+}
+
 // An item's "end" whose identifier ends at `endEnd`, then "item" with no order, then the first
 // letter of a property's name: the end and the start are written, and that letter becomes
 // where the next token starts. False, with nothing written, for any other shape; the nesting

@@ -82,6 +82,12 @@ public:
     // the line's start, so that its messages and line numbers are the general way's.
     bool writePlainLines(BufferedWriter& out, bool inItem);
 
+    // The header of an object whose keyword is the current token, with the object's `flags`,
+    // written to `out` when the rest of its line spells it plainly (" Name: Class [N]", the
+    // name and the position optional); the token after it is then current. False, with
+    // nothing read or written, for any other: the general way reads it.
+    bool writePlainObjectHeader(BufferedWriter& out, std::uint8_t flags);
+
     // The first byte of the token after this one (0 at the end of the text), left unread:
     // tells `inherited` starting an object from a property of that name, and a string or an
     // identifier going on after a "+" or a ".".

@@ -167,12 +167,8 @@ private:
         return inherited ? kObjectInherited : kObjectInline;
     }
 
-    void convertObject() {
-        std::optional<std::uint8_t> flags = objectKeyword();
-        if (!flags) {
-            in_.fail(qb::formatMessage(messages::expected, {"OBJECT"}));
-        }
-        enter();
+    // An object's name, class and position after its keyword, read token by token.
+    void convertObjectHeader(std::uint8_t flags) {
         in_.next();
         std::string className(expectIdentifier());
         std::string objectName;
@@ -185,13 +181,24 @@ private:
         }
         if (in_.isChar('[')) {
             const std::int32_t position = readBracketedInteger();
-            out_.put(static_cast<char>(kObjectFlagMark | *flags | kObjectHasPosition));
+            out_.put(static_cast<char>(kObjectFlagMark | flags | kObjectHasPosition));
             putIntegerValue(out_, position);
-        } else if (*flags != 0) {
-            out_.put(static_cast<char>(kObjectFlagMark | *flags));
+        } else if (flags != 0) {
+            out_.put(static_cast<char>(kObjectFlagMark | flags));
         }
         putShortString(out_, std::string_view(className).substr(0, kMaxNameLength));
         putShortString(out_, std::string_view(objectName).substr(0, kMaxNameLength));
+    }
+
+    void convertObject() {
+        std::optional<std::uint8_t> flags = objectKeyword();
+        if (!flags) {
+            in_.fail(qb::formatMessage(messages::expected, {"OBJECT"}));
+        }
+        enter();
+        if (!in_.writePlainObjectHeader(out_, *flags)) {
+            convertObjectHeader(*flags);
+        }
         while (!in_.isKeyword("END") && !objectKeyword()) {
             convertProperty(false);
         }

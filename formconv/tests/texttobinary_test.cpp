@@ -410,6 +410,54 @@ TEST(FormTextToBinary, PlainItemsReadAsAnyOtherItems) {
     EXPECT_TRUE(textToBinary(text(betweens[0], " = ", 0)).ok());
 }
 
+// An object's header read in one step gives the stream or the fault the general way gives
+// (a second blank after the keyword takes it), for objects at the root and inside others.
+TEST(FormTextToBinary, PlainObjectHeadersReadAsAnyOtherHeaders) {
+    const std::string headers[] = {
+        "A: B",
+        "B",
+        "A: B [3]",
+        "A: B [-2]",
+        "A: B [0]",
+        "A: B [123456789]",
+        "A: B [1234567890]",
+        "A: B [99999999999]",
+        "A: B [$10]",
+        "A: B [1.5]",
+        "A: B [2s]",
+        "A: B [1 ]",
+        "A: B []",
+        "A: B\r\n  [2]",
+        "A: B [4]\r\n  [5]",
+        "A : B",
+        "A:B",
+        "A: B: C",
+        "A: B.C",
+        "A: B = 1",
+        "A:",
+        "A: 5",
+        "5",
+        "A: B [2]x",
+        "A: B [2]end",
+        std::string(70, 'n') + ": " + std::string(64, 'c') + " [1]",
+        std::string(300, 'n') + ": B",
+        "A: " + std::string(300, 'c'),
+    };
+    for (const std::string_view keyword : {"object", "inherited", "INLINE"}) {
+        for (const std::string& header : headers) {
+            const auto text = [&](std::string_view blank) {
+                const std::string child = std::string(keyword) + std::string(blank) + header;
+                return std::string(keyword) + std::string(blank) + header + "\r\n  P = 1\r\n  " +
+                       child + "\r\n    Q = 2\r\n  end\r\n  " + child + "\r\n  end\r\nend\r\n";
+            };
+            const Outcome plain = textToBinary(text(" "));
+            const Outcome spaced = textToBinary(text("  "));
+            EXPECT_EQ(plain.output, spaced.output) << keyword << header;
+            EXPECT_EQ(plain.error, spaced.error) << keyword << header;
+        }
+    }
+}
+
 TEST(FormTextToBinary, ALineMustFitTheBuffer) {
     const auto textWithLine = [](std::size_t lineLength) {
         // "  P = '" + x... + "'" + CR LF is lineLength bytes.
