@@ -2,6 +2,7 @@
 #include "formconv/textscanner.h"
 
 #include "formconv/formerrors.h"
+#include "formconv/valuewriter.h"
 #include "platform/core/text.h"
 
 #include <algorithm>
@@ -334,91 +335,244 @@ TextScanner::copyQuotedRun(const unsigned char* from, char*& to) {
     return end;
 }
 
-[[gnu::flatten]] std::optional<TextScanner::PlainValue> TextScanner::plainValueAfterName() {
-    // The name token is whole in the slice, from where it started to the position, unless it
-    // was cut: a name that long goes the general way.
-    if (tokenLength_ >= kMaxTokenLength) {
-        return std::nullopt;
+// Whether the identifier from `start` to `end` spells `keyword` (given in capitals, at most
+// eight letters) in any case of its ASCII letters, as isKeyword() tells of a token. The
+// identifier's bytes are compared at once with the lower-case bit cleared: of the bytes an
+// identifier holds, only a letter's two cases give a capital that way. The look-ahead room
+// past the slice makes the eight-byte load safe.
+[[gnu::always_inline]] inline bool TextScanner::spelledAt(std::size_t start, std::size_t end,
+                                                          std::string_view keyword) const {
+    if (end - start != keyword.size()) {
+        return false;
     }
-    return plainLine(position_ - tokenLength_, position_, line_);
-}
-
-[[gnu::flatten]] std::optional<TextScanner::PlainValue> TextScanner::nextPlainLine() {
-    const std::size_t start = nextTokenStart_;
-    const unsigned char* const bytes = buffer_.data();
-    if (!isLetter(bytes[start])) {
-        return std::nullopt;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t word;
+        std::memcpy(&word, buffer_.data() + start, sizeof word);
+        std::uint64_t expected = 0;
+        for (std::size_t i = 0; i < keyword.size(); ++i) {
+            expected |= std::uint64_t{static_cast<unsigned char>(keyword[i])} << (8 * i);
+        }
+        const std::uint64_t kept = keyword.size() * 8 >= 64
+                                       ? ~std::uint64_t{0}
+                                       : (std::uint64_t{1} << (keyword.size() * 8)) - 1;
+        return ((word & 0xDFDFDFDFDFDFDFDFULL) & kept) == expected;
     }
-    const std::size_t firstEnd = skipWhile(start + 1, kIdentifierChars);
-    // "end" closes the object or item, and "object" starts a child: both are left to the
-    // general way, which reads them as such.
-    const auto spelled = [&](std::string_view keyword) {
-        if (firstEnd - start != keyword.size()) {
+    for (std::size_t i = 0; i < keyword.size(); ++i) {
+        if (qb::asciiUpper(static_cast<char>(buffer_[start + i])) != keyword[i]) {
             return false;
         }
-        for (std::size_t i = 0; i < keyword.size(); ++i) {
-            if (qb::asciiUpper(static_cast<char>(bytes[start + i])) != keyword[i]) {
-                return false;
-            }
-        }
-        return true;
-    };
-    if (spelled("END") || spelled("OBJECT")) {
-        return std::nullopt;
     }
-    return plainLine(start, firstEnd, nextTokenLine_);
+    return true;
+}
+
+[[gnu::flatten]] bool TextScanner::writePlainLines(BufferedWriter& out, bool inItem) {
+    // The name token is whole in the slice, from where it started to the position, unless it
+    // was cut: a name that long goes the general way.
+    // Where the token after the last line written starts, and its line: held here, where
+    // the bytes written to `out` cannot be taken to change them.
+    NextToken after{};
+    if (tokenLength_ >= kMaxTokenLength ||
+        !writePlainLine(out, position_ - tokenLength_, position_, line_, after)) {
+        return false;
+    }
+    const unsigned char* const bytes = buffer_.data();
+    for (;;) {
+        const std::size_t start = after.start;
+        if (!isLetter(bytes[start])) {
+            break;
+        }
+        const std::size_t firstEnd = skipWhile(start + 1, kIdentifierChars);
+        // "end" closes the object or item, and "object" starts a child: both are left to the
+        // general way, which reads them as such; but between two items of a collection, an
+        // "end" and the next "item" are passed here when a property follows, the item's end
+        // and the next one's start written as the general way writes them.
+        if (spelledAt(start, firstEnd, "END")) {
+            if (!inItem || !passItemBoundary(out, firstEnd, after)) {
+                break;
+            }
+            continue;
+        }
+        if (spelledAt(start, firstEnd, "OBJECT")) {
+            break;
+        }
+        // A line that is not plain is read from its start, its name the current token.
+        if (!writePlainLine(out, start, firstEnd, after.line, after)) {
+            break;
+        }
+    }
+    position_ = after.start;
+    line_ = after.line;
+    next();
+    return true;
+}
+
+// The flag byte, position, class and name of an object whose keyword is the current token,
+// written as the general way writes them when the rest of its line is spelled plainly: " Name:
+// Class" or " Class", then " [N]" with a decimal N of at most nine digits or nothing, and
+// then the token after them on the same line or a later one, which is read. False, with
+// nothing read or written, for any other.
+bool TextScanner::writePlainObjectHeader(BufferedWriter& out, std::uint8_t flags) {
+    const unsigned char* const bytes = buffer_.data();
+    if (bytes[position_] != ' ' || !isLetter(bytes[position_ + 1])) {
+        return false;
+    }
+    const std::size_t firstStart = position_ + 1;
+    const std::size_t firstEnd = skipWhile(firstStart + 1, kIdentifierChars);
+    std::size_t nameStart = firstStart;
+    std::size_t nameEnd = firstStart;
+    std::size_t classStart = firstStart;
+    std::size_t classEnd = firstEnd;
+    if (bytes[firstEnd] == ':') {
+        if (bytes[firstEnd + 1] != ' ' || !isLetter(bytes[firstEnd + 2])) {
+            return false;
+        }
+        nameEnd = firstEnd;
+        classStart = firstEnd + 2;
+        classEnd = skipWhile(classStart + 1, kIdentifierChars);
+    }
+    if (nameEnd - nameStart > kMaxTokenLength || classEnd - classStart > kMaxTokenLength) {
+        return false;
+    }
+    std::size_t end = classEnd;
+    bool hasPosition = false;
+    std::int32_t position = 0;
+    if (bytes[end] == ' ' && bytes[end + 1] == '[') {
+        std::size_t at = end + 2;
+        const bool negative = bytes[at] == '-';
+        at += negative ? 1 : 0;
+        const std::size_t digitsStart = at;
+        std::int32_t value = 0;
+        while (isDigit(bytes[at]) && at - digitsStart < 9) {
+            value = value * 10 + (bytes[at] - '0');
+            ++at;
+        }
+        if (at == digitsStart || bytes[at] != ']') {
+            return false;
+        }
+        hasPosition = true;
+        position = negative ? -value : value;
+        end = at + 1;
+    }
+    int lines = 0;
+    const std::size_t after = blanksEnd(end, lines);
+    if (bytes[after] == 0 || bytes[after] == '[' || bytes[after] == ':') {
+        return false;
+    }
+    if (hasPosition) {
+        out.put(static_cast<char>(kObjectFlagMark | flags | kObjectHasPosition));
+        putIntegerValue(out, position);
+    } else if (flags != 0) {
+        out.put(static_cast<char>(kObjectFlagMark | flags));
+    }
+    const auto part = [&](std::size_t from, std::size_t to) {
+        return std::string_view(reinterpret_cast<const char*>(bytes + from),
+                                std::min(to - from, kMaxNameLength));
+    };
+    putShortString(out, part(classStart, classEnd));
+    putShortString(out, part(nameStart, nameEnd));
+    position_ = after;
+    line_ += lines;
+    next();
+    return true;
+}
+
+// An item's "end" whose identifier ends at `endEnd`, then "item" with no order, then the first
+// letter of a property's name: the end and the start are written, and that letter becomes
+// where the next token starts. False, with nothing written, for any other shape; the nesting
+// is the same before and after, so the general way's bound holds as it was.
+[[gnu::always_inline]] inline bool
+TextScanner::passItemBoundary(BufferedWriter& out, std::size_t endEnd, NextToken& after) {
+    const unsigned char* const bytes = buffer_.data();
+    int lines = 0;
+    const std::size_t itemStart = blanksEnd(endEnd, lines);
+    if (!isLetter(bytes[itemStart])) {
+        return false;
+    }
+    const std::size_t itemEnd = skipWhile(itemStart + 1, kIdentifierChars);
+    if (!spelledAt(itemStart, itemEnd, "ITEM")) {
+        return false;
+    }
+    const std::size_t propertyStart = blanksEnd(itemEnd, lines);
+    if (!isLetter(bytes[propertyStart])) {
+        return false;
+    }
+    char* at = out.room(2);
+    at[0] = static_cast<char>(ValueTag::End);
+    at[1] = static_cast<char>(kItemStart);
+    out.commit(2);
+    after.start = propertyStart;
+    after.line += lines;
+    return true;
 }
 
 // The line whose name starts at `nameStart`, its first identifier ending at `firstEnd`, on
-// line `line`. Nothing is kept unless the whole of it is taken. Inlined into both callers,
-// with the string's scan: a call for each line cost more than the line's own checks.
-[[gnu::always_inline]] inline std::optional<TextScanner::PlainValue>
-TextScanner::plainLine(std::size_t nameStart, std::size_t firstEnd, int line) {
+// line `line`, written when it is plain; nothing is written or kept unless the whole of it is
+// taken. Inlined into its loop, with the string's scan: a call for each line cost more than
+// the line's own checks.
+[[gnu::always_inline]] inline bool TextScanner::writePlainLine(BufferedWriter& out,
+                                                               std::size_t nameStart,
+                                                               std::size_t firstEnd, int line,
+                                                               NextToken& next) {
     const unsigned char* const bytes = buffer_.data();
     // A path's name ("Title.Caption") is taken here when written without blanks.
     std::size_t nameEnd = firstEnd;
     if (bytes[nameEnd] == '.') {
         nameEnd = dottedEnd(nameEnd + 1);
         if (bytes[nameEnd - 1] == '.') {
-            return std::nullopt;
+            return false;
         }
     }
     // A path, like any token, is read by its first kMaxTokenLength bytes: a longer one goes
     // the general way, which cuts it.
     if (nameEnd - nameStart > kMaxTokenLength || bytes[nameEnd] != ' ' ||
         bytes[nameEnd + 1] != '=' || bytes[nameEnd + 2] != ' ') {
-        return std::nullopt;
+        return false;
     }
     const std::size_t start = nameEnd + 3;
     const unsigned char c = bytes[start];
     std::size_t end = 0;
     TokenKind kind = TokenKind::Identifier;
+    std::int64_t integer = 0;
     if (isDigit(c) || (c == '-' && isDigit(bytes[start + 1]))) {
-        end = numberEnd(start, kind);
-        if (kind != TokenKind::Integer || isNumberSuffix(bytes[end])) {
-            return std::nullopt;
+        // The digits are added up as they are passed; eighteen of them never pass 64 bits, and
+        // a longer number goes the general way, which tells one out of range.
+        kind = TokenKind::Integer;
+        end = start + (c == '-' ? 1 : 0);
+        std::uint64_t value = 0;
+        while (isDigit(bytes[end])) {
+            value = value * 10 + (bytes[end] - '0');
+            ++end;
         }
+        if (isFloatPart(bytes[end]) || isNumberSuffix(bytes[end])) {
+            return false;
+        }
+        constexpr std::size_t kDigitsWithinRange = 18;
+        if (end - start > kDigitsWithinRange) {
+            return false;
+        }
+        integer =
+            c == '-' ? static_cast<std::int64_t>(0 - value) : static_cast<std::int64_t>(value);
     } else if (isLetter(c)) {
         end = dottedEnd(start);
+        // A value, like a name, is read by its first kMaxTokenLength bytes: a longer one goes
+        // the general way.
+        if (end - start > kMaxTokenLength) {
+            return false;
+        }
     } else if (c == '\'' || c == '#') {
         // The string's bytes go where a string token's would; a faulty one leaves the
-        // position where it was, and the general way stops at it.
+        // position where it was, and the general way stops at it. A string is never cut.
         const std::size_t nameAt = position_;
         position_ = start;
         const std::string_view fault = scanString();
         end = position_;
         position_ = nameAt;
         if (!fault.empty()) {
-            return std::nullopt;
+            return false;
         }
         kind = TokenKind::String;
     } else {
-        return std::nullopt;
-    }
-    // A value, like a name, is read by its first kMaxTokenLength bytes: a longer one goes the
-    // general way. A string is never cut.
-    if (kind != TokenKind::String && end - start > kMaxTokenLength) {
-        return std::nullopt;
+        return false;
     }
     // Where the next token starts, found now once for both uses: after an identifier, a "."
     // there goes on a dotted name, and after a string a "+" joins the next one. The blanks
@@ -428,32 +582,27 @@ TextScanner::plainLine(std::size_t nameStart, std::size_t firstEnd, int line) {
     const std::size_t after = blanksEnd(end, lines);
     if (bytes[after] == 0 || (kind == TokenKind::Identifier && bytes[after] == '.') ||
         (kind == TokenKind::String && bytes[after] == '+')) {
-        return std::nullopt;
+        return false;
     }
-    nextTokenStart_ = after;
-    nextTokenLine_ = line + lines;
-    lineStart_ = nameStart;
-    lineStartLine_ = line;
+    next.start = after;
+    next.line = line + lines;
     const auto text = [&](std::size_t from, std::size_t to) {
         return std::string_view(reinterpret_cast<const char*>(bytes + from), to - from);
     };
-    return PlainValue{kind,
-                      kind == TokenKind::String
-                          ? std::string_view(stringBytes_.data(), stringLength_)
-                          : text(start, end),
-                      text(nameStart, nameEnd)};
-}
-
-void TextScanner::passPlainValue() {
-    position_ = nextTokenStart_;
-    line_ = nextTokenLine_;
-    next();
-}
-
-void TextScanner::readLineAgain() {
-    position_ = lineStart_;
-    line_ = lineStartLine_;
-    next();
+    if (kind == TokenKind::String) {
+        putShortString(out, text(nameStart, nameEnd));
+        putString(out, std::string_view(stringBytes_.data(), stringLength_), wideUnits_);
+        return true;
+    }
+    // The name and a value of a few bytes share one piece of room.
+    char* const room = out.room(kShortStringRoom + kTaggedRoom);
+    char* const value = storeShortString(room, text(nameStart, nameEnd));
+    // A dotted identifier never spells False, True or nil: storeIdentifier() gives it the one
+    // tag the general way gives it.
+    char* const valueEnd = kind == TokenKind::Integer ? storeIntegerValue(value, integer)
+                                                      : storeIdentifier(value, text(start, end));
+    out.commit(static_cast<std::size_t>(valueEnd - room));
+    return true;
 }
 
 // Inlined into next(): a call for each token cost more than its short copy.

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,29 +69,24 @@ public:
         return true;
     }
 
-    // The name and value of a property whose name starts at the current token, when the line
-    // spells them the plain way and whole: a name or a path without blanks, " = ", then a
-    // decimal integer with no suffix, an identifier or identifiers joined by "." without
-    // blanks, or a string that no "+" goes on. Their text, in place and valid until the next
-    // call (a string's bytes and wideUnits() as for a string token); nothing, and nothing
-    // read, for any other. The most common lines of a form go this way without a token of
-    // their own for the path's parts, the "=" and the value.
-    struct PlainValue {
-        TokenKind kind;
-        std::string_view text;
-        std::string_view name;
-    };
-    std::optional<PlainValue> plainValueAfterName();
-    // After a value either gave: the next property line the same way, when its name is
-    // neither "end" nor "object". Lines that follow each other this way are read in place,
-    // with no token made for them; nothing, and nothing read, at the first other line.
-    std::optional<PlainValue> nextPlainLine();
-    // Passes the value plainValueAfterName() or nextPlainLine() gave and reads the token after
-    // it.
-    void passPlainValue();
-    // Goes back to the start of the line nextPlainLine() gave, and reads its name as the
-    // current token: its value is for the general way.
-    void readLineAgain();
+    // Writes the property whose name is the current token, and the property lines after it,
+    // straight to `out` as long as each spells its name and value the plain way and whole: a
+    // name or a path without blanks, " = ", then a decimal integer with no suffix, an
+    // identifier or identifiers joined by "." without blanks, or a string that no "+" goes
+    // on; a line's name must be neither "end" nor "object". The token after the last line
+    // written is then current. False, with nothing read or written, when the first line is
+    // not plain. Inside a collection's item (`inItem`), the lines go on into the next item
+    // when an "end" and an "item" come between them. The most common lines of a form go this way,
+    // read in place with no token made for them, each written as the general way writes its kind;
+    // anything else (an integer of more than eighteen digits too) is left to the general way from
+    // the line's start, so that its messages and line numbers are the general way's.
+    bool writePlainLines(BufferedWriter& out, bool inItem);
+
+    // The header of an object whose keyword is the current token, with the object's `flags`,
+    // written to `out` when the rest of its line spells it plainly (" Name: Class [N]", the
+    // name and the position optional); the token after it is then current. False, with
+    // nothing read or written, for any other: the general way reads it.
+    bool writePlainObjectHeader(BufferedWriter& out, std::uint8_t flags);
 
     // The first byte of the token after this one (0 at the end of the text), left unread:
     // tells `inherited` starting an object from a property of that name, and a string or an
@@ -138,8 +132,16 @@ private:
     void prefetchNextSlice() const;
     std::string_view scanString();
     std::size_t dottedEnd(std::size_t from) const;
-    std::optional<PlainValue> plainLine(std::size_t nameStart, std::size_t firstEnd, int line);
+    // Where a token starts, and its line.
+    struct NextToken {
+        std::size_t start;
+        int line;
+    };
+    bool writePlainLine(BufferedWriter& out, std::size_t nameStart, std::size_t firstEnd, int line,
+                        NextToken& next);
     std::size_t skipWhile(std::size_t from, const std::array<bool, 256>& accepted) const;
+    bool spelledAt(std::size_t start, std::size_t end, std::string_view keyword) const;
+    bool passItemBoundary(BufferedWriter& out, std::size_t endEnd, NextToken& after);
     // Copies the run of a quoted piece that starts at `from` to `to`, moved past it; returns
     // where the run ends.
     static const unsigned char* copyQuotedRun(const unsigned char* from, char*& to);
@@ -166,12 +168,6 @@ private:
     std::size_t tokenLength_ = 0;
     std::vector<WideUnit> wideUnits_;
     char suffix_ = 0;
-    // After a value plainValueAfterName() gave: where the next token starts, and its line.
-    std::size_t nextTokenStart_ = 0;
-    int nextTokenLine_ = 0;
-    // The start of the line the last value came from, and its line.
-    std::size_t lineStart_ = 0;
-    int lineStartLine_ = 0;
 };
 
 } // namespace qb::formconv

@@ -7,6 +7,7 @@
 #include "formconv/memorystreams.h"
 #include "formconv/objectstream.h"
 #include "formconv/textscanner.h"
+#include "formconv/valuewriter.h"
 #include "platform/core/text.h"
 
 #include <algorithm>
@@ -24,20 +25,8 @@ namespace qb::formconv {
 
 namespace {
 
-constexpr std::size_t kMaxShortString = 255;
 constexpr std::uint64_t kMaxBinaryLength = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint64_t kMaxStringLength = std::numeric_limits<std::uint32_t>::max();
-
-// What each byte of a quoted piece stands for in a wide string: Windows-1252, its five
-// unassigned bytes taken as the control characters of the same value.
-constexpr std::array<std::uint16_t, 32> kWindows1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-std::uint16_t windows1252(unsigned char byte) {
-    return byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : byte;
-}
 
 std::optional<std::int64_t> readInteger(std::string_view text) {
     std::size_t i = 0;
@@ -178,12 +167,8 @@ private:
         return inherited ? kObjectInherited : kObjectInline;
     }
 
-    void convertObject() {
-        std::optional<std::uint8_t> flags = objectKeyword();
-        if (!flags) {
-            in_.fail(qb::formatMessage(messages::expected, {"OBJECT"}));
-        }
-        enter();
+    // An object's name, class and position after its keyword, read token by token.
+    void convertObjectHeader(std::uint8_t flags) {
         in_.next();
         std::string className(expectIdentifier());
         std::string objectName;
@@ -196,15 +181,26 @@ private:
         }
         if (in_.isChar('[')) {
             const std::int32_t position = readBracketedInteger();
-            out_.put(static_cast<char>(kObjectFlagMark | *flags | kObjectHasPosition));
-            putIntegerValue(position);
-        } else if (*flags != 0) {
-            out_.put(static_cast<char>(kObjectFlagMark | *flags));
+            out_.put(static_cast<char>(kObjectFlagMark | flags | kObjectHasPosition));
+            putIntegerValue(out_, position);
+        } else if (flags != 0) {
+            out_.put(static_cast<char>(kObjectFlagMark | flags));
         }
-        putShortString(std::string_view(className).substr(0, kMaxNameLength));
-        putShortString(std::string_view(objectName).substr(0, kMaxNameLength));
+        putShortString(out_, std::string_view(className).substr(0, kMaxNameLength));
+        putShortString(out_, std::string_view(objectName).substr(0, kMaxNameLength));
+    }
+
+    void convertObject() {
+        std::optional<std::uint8_t> flags = objectKeyword();
+        if (!flags) {
+            in_.fail(qb::formatMessage(messages::expected, {"OBJECT"}));
+        }
+        enter();
+        if (!in_.writePlainObjectHeader(out_, *flags)) {
+            convertObjectHeader(*flags);
+        }
         while (!in_.isKeyword("END") && !objectKeyword()) {
-            convertProperty();
+            convertProperty(false);
         }
         out_.put(static_cast<char>(ValueTag::End));
         while (!in_.isKeyword("END")) {
@@ -234,53 +230,24 @@ private:
         return static_cast<std::int32_t>(*value);
     }
 
-    void convertProperty() {
+    // A property of an object, or of a collection's item (`inItem`).
+    void convertProperty(bool inItem) {
         const std::string_view name = expectIdentifier();
-        std::optional<TextScanner::PlainValue> value = in_.plainValueAfterName();
-        if (value && putPlainLine(*value)) {
-            // The lines after it are mostly plain too: they are read and written in one loop,
-            // with no token of their own and no trip through the object's loop.
-            while ((value = in_.nextPlainLine())) {
-                if (!putPlainLine(*value)) {
-                    in_.readLineAgain();
-                    return;
-                }
-            }
-            in_.passPlainValue();
+        // The lines after a plain one are mostly plain too: they are read and written in one
+        // loop, with no token of their own and no trip through the object's or the item's
+        // loop; an item's plain lines go on into the next item's.
+        if (in_.writePlainLines(out_, inItem)) {
             return;
         }
         // A plain name, the most common, goes straight from the token; and then mostly " = ",
         // passed without a token of its own.
-        putShortString(in_.peekChar() != '.' ? name : readPath());
+        putShortString(out_, in_.peekChar() != '.' ? name : readPath());
         if (in_.nextPast('=')) {
             convertValue();
             return;
         }
         in_.next();
         in_.fail(qb::formatMessage(messages::charExpected, {"="}));
-    }
-
-    // A line the scanner read whole, written as the general way writes its kinds; false, with
-    // nothing written, for an integer out of range, left to the general way for its message.
-    bool putPlainLine(const TextScanner::PlainValue& value) {
-        if (value.kind == TokenKind::Integer) {
-            const std::optional<std::int64_t> integer = readInteger(value.text);
-            if (!integer) {
-                return false;
-            }
-            putShortString(value.name);
-            putIntegerValue(*integer);
-            return true;
-        }
-        putShortString(value.name);
-        // A dotted identifier never spells False, True or nil: putIdentifier() gives it the
-        // one tag the general way gives it.
-        if (value.kind == TokenKind::String) {
-            putString(value.text, in_.wideUnits());
-        } else {
-            putIdentifier(value.text);
-        }
-        return true;
     }
 
     // A property path: identifiers joined by ".", blanks allowed between them, cut to 255
@@ -343,23 +310,9 @@ private:
                 dotted_.append(".");
                 dotted_.append(expectIdentifier());
             }
-            putTagged(ValueTag::Ident, dotted_.text());
+            putTagged(out_, ValueTag::Ident, dotted_.text());
         } else {
-            putIdentifier(in_.text());
-        }
-    }
-
-    // An identifier value of one word: False, True and nil, spelled exactly so, have a kind
-    // of their own.
-    void putIdentifier(std::string_view text) {
-        if (text == "False") {
-            putTag(ValueTag::False);
-        } else if (text == "True") {
-            putTag(ValueTag::True);
-        } else if (text == "nil") {
-            putTag(ValueTag::Nil);
-        } else {
-            putTagged(ValueTag::Ident, text);
+            putIdentifier(out_, in_.text());
         }
     }
 
@@ -368,7 +321,7 @@ private:
     // of one token, the most common, is written straight from the token.
     void convertString() {
         if (in_.peekChar() != '+') {
-            putString(in_.text(), in_.wideUnits());
+            putString(out_, in_.text(), in_.wideUnits());
             return;
         }
         string_.clear();
@@ -391,88 +344,16 @@ private:
                 in_.fail(messages::invalidPropertyValue);
             }
         }
-        putString(string_, wideUnits_);
-    }
-
-    void putString(std::string_view bytes, const std::vector<TextScanner::WideUnit>& units) {
-        bool wide = false;
-        for (const TextScanner::WideUnit& unit : units) {
-            wide = wide || unit.unit > 0xFF;
-        }
-        if (wide) {
-            putWideString(bytes, units);
-        } else if (bytes.size() <= kMaxShortString) {
-            putTagged(ValueTag::String, bytes);
-        } else {
-            putTagged(ValueTag::LongString, bytes.size(), 4);
-            out_.put(bytes);
-        }
-    }
-
-    // Each byte is widened to its unit first, then the "#n" that stand for themselves are put
-    // over theirs: a wide string's plain runs are mostly shorter than a group of eight, and a
-    // check for the next "#n" at each byte cost more than writing the string twice there.
-    void putWideString(std::string_view bytes, const std::vector<TextScanner::WideUnit>& units) {
-        putTagged(ValueTag::WideString, bytes.size(), 4);
-        auto special = units.begin();
-        constexpr std::size_t kUnitsAtOnce = kStreamBufferSize / 2;
-        for (std::size_t at = 0; at < bytes.size();) {
-            const std::size_t count = std::min(kUnitsAtOnce, bytes.size() - at);
-            char* const room = out_.room(2 * count);
-            widen(bytes.data() + at, count, room);
-            for (; special != units.end() && special->offset < at + count; ++special) {
-                putUnit(room + 2 * (special->offset - at), special->unit);
-            }
-            at += count;
-            out_.commit(2 * count);
-        }
-    }
-
-    // `count` bytes to their Windows-1252 units; eight at a time while no byte of the group is
-    // one of the 32 that the table maps elsewhere.
-    static void widen(const char* from, std::size_t count, char* to) {
-        std::size_t i = 0;
-        if constexpr (std::endian::native == std::endian::little) {
-            for (; i + 8 <= count; i += 8) {
-                std::uint64_t eight;
-                std::memcpy(&eight, from + i, sizeof eight);
-                // A byte from 0x80 to 0x9F has its top three bits at 100: only those give a
-                // zero byte here, found by the usual zero-byte test.
-                const std::uint64_t top3 = (eight & 0xE0E0E0E0E0E0E0E0ULL) ^ 0x8080808080808080ULL;
-                if (((top3 - 0x0101010101010101ULL) & ~top3 & 0x8080808080808080ULL) != 0) {
-                    for (std::size_t j = i; j < i + 8; ++j) {
-                        putUnit(to + 2 * j, windows1252(static_cast<unsigned char>(from[j])));
-                    }
-                    continue;
-                }
-                const std::array<std::uint64_t, 2> units16 = {spreadToUnits(eight),
-                                                              spreadToUnits(eight >> 32)};
-                std::memcpy(to + 2 * i, units16.data(), 16);
-            }
-        }
-        for (; i < count; ++i) {
-            putUnit(to + 2 * i, windows1252(static_cast<unsigned char>(from[i])));
-        }
-    }
-
-    static void putUnit(char* to, std::uint16_t unit) {
-        to[0] = static_cast<char>(unit & 0xFF);
-        to[1] = static_cast<char>(unit >> 8);
-    }
-    // The low four bytes of `four`, each widened to a little-endian 16-bit unit.
-    static std::uint64_t spreadToUnits(std::uint64_t four) {
-        std::uint64_t units = four & 0xFFFFFFFFULL;
-        units = (units | (units << 16)) & 0x0000FFFF0000FFFFULL;
-        return (units | (units << 8)) & 0x00FF00FF00FF00FFULL;
+        putString(out_, string_, wideUnits_);
     }
 
     void convertSet() {
-        putTag(ValueTag::Set);
+        putTag(out_, ValueTag::Set);
         in_.next();
         if (!in_.isChar(']')) {
             // Each "," passed without a token of its own.
             for (;;) {
-                putShortString(expectIdentifier());
+                putShortString(out_, expectIdentifier());
                 if (!in_.nextPast(',')) {
                     break;
                 }
@@ -482,12 +363,12 @@ private:
                 in_.fail(qb::formatMessage(messages::charExpected, {","}));
             }
         }
-        putShortString({});
+        putShortString(out_, {});
     }
 
     void convertList() {
         enter();
-        putTag(ValueTag::List);
+        putTag(out_, ValueTag::List);
         in_.next();
         while (!in_.isChar(')')) {
             convertValue();
@@ -499,7 +380,7 @@ private:
     // "<", items "item" or "item [N]" holding properties up to their "end", then ">".
     void convertCollection() {
         enter();
-        putTag(ValueTag::Collection);
+        putTag(out_, ValueTag::Collection);
         in_.next();
         bool first = true;
         while (!in_.isChar('>')) {
@@ -512,11 +393,11 @@ private:
             enter();
             in_.next();
             if (in_.isChar('[')) {
-                putIntegerValue(readBracketedInteger());
+                putIntegerValue(out_, readBracketedInteger());
             }
             out_.put(static_cast<char>(kItemStart));
             while (!in_.isKeyword("END")) {
-                convertProperty();
+                convertProperty(true);
             }
             out_.put(static_cast<char>(ValueTag::End));
             in_.next();
@@ -530,7 +411,7 @@ private:
     // The length goes first in the stream but is known last: a placeholder is written and
     // filled in at the "}", so that the data streams through and is never held whole.
     void convertBinary() {
-        putTag(ValueTag::Binary);
+        putTag(out_, ValueTag::Binary);
         const std::uint64_t lengthAt = out_.written();
         out_.putBytes("\0\0\0\0", 4);
         std::uint64_t length = 0;
@@ -553,21 +434,7 @@ private:
         if (!value) {
             throw qb::EConvertError::notInteger(in_.text());
         }
-        putIntegerValue(*value);
-    }
-
-    // The narrowest tag that holds the value.
-    void putIntegerValue(std::int64_t value) {
-        if (value >= -128 && value <= 127) {
-            putTagged(ValueTag::Int8, static_cast<std::uint64_t>(value), 1);
-        } else if (value >= -32768 && value <= 32767) {
-            putTagged(ValueTag::Int16, static_cast<std::uint64_t>(value), 2);
-        } else if (value >= std::numeric_limits<std::int32_t>::min() &&
-                   value <= std::numeric_limits<std::int32_t>::max()) {
-            putTagged(ValueTag::Int32, static_cast<std::uint64_t>(value), 4);
-        } else {
-            putTagged(ValueTag::Int64, static_cast<std::uint64_t>(value), 8);
-        }
+        putIntegerValue(out_, *value);
     }
 
     // A number with "s" (single), "c" (currency) or "d" (date); one that does not read as its
@@ -577,19 +444,19 @@ private:
         switch (in_.suffix()) {
         case 's':
             if (const std::optional<std::uint32_t> bits = textToSingle(text)) {
-                putTagged(ValueTag::Single, *bits, 4);
+                putTagged(out_, ValueTag::Single, *bits, 4);
                 return;
             }
             break;
         case 'd':
             if (const std::optional<std::uint64_t> bits = textToDouble(text)) {
-                putTagged(ValueTag::Date, *bits, 8);
+                putTagged(out_, ValueTag::Date, *bits, 8);
                 return;
             }
             break;
         default:
             if (const std::optional<std::int64_t> units = readCurrency(text)) {
-                putTagged(ValueTag::Currency, static_cast<std::uint64_t>(*units), 8);
+                putTagged(out_, ValueTag::Currency, static_cast<std::uint64_t>(*units), 8);
                 return;
             }
             break;
@@ -604,7 +471,7 @@ private:
         }
         std::array<std::uint8_t, kExtendedSize> bytes{};
         encodeExtended(*value, bytes.data());
-        putTag(ValueTag::Extended);
+        putTag(out_, ValueTag::Extended);
         out_.putBytes(bytes.data(), bytes.size());
     }
 
@@ -614,35 +481,6 @@ private:
             in_.fail(messages::identifierExpected);
         }
         return in_.text();
-    }
-
-    void putTag(ValueTag tag) { out_.put(static_cast<char>(tag)); }
-
-    // Short strings are never longer than their length byte tells: names and tokens are cut
-    // to it before they get here.
-    void putShortString(std::string_view bytes) {
-        char* at = out_.room(1 + kMaxShortString);
-        at[0] = static_cast<char>(bytes.size());
-        copyBytes(at + 1, bytes.data(), bytes.size());
-        out_.commit(1 + bytes.size());
-    }
-
-    // A tag and its short string, or a tag and its `size` little-endian bytes, in one piece of
-    // room: most values are one of these.
-    void putTagged(ValueTag tag, std::string_view bytes) {
-        char* at = out_.room(2 + kMaxShortString);
-        at[0] = static_cast<char>(tag);
-        at[1] = static_cast<char>(bytes.size());
-        copyBytes(at + 2, bytes.data(), bytes.size());
-        out_.commit(2 + bytes.size());
-    }
-    void putTagged(ValueTag tag, std::uint64_t value, int size) {
-        char* at = out_.room(1 + sizeof value);
-        at[0] = static_cast<char>(tag);
-        for (int i = 0; i < size; ++i) {
-            at[1 + i] = static_cast<char>(value >> (8 * i));
-        }
-        out_.commit(1 + static_cast<std::size_t>(size));
     }
 
     static std::array<std::uint8_t, 4> littleEndian32(std::uint32_t value) {

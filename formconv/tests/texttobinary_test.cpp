@@ -365,6 +365,99 @@ TEST(FormTextToBinary, APlainlySpacedValueReadsAsAnyOtherSpacing) {
     }
 }
 
+// Plain lines run on from one collection item into the next: whatever stands between two
+// items, the stream or the fault is the one the general way gives (`Name =  v` takes it),
+// wherever the buffer's edge falls.
+TEST(FormTextToBinary, PlainItemsReadAsAnyOtherItems) {
+    const std::string betweens[] = {
+        "end\r\n    item\r\n",
+        "END\r\n    Item\r\n",
+        "end item ",
+        "end\r\n    item [3]\r\n",
+        "end\r\n    item\r\n    end\r\n    item\r\n",
+        "end\r\n    item\r\n    end>\r\n  Z = 1\r\n  C = <\r\n    item\r\n",
+        "end\r\n    itemx\r\n",
+        "end\r\n    foo\r\n",
+        "end\r\n    item\r\n      object B\r\n      end\r\n",
+        "end\r\n    item\r\n      5 = 1\r\n",
+        "end\r\n    item\r\n      'x'\r\n",
+        "end\r\n    item\r\n      inherited = 1\r\n",
+        "end\r\n    item\r\n      Sub = <\r\n        item\r\n          S = 1\r\n        end\r\n"
+        "        item\r\n          S = 2\r\n        end>\r\n",
+        "end;\r\n    item\r\n",
+        "end\r\n    item\r\n      Q = 1\r\n    end\r\n    item\r\n",
+    };
+    const auto text = [](std::string_view between, std::string_view equals, std::size_t padding) {
+        std::string form =
+            "object A\r\n" + std::string(padding, ' ') + "\r\n  C = <\r\n    item\r\n";
+        for (int i = 0; i < 60; ++i) {
+            const std::string n = std::to_string(i);
+            form += "      P" + n + std::string(equals) + "'v" + n + "'\r\n      Q" +
+                    std::string(equals) + n + "\r\n    " +
+                    std::string(i % 2 == 0 ? "end\r\n    item\r\n" : between);
+        }
+        return form + "    end>\r\nend\r\n";
+    };
+    for (const std::string& between : betweens) {
+        for (std::size_t padding = 0; padding < 40; padding += 3) {
+            const Outcome plain = textToBinary(text(between, " = ", padding));
+            const Outcome spaced = textToBinary(text(between, " =  ", padding));
+            EXPECT_EQ(plain.output, spaced.output) << between << padding;
+            EXPECT_EQ(plain.error, spaced.error) << between << padding;
+        }
+    }
+    // The items as the general way reads them, for the first of the shapes.
+    EXPECT_TRUE(textToBinary(text(betweens[0], " = ", 0)).ok());
+}
+
+// An object's header read in one step gives the stream or the fault the general way gives
+// (a second blank after the keyword takes it), for objects at the root and inside others.
+TEST(FormTextToBinary, PlainObjectHeadersReadAsAnyOtherHeaders) {
+    const std::string headers[] = {
+        "A: B",
+        "B",
+        "A: B [3]",
+        "A: B [-2]",
+        "A: B [0]",
+        "A: B [123456789]",
+        "A: B [1234567890]",
+        "A: B [99999999999]",
+        "A: B [$10]",
+        "A: B [1.5]",
+        "A: B [2s]",
+        "A: B [1 ]",
+        "A: B []",
+        "A: B\r\n  [2]",
+        "A: B [4]\r\n  [5]",
+        "A : B",
+        "A:B",
+        "A: B: C",
+        "A: B.C",
+        "A: B = 1",
+        "A:",
+        "A: 5",
+        "5",
+        "A: B [2]x",
+        "A: B [2]end",
+        std::string(70, 'n') + ": " + std::string(64, 'c') + " [1]",
+        std::string(300, 'n') + ": B",
+        "A: " + std::string(300, 'c'),
+    };
+    for (const std::string_view keyword : {"object", "inherited", "INLINE"}) {
+        for (const std::string& header : headers) {
+            const auto text = [&](std::string_view blank) {
+                const std::string child = std::string(keyword) + std::string(blank) + header;
+                return std::string(keyword) + std::string(blank) + header + "\r\n  P = 1\r\n  " +
+                       child + "\r\n    Q = 2\r\n  end\r\n  " + child + "\r\n  end\r\nend\r\n";
+            };
+            const Outcome plain = textToBinary(text(" "));
+            const Outcome spaced = textToBinary(text("  "));
+            EXPECT_EQ(plain.output, spaced.output) << keyword << header;
+            EXPECT_EQ(plain.error, spaced.error) << keyword << header;
+        }
+    }
+}
+
 TEST(FormTextToBinary, ALineMustFitTheBuffer) {
     const auto textWithLine = [](std::size_t lineLength) {
         // "  P = '" + x... + "'" + CR LF is lineLength bytes.
