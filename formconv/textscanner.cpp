@@ -252,7 +252,12 @@ unsigned char TextScanner::skipBlanks() {
 [[gnu::always_inline]] inline std::size_t
 TextScanner::skipWhile(std::size_t from, const std::array<bool, 256>& accepted) const {
     const unsigned char* at = buffer_.data() + from;
-    while (accepted[*at]) {
+    // Two bytes a step: names run several bytes, and the loop's own steps cost as much as
+    // the looking. The slice's closing zero stops both.
+    while (accepted[at[0]] && accepted[at[1]]) {
+        at += 2;
+    }
+    if (accepted[at[0]]) {
         ++at;
     }
     return static_cast<std::size_t>(at - buffer_.data());
@@ -538,8 +543,13 @@ TextScanner::passItemBoundary(BufferedWriter& out, std::size_t endEnd, NextToken
         // a longer number goes the general way, which tells one out of range.
         kind = TokenKind::Integer;
         end = start + (c == '-' ? 1 : 0);
+        // Two digits a step, as identifiers go.
         std::uint64_t value = 0;
-        while (isDigit(bytes[end])) {
+        while (isDigit(bytes[end]) && isDigit(bytes[end + 1])) {
+            value = value * 100 + (bytes[end] - '0') * 10 + (bytes[end + 1] - '0');
+            end += 2;
+        }
+        if (isDigit(bytes[end])) {
             value = value * 10 + (bytes[end] - '0');
             ++end;
         }
@@ -682,8 +692,16 @@ std::string_view TextScanner::scanString() {
         const unsigned char c = *at;
         if (c == '#') {
             ++at;
+            // Two digits a step; the value stays within 32 bits, as it is checked at each.
             std::uint32_t value = 0;
-            while (isDigit(*at)) {
+            while (isDigit(at[0]) && isDigit(at[1])) {
+                value = value * 100 + (at[0] - '0') * 10 + (at[1] - '0');
+                if (value > kMaxWideUnit) {
+                    return stop(messages::invalidPropertyValue);
+                }
+                at += 2;
+            }
+            if (isDigit(*at)) {
                 value = value * 10 + (*at - '0');
                 if (value > kMaxWideUnit) {
                     return stop(messages::invalidPropertyValue);
