@@ -18,8 +18,18 @@ namespace qb::formconv {
 
 namespace {
 
+// Letters and the underscore: what an identifier starts with; told by one load.
+constexpr std::array<bool, 256> makeLetters() {
+    std::array<bool, 256> letters{};
+    for (int c = 0; c < 256; ++c) {
+        letters[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    }
+    return letters;
+}
+constexpr std::array<bool, 256> kLetters = makeLetters();
+
 bool isLetter(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    return kLetters[c];
 }
 
 // Letters, digits and the underscore: what an identifier goes on with.
