@@ -43,11 +43,11 @@ constexpr std::array<bool, 256> makeIdentifierChars() {
 }
 constexpr std::array<bool, 256> kIdentifierChars = makeIdentifierChars();
 
-bool isDigit(unsigned char c) {
+constexpr bool isDigit(unsigned char c) {
     return c >= '0' && c <= '9';
 }
 
-bool isFloatPart(unsigned char c) {
+constexpr bool isFloatPart(unsigned char c) {
     return isDigit(c) || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
 }
 
@@ -137,9 +137,21 @@ constexpr std::array<bool, 256> kQuoted = makeQuoted();
 
 constexpr std::uint32_t kMaxWideUnit = 0xFFFF;
 
-bool isNumberSuffix(unsigned char c) {
+constexpr bool isNumberSuffix(unsigned char c) {
     return c == 's' || c == 'c' || c == 'd';
 }
+
+// What makes the digits before it something other than a plain integer: a float's
+// characters, or a suffix letter.
+constexpr std::array<bool, 256> makeNumberGoesOn() {
+    std::array<bool, 256> goesOn{};
+    for (int c = 0; c < 256; ++c) {
+        goesOn[c] = isFloatPart(static_cast<unsigned char>(c)) ||
+                    isNumberSuffix(static_cast<unsigned char>(c));
+    }
+    return goesOn;
+}
+constexpr std::array<bool, 256> kNumberGoesOn = makeNumberGoesOn();
 
 } // namespace
 
@@ -563,7 +575,7 @@ TextScanner::passItemBoundary(BufferedWriter& out, std::size_t endEnd, NextToken
             value = value * 10 + (bytes[end] - '0');
             ++end;
         }
-        if (isFloatPart(bytes[end]) || isNumberSuffix(bytes[end])) {
+        if (kNumberGoesOn[bytes[end]]) {
             return false;
         }
         constexpr std::size_t kDigitsWithinRange = 18;
