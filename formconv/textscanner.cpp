@@ -18,8 +18,18 @@ namespace qb::formconv {
 
 namespace {
 
+// Letters and the underscore: what an identifier starts with; told by one load.
+constexpr std::array<bool, 256> makeLetters() {
+    std::array<bool, 256> letters{};
+    for (int c = 0; c < 256; ++c) {
+        letters[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    }
+    return letters;
+}
+constexpr std::array<bool, 256> kLetters = makeLetters();
+
 bool isLetter(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    return kLetters[c];
 }
 
 // Letters, digits and the underscore: what an identifier goes on with.
@@ -33,11 +43,11 @@ constexpr std::array<bool, 256> makeIdentifierChars() {
 }
 constexpr std::array<bool, 256> kIdentifierChars = makeIdentifierChars();
 
-bool isDigit(unsigned char c) {
+constexpr bool isDigit(unsigned char c) {
     return c >= '0' && c <= '9';
 }
 
-bool isFloatPart(unsigned char c) {
+constexpr bool isFloatPart(unsigned char c) {
     return isDigit(c) || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
 }
 
@@ -127,9 +137,21 @@ constexpr std::array<bool, 256> kQuoted = makeQuoted();
 
 constexpr std::uint32_t kMaxWideUnit = 0xFFFF;
 
-bool isNumberSuffix(unsigned char c) {
+constexpr bool isNumberSuffix(unsigned char c) {
     return c == 's' || c == 'c' || c == 'd';
 }
+
+// What makes the digits before it something other than a plain integer: a float's
+// characters, or a suffix letter.
+constexpr std::array<bool, 256> makeNumberGoesOn() {
+    std::array<bool, 256> goesOn{};
+    for (int c = 0; c < 256; ++c) {
+        goesOn[c] = isFloatPart(static_cast<unsigned char>(c)) ||
+                    isNumberSuffix(static_cast<unsigned char>(c));
+    }
+    return goesOn;
+}
+constexpr std::array<bool, 256> kNumberGoesOn = makeNumberGoesOn();
 
 } // namespace
 
@@ -252,7 +274,12 @@ unsigned char TextScanner::skipBlanks() {
 [[gnu::always_inline]] inline std::size_t
 TextScanner::skipWhile(std::size_t from, const std::array<bool, 256>& accepted) const {
     const unsigned char* at = buffer_.data() + from;
-    while (accepted[*at]) {
+    // Two bytes a step: names run several bytes, and the loop's own steps cost as much as
+    // the looking. The slice's closing zero stops both.
+    while (accepted[at[0]] && accepted[at[1]]) {
+        at += 2;
+    }
+    if (accepted[at[0]]) {
         ++at;
     }
     return static_cast<std::size_t>(at - buffer_.data());
@@ -538,12 +565,17 @@ TextScanner::passItemBoundary(BufferedWriter& out, std::size_t endEnd, NextToken
         // a longer number goes the general way, which tells one out of range.
         kind = TokenKind::Integer;
         end = start + (c == '-' ? 1 : 0);
+        // Two digits a step, as identifiers go.
         std::uint64_t value = 0;
-        while (isDigit(bytes[end])) {
+        while (isDigit(bytes[end]) && isDigit(bytes[end + 1])) {
+            value = value * 100 + (bytes[end] - '0') * 10 + (bytes[end + 1] - '0');
+            end += 2;
+        }
+        if (isDigit(bytes[end])) {
             value = value * 10 + (bytes[end] - '0');
             ++end;
         }
-        if (isFloatPart(bytes[end]) || isNumberSuffix(bytes[end])) {
+        if (kNumberGoesOn[bytes[end]]) {
             return false;
         }
         constexpr std::size_t kDigitsWithinRange = 18;
@@ -682,8 +714,16 @@ std::string_view TextScanner::scanString() {
         const unsigned char c = *at;
         if (c == '#') {
             ++at;
+            // Two digits a step; the value stays within 32 bits, as it is checked at each.
             std::uint32_t value = 0;
-            while (isDigit(*at)) {
+            while (isDigit(at[0]) && isDigit(at[1])) {
+                value = value * 100 + (at[0] - '0') * 10 + (at[1] - '0');
+                if (value > kMaxWideUnit) {
+                    return stop(messages::invalidPropertyValue);
+                }
+                at += 2;
+            }
+            if (isDigit(*at)) {
                 value = value * 10 + (*at - '0');
                 if (value > kMaxWideUnit) {
                     return stop(messages::invalidPropertyValue);

@@ -33,29 +33,37 @@ std::uint64_t spreadToUnits(std::uint64_t four) {
     return (units | (units << 8)) & 0x00FF00FF00FF00FFULL;
 }
 
-// `count` bytes to their Windows-1252 units; eight at a time while no byte of the group is one
-// of the 32 that the table maps elsewhere.
-void widen(const char* from, std::size_t count, char* to) {
-    std::size_t i = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; i + 8 <= count; i += 8) {
-            std::uint64_t eight;
-            std::memcpy(&eight, from + i, sizeof eight);
-            // A byte from 0x80 to 0x9F has its top three bits at 100: only those give a zero
-            // byte here, found by the usual zero-byte test.
-            const std::uint64_t top3 = (eight & 0xE0E0E0E0E0E0E0E0ULL) ^ 0x8080808080808080ULL;
-            if (((top3 - 0x0101010101010101ULL) & ~top3 & 0x8080808080808080ULL) != 0) {
-                for (std::size_t j = i; j < i + 8; ++j) {
-                    putUnit(to + 2 * j, windows1252(static_cast<unsigned char>(from[j])));
-                }
-                continue;
-            }
-            const std::array<std::uint64_t, 2> units16 = {spreadToUnits(eight),
-                                                          spreadToUnits(eight >> 32)};
-            std::memcpy(to + 2 * i, units16.data(), 16);
+// A group of eight bytes to their Windows-1252 units, in the sixteen bytes at `to`.
+void widenEight(const char* from, char* to) {
+    std::uint64_t eight;
+    std::memcpy(&eight, from, sizeof eight);
+    // A byte from 0x80 to 0x9F has its top three bits at 100: only those give a zero byte
+    // here, found by the usual zero-byte test.
+    const std::uint64_t top3 = (eight & 0xE0E0E0E0E0E0E0E0ULL) ^ 0x8080808080808080ULL;
+    if (((top3 - 0x0101010101010101ULL) & ~top3 & 0x8080808080808080ULL) != 0) {
+        for (std::size_t j = 0; j < 8; ++j) {
+            putUnit(to + 2 * j, windows1252(static_cast<unsigned char>(from[j])));
         }
+        return;
     }
-    for (; i < count; ++i) {
+    const std::array<std::uint64_t, 2> units16 = {spreadToUnits(eight), spreadToUnits(eight >> 32)};
+    std::memcpy(to, units16.data(), 16);
+}
+
+// `count` bytes to their Windows-1252 units, eight at a time; the last few go as the group
+// that ends with them, which widens some bytes a second time to the same units.
+void widen(const char* from, std::size_t count, char* to) {
+    if (std::endian::native == std::endian::little && count >= 8) {
+        std::size_t i = 0;
+        for (; i + 8 <= count; i += 8) {
+            widenEight(from + i, to + 2 * i);
+        }
+        if (i < count) {
+            widenEight(from + count - 8, to + 2 * (count - 8));
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
         putUnit(to + 2 * i, windows1252(static_cast<unsigned char>(from[i])));
     }
 }

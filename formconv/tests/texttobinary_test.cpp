@@ -652,6 +652,8 @@ TEST(FormTextToBinary, WritesEachLaterKindOfValue) {
         {"'Copyright '#169' 2011'", StreamBuilder().string("Copyright \xA9 2011").bytes()},
         {"#8364", StreamBuilder().wideString(u"\u20AC").bytes()},
         {"#65535", StreamBuilder().wideString(u"\uFFFF").bytes()},
+        // Character codes of every length, leading zeros too.
+        {"#0065#7#65'x'#009#1234", StreamBuilder().wideString(u"A\u0007Ax\t\u04D2").bytes()},
         {"'a'#55357#56832", StreamBuilder().wideString(u"a\U0001F600").bytes()},
         {"'caf\xE9 \x80\x9C\x81'#8364#129",
          StreamBuilder().wideString(u"caf\u00E9 \u20AC\u0153\u0081\u20AC\u0081").bytes()},
@@ -782,6 +784,8 @@ TEST(FormTextToBinary, ReportsEachLaterFaultWithItsLine) {
          "Valeur de propriété incorrecte à la ligne 2"},
         {"object A\r\n  P = -c\r\nend", "Valeur de propriété incorrecte à la ligne 2"},
         {"object A\r\n  P = #65536\r\nend", "Valeur de propriété incorrecte à la ligne 2"},
+        {"object A\r\n  P = 'a'#0065536\r\nend", "Valeur de propriété incorrecte à la ligne 2"},
+        {"object A\r\n  P = #6553600\r\nend", "Valeur de propriété incorrecte à la ligne 2"},
         {"object A\r\n  P = 'a' + 5\r\nend", "Valeur de propriété incorrecte à la ligne 2"},
         {"object A\r\n  P = 'a' +\r\n\r\nend", "Valeur de propriété incorrecte à la ligne 4"},
         {"object A\r\n  P = Module1.\r\nend", "Identificateur attendu à la ligne 3"},
