@@ -205,6 +205,19 @@ char* quoteBytes(char* to, const std::uint8_t* bytes, const std::uint8_t* end, b
     return to;
 }
 
+#if defined(__SSE2__)
+// How many of eight UTF-16LE code units, from the first, are printable ASCII but the
+// apostrophe: 16-bit lanes compared with sign, so that units from 0x8000 up fall below the
+// range.
+std::size_t quotedUnitsOfEight(__m128i eight) {
+    const __m128i printable = _mm_and_si128(_mm_cmpgt_epi16(eight, _mm_set1_epi16(31)),
+                                            _mm_cmplt_epi16(eight, _mm_set1_epi16(127)));
+    const __m128i plain = _mm_andnot_si128(_mm_cmpeq_epi16(eight, _mm_set1_epi16('\'')), printable);
+    return static_cast<std::size_t>(
+        std::countr_one(static_cast<unsigned>(_mm_movemask_epi8(plain))) / 2);
+}
+#endif
+
 bool isQuotedUnit(const std::uint8_t* unit) {
     return unit[1] == 0 && unit[0] >= 32 && unit[0] <= 126 && unit[0] != '\'';
 }
@@ -213,18 +226,12 @@ bool isQuotedUnit(const std::uint8_t* unit) {
 // the apostrophe quoted, any other as #n. Room: kMaxUnitText for each, kSmallDecimalStore more.
 char* quoteUnits(char* to, const std::uint8_t* units, const std::uint8_t* end, bool& quoted) {
 #if defined(__SSE2__)
-    // Eight units at a time: the run of quoted ones among them (16-bit lanes compared with
-    // sign, so that units from 0x8000 up fall below the range) is stored as its low bytes in
+    // Eight units at a time: the run of quoted ones among them is stored as its low bytes in
     // one move of eight, which the room for eight units holds, and the run's length says how
     // far the text goes. The unit that ends the run goes below, as #n.
     while (end - units >= 16) {
         const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
-        const __m128i printable = _mm_and_si128(_mm_cmpgt_epi16(eight, _mm_set1_epi16(31)),
-                                                _mm_cmplt_epi16(eight, _mm_set1_epi16(127)));
-        const __m128i plain =
-            _mm_andnot_si128(_mm_cmpeq_epi16(eight, _mm_set1_epi16('\'')), printable);
-        const auto run = static_cast<std::size_t>(
-            std::countr_one(static_cast<unsigned>(_mm_movemask_epi8(plain))) / 2);
+        const std::size_t run = quotedUnitsOfEight(eight);
         if (run > 0) {
             if (!quoted) {
                 *to++ = '\'';
@@ -281,6 +288,84 @@ char* quoteUnits(char* to, const std::uint8_t* units, const std::uint8_t* end, b
     return to;
 }
 
+// How far a string's characters may be read past their end when the whole value is held: the
+// last sixteen bytes are then loaded as one, and the bytes past the end are not looked at.
+constexpr std::size_t kHeldReadPast = 16;
+
+#if defined(__SSE2__)
+// Bytes from `bytes` to `end` as quoteBytes writes them, from a value held whole with
+// kHeldReadPast more bytes readable past `end`: sixteen at a time to the last, the run that
+// takes them as they are stored in one move and the run's length saying how far the text goes,
+// so that a short string's tail needs no loop of its own. `to` has room for kMaxByteText for
+// each byte and kCopyBlock more.
+char* quoteHeldBytes(char* to, const std::uint8_t* bytes, const std::uint8_t* end, bool& quoted) {
+    while (bytes < end) {
+        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+        const __m128i controls =
+            _mm_cmpeq_epi8(_mm_max_epu8(sixteen, _mm_set1_epi8(31)), _mm_set1_epi8(31));
+        const __m128i stops = _mm_or_si128(controls, _mm_cmpeq_epi8(sixteen, _mm_set1_epi8('\'')));
+        const auto left = static_cast<std::size_t>(end - bytes);
+        const std::size_t run = std::min<std::size_t>(
+            left, std::countr_zero(static_cast<unsigned>(_mm_movemask_epi8(stops)) | 0x10000U));
+        if (run > 0) {
+            if (!quoted) {
+                *to++ = '\'';
+                quoted = true;
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), sixteen);
+            to += run;
+            bytes += run;
+        }
+        if (run < 16 && run < left) {
+            if (quoted) {
+                *to++ = '\'';
+                quoted = false;
+            }
+            *to++ = '#';
+            to = writeSmallDecimal(to, *bytes);
+            ++bytes;
+        }
+    }
+    return to;
+}
+
+// UTF-16LE code units as quoteUnits writes them, from a value held as quoteHeldBytes has it:
+// eight at a time to the last. `to` has room for kMaxUnitText for each unit and kCopyBlock more.
+char* quoteHeldUnits(char* to, const std::uint8_t* units, const std::uint8_t* end, bool& quoted) {
+    while (units < end) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+        const auto left = static_cast<std::size_t>(end - units) / 2;
+        const std::size_t run = std::min(left, quotedUnitsOfEight(eight));
+        if (run > 0) {
+            if (!quoted) {
+                *to++ = '\'';
+                quoted = true;
+            }
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(eight, eight));
+            to += run;
+            units += 2 * run;
+        }
+        if (run < 8 && run < left) {
+            if (quoted) {
+                *to++ = '\'';
+                quoted = false;
+            }
+            *to++ = '#';
+            to = writeSmallDecimal(to, static_cast<std::uint32_t>(units[0] | (units[1] << 8)));
+            units += 2;
+        }
+    }
+    return to;
+}
+#else
+char* quoteHeldBytes(char* to, const std::uint8_t* bytes, const std::uint8_t* end, bool& quoted) {
+    return quoteBytes(to, bytes, end, quoted);
+}
+char* quoteHeldUnits(char* to, const std::uint8_t* units, const std::uint8_t* end, bool& quoted) {
+    return quoteUnits(to, units, end, quoted);
+}
+#endif
+
 constexpr std::string_view kEmptyString = "''";
 
 // The end of a string written whole on its line: its closing quote, or '' when it is empty.
@@ -331,7 +416,7 @@ constexpr std::size_t kMaxSimpleValueText = 2 + kMaxByteText * kMaxShortStringLe
 // kinds most properties hold: an integer of 8, 16 or 32 bits, an identifier, False, True, nil,
 // a short string or a wide string that stays on its line. Returns the end of its text, and in
 // `size` how many bytes it took; nullptr for any other value. `to` has kMaxSimpleValueText of
-// room, and kMaxSimpleValue bytes are readable at `value`.
+// room, and kMaxSimpleValue + kHeldReadPast bytes are readable at `value`.
 char* writeSimpleValue(char* to, const std::uint8_t* value, std::size_t& size) {
     switch (static_cast<ValueTag>(value[0])) {
     case ValueTag::Int8:
@@ -370,7 +455,7 @@ char* writeSimpleValue(char* to, const std::uint8_t* value, std::size_t& size) {
         // A short string stays on its line whatever its length, as 16-bit forms have it.
         const std::size_t length = value[1];
         bool quoted = false;
-        to = quoteBytes(to, value + 2, value + 2 + length, quoted);
+        to = quoteHeldBytes(to, value + 2, value + 2 + length, quoted);
         size = 2 + length;
         return endWholeString(to, length == 0, quoted);
     }
@@ -380,7 +465,7 @@ char* writeSimpleValue(char* to, const std::uint8_t* value, std::size_t& size) {
             return nullptr;
         }
         bool quoted = false;
-        to = quoteUnits(to, value + 5, value + 5 + 2 * count, quoted);
+        to = quoteHeldUnits(to, value + 5, value + 5 + 2 * count, quoted);
         size = 5 + 2 * std::size_t{count};
         return endWholeString(to, count == 0, quoted);
     }
@@ -532,7 +617,7 @@ private:
         // Most values are a few bytes, all held in the reader: those are written with both
         // positions in registers and the reader's and the writer's bookkeeping updated once
         // (every byte written could alias it, and each step would go through memory).
-        if (const std::uint8_t* held = in_.held(kMaxSimpleValue)) {
+        if (const std::uint8_t* held = in_.held(kMaxSimpleValue + kHeldReadPast)) {
             char* const at = out_.room(kMaxSimpleValueText);
             std::size_t size = 0;
             if (char* const end = writeSimpleValue(at, held, size)) {
