@@ -412,6 +412,16 @@ constexpr std::size_t kMaxSimpleValue = 2 + kMaxShortStringLength;
 // of bytes that are all written as #n.
 constexpr std::size_t kMaxSimpleValueText = 2 + kMaxByteText * kMaxShortStringLength + kCopyBlock;
 
+// A name from the bytes held to `to`: the short ones in one move of fixed size, which the bytes
+// held and the room both reach.
+inline void copyHeldName(char* to, const std::uint8_t* name, std::size_t length) {
+    if (length <= BufferedReader::kShortCopy) {
+        std::memcpy(to, name, BufferedReader::kShortCopy);
+    } else {
+        copyBytes(to, name, length);
+    }
+}
+
 // The text of the value at `value` (its tag first, all its bytes there) when it is one of the
 // kinds most properties hold: an integer of 8, 16 or 32 bits, an identifier, False, True, nil,
 // a short string or a wide string that stays on its line. Returns the end of its text, and in
@@ -430,12 +440,7 @@ char* writeSimpleValue(char* to, const std::uint8_t* value, std::size_t& size) {
         return writeInteger(to, static_cast<std::int32_t>(littleEndian32(value + 1)));
     case ValueTag::Ident: {
         const std::size_t length = value[1];
-        // A fixed-size copy for the short ones: the bytes readable at `value` reach that far.
-        if (length <= BufferedReader::kShortCopy) {
-            std::memcpy(to, value + 2, BufferedReader::kShortCopy);
-        } else {
-            copyBytes(to, value + 2, length);
-        }
+        copyHeldName(to, value + 2, length);
         size = 2 + length;
         return to + length;
     }
@@ -473,6 +478,11 @@ char* writeSimpleValue(char* to, const std::uint8_t* value, std::size_t& size) {
         return nullptr;
     }
 }
+
+// A property held whole: its name's length byte, the name, and a simple value with the bytes
+// that may be read past it.
+constexpr std::size_t kMaxHeldProperty =
+    1 + kMaxShortStringLength + kMaxSimpleValue + kHeldReadPast;
 
 // Decodes UTF-8 and hands each UTF-16 code unit to `unit`. Returns how many bytes it decoded:
 // all of them, or fewer when the bytes end inside a sequence that is valid so far (it goes on
@@ -565,7 +575,7 @@ private:
         }
         const std::string_view className = readName();
         std::array<char, kMaxNameLength> classCopy{};
-        std::copy(className.begin(), className.end(), classCopy.begin());
+        copyBytes(classCopy.data(), className.data(), className.size());
         const std::string_view objectName = readName();
 
         indent((flags & kObjectInline) != 0      ? "inline "
@@ -599,10 +609,31 @@ private:
 
     // A property's line start (from kLineBreakAndIndent's `from`), its name and " = ", in one
     // piece of room: most lines hold a short name and a short value.
-    // The line start is committed before the name is read, so that a stream cut short inside
-    // the name leaves the same text as it always did; the room past it stays reserved.
     void convertProperty(std::size_t from) {
         const std::size_t lineStart = 2 - from + 2 * static_cast<std::size_t>(level_);
+        // Name and value held whole: the line is written in one piece of room, both positions
+        // in registers, and the bookkeeping updated once for the line.
+        if (const std::uint8_t* held = in_.held(kMaxHeldProperty)) {
+            char* const at = out_.room(lineStart + kMaxShortStringLength + 3 + kMaxSimpleValueText);
+            copyLineStart(at, from, lineStart);
+            const std::size_t length = held[0];
+            copyHeldName(at + lineStart, held + 1, length);
+            std::memcpy(at + lineStart + length, " = ", 3);
+            std::size_t size = 0;
+            if (char* const end =
+                    writeSimpleValue(at + lineStart + length + 3, held + 1 + length, size)) {
+                in_.skip(1 + length + size);
+                out_.commit(static_cast<std::size_t>(end - at));
+                return;
+            }
+            in_.skip(1 + length);
+            out_.commit(lineStart + length + 3);
+            convertTaggedValue();
+            return;
+        }
+        // The line start is committed before the name is read, so that a stream cut short
+        // inside the name leaves the same text as it always did; the room past it stays
+        // reserved.
         char* at = out_.room(lineStart + kMaxShortStringLength + kCopyBlock);
         copyLineStart(at, from, lineStart);
         out_.commit(lineStart);
@@ -626,6 +657,11 @@ private:
                 return;
             }
         }
+        convertTaggedValue();
+    }
+
+    // Any value, read tag by tag through the reader.
+    void convertTaggedValue() {
         const auto tag = static_cast<ValueTag>(in_.readByte());
         switch (tag) {
         case ValueTag::List:
