@@ -385,7 +385,7 @@ constexpr std::size_t kMaxIntegerText = 20;
 
 // Most integers of a form are positions, sizes and tags of a few digits: those go without the
 // general conversion. `to` has room for kMaxIntegerText.
-char* writeInteger(char* to, std::int64_t value) {
+[[gnu::always_inline]] inline char* writeInteger(char* to, std::int64_t value) {
     constexpr std::int64_t kSmall = 100000;
     if (value > -kSmall && value < kSmall) {
         if (value < 0) {
@@ -427,7 +427,8 @@ inline void copyHeldName(char* to, const std::uint8_t* name, std::size_t length)
 // a short string or a wide string that stays on its line. Returns the end of its text, and in
 // `size` how many bytes it took; nullptr for any other value. `to` has kMaxSimpleValueText of
 // room, and kMaxSimpleValue + kHeldReadPast bytes are readable at `value`.
-char* writeSimpleValue(char* to, const std::uint8_t* value, std::size_t& size) {
+[[gnu::always_inline]] inline char* writeSimpleValue(char* to, const std::uint8_t* value,
+                                                     std::size_t& size) {
     switch (static_cast<ValueTag>(value[0])) {
     case ValueTag::Int8:
         size = 2;
