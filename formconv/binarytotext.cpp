@@ -384,7 +384,7 @@ char* endWholeString(char* to, bool empty, bool quoted) {
 constexpr std::size_t kMaxIntegerText = 20;
 
 // Most integers of a form are positions, sizes and tags of a few digits: those go without the
-// general conversion. `to` has room for kMaxIntegerText.
+// general conversion, inside the value that holds them. `to` has room for kMaxIntegerText.
 [[gnu::always_inline]] inline char* writeInteger(char* to, std::int64_t value) {
     constexpr std::int64_t kSmall = 100000;
     if (value > -kSmall && value < kSmall) {
@@ -427,6 +427,8 @@ inline void copyHeldName(char* to, const std::uint8_t* name, std::size_t length)
 // a short string or a wide string that stays on its line. Returns the end of its text, and in
 // `size` how many bytes it took; nullptr for any other value. `to` has kMaxSimpleValueText of
 // room, and kMaxSimpleValue + kHeldReadPast bytes are readable at `value`.
+// Made inside the line that writes it: the size and the text's end stay in registers, not in
+// memory that every byte written could alias.
 [[gnu::always_inline]] inline char* writeSimpleValue(char* to, const std::uint8_t* value,
                                                      std::size_t& size) {
     switch (static_cast<ValueTag>(value[0])) {
