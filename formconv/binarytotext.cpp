@@ -216,6 +216,34 @@ std::size_t quotedUnitsOfEight(__m128i eight) {
     return static_cast<std::size_t>(
         std::countr_one(static_cast<unsigned>(_mm_movemask_epi8(plain))) / 2);
 }
+
+// The first `run` of the eight code units `eight` loaded from `units`, quoted, as their low
+// bytes in one move of eight, which the room for eight units holds, the run's length saying
+// how far the text goes; then, when the run `ended` before a unit to write as #n, that unit.
+// `units` goes past what was written.
+[[gnu::always_inline]] inline char* putEightUnits(char* to, const std::uint8_t*& units,
+                                                  __m128i eight, std::size_t run, bool ended,
+                                                  bool& quoted) {
+    if (run > 0) {
+        if (!quoted) {
+            *to++ = '\'';
+            quoted = true;
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(eight, eight));
+        to += run;
+        units += 2 * run;
+    }
+    if (ended) {
+        if (quoted) {
+            *to++ = '\'';
+            quoted = false;
+        }
+        *to++ = '#';
+        to = writeSmallDecimal(to, static_cast<std::uint32_t>(units[0] | (units[1] << 8)));
+        units += 2;
+    }
+    return to;
+}
 #endif
 
 bool isQuotedUnit(const std::uint8_t* unit) {
@@ -226,30 +254,11 @@ bool isQuotedUnit(const std::uint8_t* unit) {
 // the apostrophe quoted, any other as #n. Room: kMaxUnitText for each, kSmallDecimalStore more.
 char* quoteUnits(char* to, const std::uint8_t* units, const std::uint8_t* end, bool& quoted) {
 #if defined(__SSE2__)
-    // Eight units at a time: the run of quoted ones among them is stored as its low bytes in
-    // one move of eight, which the room for eight units holds, and the run's length says how
-    // far the text goes. The unit that ends the run goes below, as #n.
+    // Eight units at a time.
     while (end - units >= 16) {
         const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
         const std::size_t run = quotedUnitsOfEight(eight);
-        if (run > 0) {
-            if (!quoted) {
-                *to++ = '\'';
-                quoted = true;
-            }
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(eight, eight));
-            to += run;
-            units += 2 * run;
-        }
-        if (run < 8) {
-            if (quoted) {
-                *to++ = '\'';
-                quoted = false;
-            }
-            *to++ = '#';
-            to = writeSmallDecimal(to, static_cast<std::uint32_t>(units[0] | (units[1] << 8)));
-            units += 2;
-        }
+        to = putEightUnits(to, units, eight, run, run < 8, quoted);
     }
 #endif
     for (; units != end; units += 2) {
@@ -336,24 +345,7 @@ char* quoteHeldUnits(char* to, const std::uint8_t* units, const std::uint8_t* en
         const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
         const auto left = static_cast<std::size_t>(end - units) / 2;
         const std::size_t run = std::min(left, quotedUnitsOfEight(eight));
-        if (run > 0) {
-            if (!quoted) {
-                *to++ = '\'';
-                quoted = true;
-            }
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(eight, eight));
-            to += run;
-            units += 2 * run;
-        }
-        if (run < 8 && run < left) {
-            if (quoted) {
-                *to++ = '\'';
-                quoted = false;
-            }
-            *to++ = '#';
-            to = writeSmallDecimal(to, static_cast<std::uint32_t>(units[0] | (units[1] << 8)));
-            units += 2;
-        }
+        to = putEightUnits(to, units, eight, run, run < 8 && run < left, quoted);
     }
     return to;
 }
