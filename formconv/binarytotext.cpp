@@ -587,10 +587,7 @@ private:
         out_.put(kLineEnd);
 
         ++level_;
-        while (in_.peek() != 0) {
-            convertProperty(2);
-            out_.put(kLineEnd);
-        }
+        convertProperties(kObjectPropertyLines);
         in_.readByte();
         while (in_.peek() != 0) {
             convertObject();
@@ -600,6 +597,79 @@ private:
 
         indent("end\r\n");
         leave();
+    }
+
+    // An object's property lines end in CR LF; an item's begin with it.
+    static constexpr std::size_t kObjectPropertyLines = 2;
+    static constexpr std::size_t kItemPropertyLines = 0;
+
+    // The properties of an object or an item (`from` as convertProperty has it), up to their
+    // end marker, left unread.
+    void convertProperties(std::size_t from) {
+        while (in_.peek() != 0) {
+            if (!convertRunOfProperties(from)) {
+                convertProperty(from);
+                if (from == kObjectPropertyLines) {
+                    out_.put(kLineEnd);
+                }
+            }
+        }
+    }
+
+    // The bytes held and the room a run of property lines asks for, and the most text one line
+    // of simple value takes below `lineStart`.
+    static constexpr std::size_t kRunInput = kStreamBufferSize / 2;
+    static constexpr std::size_t kRunOutput = kStreamBufferSize;
+    static constexpr std::size_t maxLineText(std::size_t lineStart) {
+        return lineStart + kCopyBlock + kMaxShortStringLength + 3 + kMaxSimpleValueText +
+               kLineEnd.size();
+    }
+
+    // While the reader holds many bytes, the property lines from there follow one another in
+    // one piece of room with both positions in registers: the reader's and the writer's
+    // bookkeeping is updated once for the run, and never fetched back from memory between two
+    // lines. The run stops at the end marker, before the bytes held or the room could fall
+    // short, or after a value of another kind, written through the reader. False when the
+    // reader holds too few bytes: nothing was written.
+    bool convertRunOfProperties(std::size_t from) {
+        const std::uint8_t* const inStart = in_.held(kRunInput);
+        if (inStart == nullptr) {
+            return false;
+        }
+        char* const outStart = out_.room(kRunOutput);
+        const std::size_t lineStart = 2 - from + 2 * static_cast<std::size_t>(level_);
+        const std::uint8_t* in = inStart;
+        char* out = outStart;
+        do {
+            copyLineStart(out, from, lineStart);
+            const std::size_t length = in[0];
+            copyHeldName(out + lineStart, in + 1, length);
+            std::memcpy(out + lineStart + length, " = ", 3);
+            out += lineStart + length + 3;
+            in += 1 + length;
+            std::size_t size = 0;
+            char* const end = writeSimpleValue(out, in, size);
+            if (end == nullptr) {
+                in_.skip(static_cast<std::size_t>(in - inStart));
+                out_.commit(static_cast<std::size_t>(out - outStart));
+                convertTaggedValue();
+                if (from == kObjectPropertyLines) {
+                    out_.put(kLineEnd);
+                }
+                return true;
+            }
+            in += size;
+            out = end;
+            if (from == kObjectPropertyLines) {
+                std::memcpy(out, kLineEnd.data(), kLineEnd.size());
+                out += kLineEnd.size();
+            }
+        } while (*in != 0 &&
+                 static_cast<std::size_t>(in - inStart) <= kRunInput - kMaxHeldProperty &&
+                 static_cast<std::size_t>(out - outStart) <= kRunOutput - maxLineText(lineStart));
+        in_.skip(static_cast<std::size_t>(in - inStart));
+        out_.commit(static_cast<std::size_t>(out - outStart));
+        return true;
     }
 
     // A property's line start (from kLineBreakAndIndent's `from`), its name and " = ", in one
@@ -790,9 +860,7 @@ private:
                 putBracketed(order);
             }
             ++level_;
-            while (in_.peek() != 0) {
-                convertProperty(0);
-            }
+            convertProperties(kItemPropertyLines);
             in_.readByte();
             --level_;
             breakLine("end");

@@ -619,12 +619,16 @@ TEST(FormBinaryToText, CollectionsAndItemsCountOnTheNestingBound) {
     EXPECT_EQ(binaryToText(nestedCollections(deepest + 1)).error, kInvalidFormat);
 }
 
-// The text of P when a large property follows it: the reader then holds P's bytes and many past
-// them, and P is written whole from there.
-std::string heldValueText(std::string_view value) {
+// Enough bytes after a property for its line to be written whole from the bytes held, and
+// enough for a run of lines.
+constexpr std::size_t kHeldPaddings[] = {600, 3000};
+
+// The text of P when a binary property of `padding` bytes follows it: the reader then holds P's
+// bytes and many past them, and P is written whole from there.
+std::string heldValueText(std::string_view value, std::size_t padding) {
     StreamBuilder b;
     b.signature().object("TForm", "F").property("P").raw(value);
-    b.property("Q").binary(std::string(1000, '\0')).end().end();
+    b.property("Q").binary(std::string(padding, '\0')).end().end();
     const Outcome outcome = binaryToText(b.bytes());
     EXPECT_TRUE(outcome.ok()) << outcome.error;
     const std::string head = "object F: TForm\r\n  P = ";
@@ -657,19 +661,23 @@ TEST(FormBinaryToText, WritesAStringHeldWithBytesPastItAsAnyOther) {
                 bytes[at + 1] = '\'';
                 units[at + 1] = u'\x100';
             }
-            const std::string shortValue = StreamBuilder().string(bytes).bytes();
-            ASSERT_EQ(heldValueText(shortValue), valueText(shortValue)) << length << " at " << at;
-            if (length <= 64) {
-                const std::string wideValue = StreamBuilder().wideString(units).bytes();
-                ASSERT_EQ(heldValueText(wideValue), valueText(wideValue)) << length << " at " << at;
+            for (const std::size_t padding : kHeldPaddings) {
+                const std::string shortValue = StreamBuilder().string(bytes).bytes();
+                ASSERT_EQ(heldValueText(shortValue, padding), valueText(shortValue))
+                    << length << " at " << at;
+                if (length <= 64) {
+                    const std::string wideValue = StreamBuilder().wideString(units).bytes();
+                    ASSERT_EQ(heldValueText(wideValue, padding), valueText(wideValue))
+                        << length << " at " << at;
+                }
             }
         }
     }
-    EXPECT_EQ(heldValueText(StreamBuilder().string("It's fifteen ch'").bytes()),
+    EXPECT_EQ(heldValueText(StreamBuilder().string("It's fifteen ch'").bytes(), 600),
               "'It'#39's fifteen ch'#39");
-    EXPECT_EQ(heldValueText(StreamBuilder().wideString(u"D\xE9signation \x2116 7").bytes()),
+    EXPECT_EQ(heldValueText(StreamBuilder().wideString(u"D\xE9signation \x2116 7").bytes(), 3000),
               "'D'#233'signation '#8470' 7'");
-    EXPECT_EQ(heldValueText(StreamBuilder().wideString(u"").bytes()), "''");
+    EXPECT_EQ(heldValueText(StreamBuilder().wideString(u"").bytes(), 3000), "''");
 }
 
 // A property held whole with bytes past it is written as one line from there, its name of any
@@ -680,13 +688,16 @@ TEST(FormBinaryToText, WritesAPropertyHeldWithBytesPastItAsAnyOther) {
         for (const std::string& value :
              {StreamBuilder().int16(-1234).bytes(), StreamBuilder().ident(name).bytes(),
               StreamBuilder().set({"a", "b"}).bytes()}) {
-            StreamBuilder b;
-            b.signature().object("TForm", "F").property(name).raw(value);
-            b.property("Q").binary(std::string(1000, '\0')).end().end();
-            const std::string text = binaryToText(b.bytes()).output;
-            EXPECT_EQ(text.substr(0, text.find("\r\n  Q = ")),
-                      "object F: TForm\r\n  " + name + " = " + valueText(value))
-                << length;
+            for (const std::size_t padding : kHeldPaddings) {
+                StreamBuilder b;
+                b.signature().object("TForm", "F").property(name).raw(value);
+                b.property(name).raw(value);
+                b.property("Q").binary(std::string(padding, '\0')).end().end();
+                const std::string line = "  " + name + " = " + valueText(value) + "\r\n";
+                const std::string text = binaryToText(b.bytes()).output;
+                EXPECT_EQ(text.substr(0, text.find("  Q = ")), "object F: TForm\r\n" + line + line)
+                    << length;
+            }
         }
     }
 }
