@@ -306,8 +306,11 @@ constexpr std::size_t kHeldReadPast = 16;
 // kHeldReadPast more bytes readable past `end`: sixteen at a time to the last, the run that
 // takes them as they are stored in one move and the run's length saying how far the text goes,
 // so that a short string's tail needs no loop of its own. `to` has room for kMaxByteText for
-// each byte and kCopyBlock more.
-char* quoteHeldBytes(char* to, const std::uint8_t* bytes, const std::uint8_t* end, bool& quoted) {
+// each byte and kCopyBlock more. Both held forms are made inside the value that holds the
+// string: whether a quote is open stays in a register, not in memory that every byte written
+// could alias.
+[[gnu::always_inline]] inline char* quoteHeldBytes(char* to, const std::uint8_t* bytes,
+                                                   const std::uint8_t* end, bool& quoted) {
     while (bytes < end) {
         const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
         const __m128i controls =
@@ -340,7 +343,8 @@ char* quoteHeldBytes(char* to, const std::uint8_t* bytes, const std::uint8_t* en
 
 // UTF-16LE code units as quoteUnits writes them, from a value held as quoteHeldBytes has it:
 // eight at a time to the last. `to` has room for kMaxUnitText for each unit and kCopyBlock more.
-char* quoteHeldUnits(char* to, const std::uint8_t* units, const std::uint8_t* end, bool& quoted) {
+[[gnu::always_inline]] inline char* quoteHeldUnits(char* to, const std::uint8_t* units,
+                                                   const std::uint8_t* end, bool& quoted) {
     while (units < end) {
         const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
         const auto left = static_cast<std::size_t>(end - units) / 2;
@@ -350,10 +354,12 @@ char* quoteHeldUnits(char* to, const std::uint8_t* units, const std::uint8_t* en
     return to;
 }
 #else
-char* quoteHeldBytes(char* to, const std::uint8_t* bytes, const std::uint8_t* end, bool& quoted) {
+[[gnu::always_inline]] inline char* quoteHeldBytes(char* to, const std::uint8_t* bytes,
+                                                   const std::uint8_t* end, bool& quoted) {
     return quoteBytes(to, bytes, end, quoted);
 }
-char* quoteHeldUnits(char* to, const std::uint8_t* units, const std::uint8_t* end, bool& quoted) {
+[[gnu::always_inline]] inline char* quoteHeldUnits(char* to, const std::uint8_t* units,
+                                                   const std::uint8_t* end, bool& quoted) {
     return quoteUnits(to, units, end, quoted);
 }
 #endif
