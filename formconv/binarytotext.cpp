@@ -205,6 +205,47 @@ char* quoteBytes(char* to, const std::uint8_t* bytes, const std::uint8_t* end, b
     return to;
 }
 
+#if defined(__SSE2__)
+// How many of eight UTF-16LE code units, from the first, are printable ASCII but the
+// apostrophe: 16-bit lanes compared with sign, so that units from 0x8000 up fall below the
+// range.
+std::size_t quotedUnitsOfEight(__m128i eight) {
+    const __m128i printable = _mm_and_si128(_mm_cmpgt_epi16(eight, _mm_set1_epi16(31)),
+                                            _mm_cmplt_epi16(eight, _mm_set1_epi16(127)));
+    const __m128i plain = _mm_andnot_si128(_mm_cmpeq_epi16(eight, _mm_set1_epi16('\'')), printable);
+    return static_cast<std::size_t>(
+        std::countr_one(static_cast<unsigned>(_mm_movemask_epi8(plain))) / 2);
+}
+
+// The first `run` of the eight code units `eight` loaded from `units`, quoted, as their low
+// bytes in one move of eight, which the room for eight units holds, the run's length saying
+// how far the text goes; then, when the run `ended` before a unit to write as #n, that unit.
+// `units` goes past what was written.
+[[gnu::always_inline]] inline char* putEightUnits(char* to, const std::uint8_t*& units,
+                                                  __m128i eight, std::size_t run, bool ended,
+                                                  bool& quoted) {
+    if (run > 0) {
+        if (!quoted) {
+            *to++ = '\'';
+            quoted = true;
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(eight, eight));
+        to += run;
+        units += 2 * run;
+    }
+    if (ended) {
+        if (quoted) {
+            *to++ = '\'';
+            quoted = false;
+        }
+        *to++ = '#';
+        to = writeSmallDecimal(to, static_cast<std::uint32_t>(units[0] | (units[1] << 8)));
+        units += 2;
+    }
+    return to;
+}
+#endif
+
 bool isQuotedUnit(const std::uint8_t* unit) {
     return unit[1] == 0 && unit[0] >= 32 && unit[0] <= 126 && unit[0] != '\'';
 }
@@ -213,36 +254,11 @@ bool isQuotedUnit(const std::uint8_t* unit) {
 // the apostrophe quoted, any other as #n. Room: kMaxUnitText for each, kSmallDecimalStore more.
 char* quoteUnits(char* to, const std::uint8_t* units, const std::uint8_t* end, bool& quoted) {
 #if defined(__SSE2__)
-    // Eight units at a time: the run of quoted ones among them (16-bit lanes compared with
-    // sign, so that units from 0x8000 up fall below the range) is stored as its low bytes in
-    // one move of eight, which the room for eight units holds, and the run's length says how
-    // far the text goes. The unit that ends the run goes below, as #n.
+    // Eight units at a time.
     while (end - units >= 16) {
         const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
-        const __m128i printable = _mm_and_si128(_mm_cmpgt_epi16(eight, _mm_set1_epi16(31)),
-                                                _mm_cmplt_epi16(eight, _mm_set1_epi16(127)));
-        const __m128i plain =
-            _mm_andnot_si128(_mm_cmpeq_epi16(eight, _mm_set1_epi16('\'')), printable);
-        const auto run = static_cast<std::size_t>(
-            std::countr_one(static_cast<unsigned>(_mm_movemask_epi8(plain))) / 2);
-        if (run > 0) {
-            if (!quoted) {
-                *to++ = '\'';
-                quoted = true;
-            }
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(eight, eight));
-            to += run;
-            units += 2 * run;
-        }
-        if (run < 8) {
-            if (quoted) {
-                *to++ = '\'';
-                quoted = false;
-            }
-            *to++ = '#';
-            to = writeSmallDecimal(to, static_cast<std::uint32_t>(units[0] | (units[1] << 8)));
-            units += 2;
-        }
+        const std::size_t run = quotedUnitsOfEight(eight);
+        to = putEightUnits(to, units, eight, run, run < 8, quoted);
     }
 #endif
     for (; units != end; units += 2) {
@@ -281,6 +297,73 @@ char* quoteUnits(char* to, const std::uint8_t* units, const std::uint8_t* end, b
     return to;
 }
 
+// How far a string's characters may be read past their end when the whole value is held: the
+// last sixteen bytes are then loaded as one, and the bytes past the end are not looked at.
+constexpr std::size_t kHeldReadPast = 16;
+
+#if defined(__SSE2__)
+// Bytes from `bytes` to `end` as quoteBytes writes them, from a value held whole with
+// kHeldReadPast more bytes readable past `end`: sixteen at a time to the last, the run that
+// takes them as they are stored in one move and the run's length saying how far the text goes,
+// so that a short string's tail needs no loop of its own. `to` has room for kMaxByteText for
+// each byte and kCopyBlock more. Both held forms are made inside the value that holds the
+// string: whether a quote is open stays in a register, not in memory that every byte written
+// could alias.
+[[gnu::always_inline]] inline char* quoteHeldBytes(char* to, const std::uint8_t* bytes,
+                                                   const std::uint8_t* end, bool& quoted) {
+    while (bytes < end) {
+        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+        const __m128i controls =
+            _mm_cmpeq_epi8(_mm_max_epu8(sixteen, _mm_set1_epi8(31)), _mm_set1_epi8(31));
+        const __m128i stops = _mm_or_si128(controls, _mm_cmpeq_epi8(sixteen, _mm_set1_epi8('\'')));
+        const auto left = static_cast<std::size_t>(end - bytes);
+        const std::size_t run = std::min<std::size_t>(
+            left, std::countr_zero(static_cast<unsigned>(_mm_movemask_epi8(stops)) | 0x10000U));
+        if (run > 0) {
+            if (!quoted) {
+                *to++ = '\'';
+                quoted = true;
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), sixteen);
+            to += run;
+            bytes += run;
+        }
+        if (run < 16 && run < left) {
+            if (quoted) {
+                *to++ = '\'';
+                quoted = false;
+            }
+            *to++ = '#';
+            to = writeSmallDecimal(to, *bytes);
+            ++bytes;
+        }
+    }
+    return to;
+}
+
+// UTF-16LE code units as quoteUnits writes them, from a value held as quoteHeldBytes has it:
+// eight at a time to the last. `to` has room for kMaxUnitText for each unit and kCopyBlock more.
+[[gnu::always_inline]] inline char* quoteHeldUnits(char* to, const std::uint8_t* units,
+                                                   const std::uint8_t* end, bool& quoted) {
+    while (units < end) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+        const auto left = static_cast<std::size_t>(end - units) / 2;
+        const std::size_t run = std::min(left, quotedUnitsOfEight(eight));
+        to = putEightUnits(to, units, eight, run, run < 8 && run < left, quoted);
+    }
+    return to;
+}
+#else
+[[gnu::always_inline]] inline char* quoteHeldBytes(char* to, const std::uint8_t* bytes,
+                                                   const std::uint8_t* end, bool& quoted) {
+    return quoteBytes(to, bytes, end, quoted);
+}
+[[gnu::always_inline]] inline char* quoteHeldUnits(char* to, const std::uint8_t* units,
+                                                   const std::uint8_t* end, bool& quoted) {
+    return quoteUnits(to, units, end, quoted);
+}
+#endif
+
 constexpr std::string_view kEmptyString = "''";
 
 // The end of a string written whole on its line: its closing quote, or '' when it is empty.
@@ -299,8 +382,8 @@ char* endWholeString(char* to, bool empty, bool quoted) {
 constexpr std::size_t kMaxIntegerText = 20;
 
 // Most integers of a form are positions, sizes and tags of a few digits: those go without the
-// general conversion. `to` has room for kMaxIntegerText.
-char* writeInteger(char* to, std::int64_t value) {
+// general conversion, inside the value that holds them. `to` has room for kMaxIntegerText.
+[[gnu::always_inline]] inline char* writeInteger(char* to, std::int64_t value) {
     constexpr std::int64_t kSmall = 100000;
     if (value > -kSmall && value < kSmall) {
         if (value < 0) {
@@ -327,12 +410,25 @@ constexpr std::size_t kMaxSimpleValue = 2 + kMaxShortStringLength;
 // of bytes that are all written as #n.
 constexpr std::size_t kMaxSimpleValueText = 2 + kMaxByteText * kMaxShortStringLength + kCopyBlock;
 
+// A name from the bytes held to `to`: the short ones in one move of fixed size, which the bytes
+// held and the room both reach.
+inline void copyHeldName(char* to, const std::uint8_t* name, std::size_t length) {
+    if (length <= BufferedReader::kShortCopy) {
+        std::memcpy(to, name, BufferedReader::kShortCopy);
+    } else {
+        copyBytes(to, name, length);
+    }
+}
+
 // The text of the value at `value` (its tag first, all its bytes there) when it is one of the
 // kinds most properties hold: an integer of 8, 16 or 32 bits, an identifier, False, True, nil,
 // a short string or a wide string that stays on its line. Returns the end of its text, and in
 // `size` how many bytes it took; nullptr for any other value. `to` has kMaxSimpleValueText of
-// room, and kMaxSimpleValue bytes are readable at `value`.
-char* writeSimpleValue(char* to, const std::uint8_t* value, std::size_t& size) {
+// room, and kMaxSimpleValue + kHeldReadPast bytes are readable at `value`.
+// Made inside the line that writes it: the size and the text's end stay in registers, not in
+// memory that every byte written could alias.
+[[gnu::always_inline]] inline char* writeSimpleValue(char* to, const std::uint8_t* value,
+                                                     std::size_t& size) {
     switch (static_cast<ValueTag>(value[0])) {
     case ValueTag::Int8:
         size = 2;
@@ -345,12 +441,7 @@ char* writeSimpleValue(char* to, const std::uint8_t* value, std::size_t& size) {
         return writeInteger(to, static_cast<std::int32_t>(littleEndian32(value + 1)));
     case ValueTag::Ident: {
         const std::size_t length = value[1];
-        // A fixed-size copy for the short ones: the bytes readable at `value` reach that far.
-        if (length <= BufferedReader::kShortCopy) {
-            std::memcpy(to, value + 2, BufferedReader::kShortCopy);
-        } else {
-            copyBytes(to, value + 2, length);
-        }
+        copyHeldName(to, value + 2, length);
         size = 2 + length;
         return to + length;
     }
@@ -370,7 +461,7 @@ char* writeSimpleValue(char* to, const std::uint8_t* value, std::size_t& size) {
         // A short string stays on its line whatever its length, as 16-bit forms have it.
         const std::size_t length = value[1];
         bool quoted = false;
-        to = quoteBytes(to, value + 2, value + 2 + length, quoted);
+        to = quoteHeldBytes(to, value + 2, value + 2 + length, quoted);
         size = 2 + length;
         return endWholeString(to, length == 0, quoted);
     }
@@ -380,7 +471,7 @@ char* writeSimpleValue(char* to, const std::uint8_t* value, std::size_t& size) {
             return nullptr;
         }
         bool quoted = false;
-        to = quoteUnits(to, value + 5, value + 5 + 2 * count, quoted);
+        to = quoteHeldUnits(to, value + 5, value + 5 + 2 * count, quoted);
         size = 5 + 2 * std::size_t{count};
         return endWholeString(to, count == 0, quoted);
     }
@@ -388,6 +479,11 @@ char* writeSimpleValue(char* to, const std::uint8_t* value, std::size_t& size) {
         return nullptr;
     }
 }
+
+// A property held whole: its name's length byte, the name, and a simple value with the bytes
+// that may be read past it.
+constexpr std::size_t kMaxHeldProperty =
+    1 + kMaxShortStringLength + kMaxSimpleValue + kHeldReadPast;
 
 // Decodes UTF-8 and hands each UTF-16 code unit to `unit`. Returns how many bytes it decoded:
 // all of them, or fewer when the bytes end inside a sequence that is valid so far (it goes on
@@ -480,7 +576,7 @@ private:
         }
         const std::string_view className = readName();
         std::array<char, kMaxNameLength> classCopy{};
-        std::copy(className.begin(), className.end(), classCopy.begin());
+        copyBytes(classCopy.data(), className.data(), className.size());
         const std::string_view objectName = readName();
 
         indent((flags & kObjectInline) != 0      ? "inline "
@@ -497,10 +593,7 @@ private:
         out_.put(kLineEnd);
 
         ++level_;
-        while (in_.peek() != 0) {
-            convertProperty(2);
-            out_.put(kLineEnd);
-        }
+        convertProperties(kObjectPropertyLines);
         in_.readByte();
         while (in_.peek() != 0) {
             convertObject();
@@ -512,12 +605,106 @@ private:
         leave();
     }
 
+    // An object's property lines end in CR LF; an item's begin with it.
+    static constexpr std::size_t kObjectPropertyLines = 2;
+    static constexpr std::size_t kItemPropertyLines = 0;
+
+    // The properties of an object or an item (`from` as convertProperty has it), up to their
+    // end marker, left unread.
+    void convertProperties(std::size_t from) {
+        while (in_.peek() != 0) {
+            if (!convertRunOfProperties(from)) {
+                convertProperty(from);
+                if (from == kObjectPropertyLines) {
+                    out_.put(kLineEnd);
+                }
+            }
+        }
+    }
+
+    // The bytes held and the room a run of property lines asks for, and the most text one line
+    // of simple value takes below `lineStart`.
+    static constexpr std::size_t kRunInput = kStreamBufferSize / 2;
+    static constexpr std::size_t kRunOutput = kStreamBufferSize;
+    static constexpr std::size_t maxLineText(std::size_t lineStart) {
+        return lineStart + kCopyBlock + kMaxShortStringLength + 3 + kMaxSimpleValueText +
+               kLineEnd.size();
+    }
+
+    // While the reader holds many bytes, the property lines from there follow one another in
+    // one piece of room with both positions in registers: the reader's and the writer's
+    // bookkeeping is updated once for the run, and never fetched back from memory between two
+    // lines. The run stops at the end marker, before the bytes held or the room could fall
+    // short, or after a value of another kind, written through the reader. False when the
+    // reader holds too few bytes: nothing was written.
+    bool convertRunOfProperties(std::size_t from) {
+        const std::uint8_t* const inStart = in_.held(kRunInput);
+        if (inStart == nullptr) {
+            return false;
+        }
+        char* const outStart = out_.room(kRunOutput);
+        const std::size_t lineStart = 2 - from + 2 * static_cast<std::size_t>(level_);
+        const std::uint8_t* in = inStart;
+        char* out = outStart;
+        do {
+            copyLineStart(out, from, lineStart);
+            const std::size_t length = in[0];
+            copyHeldName(out + lineStart, in + 1, length);
+            std::memcpy(out + lineStart + length, " = ", 3);
+            out += lineStart + length + 3;
+            in += 1 + length;
+            std::size_t size = 0;
+            char* const end = writeSimpleValue(out, in, size);
+            if (end == nullptr) {
+                in_.skip(static_cast<std::size_t>(in - inStart));
+                out_.commit(static_cast<std::size_t>(out - outStart));
+                convertTaggedValue();
+                if (from == kObjectPropertyLines) {
+                    out_.put(kLineEnd);
+                }
+                return true;
+            }
+            in += size;
+            out = end;
+            if (from == kObjectPropertyLines) {
+                std::memcpy(out, kLineEnd.data(), kLineEnd.size());
+                out += kLineEnd.size();
+            }
+        } while (*in != 0 &&
+                 static_cast<std::size_t>(in - inStart) <= kRunInput - kMaxHeldProperty &&
+                 static_cast<std::size_t>(out - outStart) <= kRunOutput - maxLineText(lineStart));
+        in_.skip(static_cast<std::size_t>(in - inStart));
+        out_.commit(static_cast<std::size_t>(out - outStart));
+        return true;
+    }
+
     // A property's line start (from kLineBreakAndIndent's `from`), its name and " = ", in one
     // piece of room: most lines hold a short name and a short value.
-    // The line start is committed before the name is read, so that a stream cut short inside
-    // the name leaves the same text as it always did; the room past it stays reserved.
     void convertProperty(std::size_t from) {
         const std::size_t lineStart = 2 - from + 2 * static_cast<std::size_t>(level_);
+        // Name and value held whole: the line is written in one piece of room, both positions
+        // in registers, and the bookkeeping updated once for the line.
+        if (const std::uint8_t* held = in_.held(kMaxHeldProperty)) {
+            char* const at = out_.room(lineStart + kMaxShortStringLength + 3 + kMaxSimpleValueText);
+            copyLineStart(at, from, lineStart);
+            const std::size_t length = held[0];
+            copyHeldName(at + lineStart, held + 1, length);
+            std::memcpy(at + lineStart + length, " = ", 3);
+            std::size_t size = 0;
+            if (char* const end =
+                    writeSimpleValue(at + lineStart + length + 3, held + 1 + length, size)) {
+                in_.skip(1 + length + size);
+                out_.commit(static_cast<std::size_t>(end - at));
+                return;
+            }
+            in_.skip(1 + length);
+            out_.commit(lineStart + length + 3);
+            convertTaggedValue();
+            return;
+        }
+        // The line start is committed before the name is read, so that a stream cut short
+        // inside the name leaves the same text as it always did; the room past it stays
+        // reserved.
         char* at = out_.room(lineStart + kMaxShortStringLength + kCopyBlock);
         copyLineStart(at, from, lineStart);
         out_.commit(lineStart);
@@ -532,7 +719,7 @@ private:
         // Most values are a few bytes, all held in the reader: those are written with both
         // positions in registers and the reader's and the writer's bookkeeping updated once
         // (every byte written could alias it, and each step would go through memory).
-        if (const std::uint8_t* held = in_.held(kMaxSimpleValue)) {
+        if (const std::uint8_t* held = in_.held(kMaxSimpleValue + kHeldReadPast)) {
             char* const at = out_.room(kMaxSimpleValueText);
             std::size_t size = 0;
             if (char* const end = writeSimpleValue(at, held, size)) {
@@ -541,6 +728,11 @@ private:
                 return;
             }
         }
+        convertTaggedValue();
+    }
+
+    // Any value, read tag by tag through the reader.
+    void convertTaggedValue() {
         const auto tag = static_cast<ValueTag>(in_.readByte());
         switch (tag) {
         case ValueTag::List:
@@ -674,9 +866,7 @@ private:
                 putBracketed(order);
             }
             ++level_;
-            while (in_.peek() != 0) {
-                convertProperty(0);
-            }
+            convertProperties(kItemPropertyLines);
             in_.readByte();
             --level_;
             breakLine("end");

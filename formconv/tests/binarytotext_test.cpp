@@ -619,5 +619,88 @@ TEST(FormBinaryToText, CollectionsAndItemsCountOnTheNestingBound) {
     EXPECT_EQ(binaryToText(nestedCollections(deepest + 1)).error, kInvalidFormat);
 }
 
+// Enough bytes after a property for its line to be written whole from the bytes held, and
+// enough for a run of lines.
+constexpr std::size_t kHeldPaddings[] = {600, 3000};
+
+// The text of P when a binary property of `padding` bytes follows it: the reader then holds P's
+// bytes and many past them, and P is written whole from there.
+std::string heldValueText(std::string_view value, std::size_t padding) {
+    StreamBuilder b;
+    b.signature().object("TForm", "F").property("P").raw(value);
+    b.property("Q").binary(std::string(padding, '\0')).end().end();
+    const Outcome outcome = binaryToText(b.bytes());
+    EXPECT_TRUE(outcome.ok()) << outcome.error;
+    const std::string head = "object F: TForm\r\n  P = ";
+    const std::size_t tail = outcome.output.find("\r\n  Q = ");
+    if (outcome.output.compare(0, head.size(), head) != 0 || tail == std::string::npos) {
+        ADD_FAILURE() << "unexpected text: " << outcome.output;
+        return {};
+    }
+    return outcome.output.substr(head.size(), tail - head.size());
+}
+
+// A string held with bytes past it is written sixteen bytes (eight wide characters) at a time
+// to its last: the same text as when the stream ends right after it, with a character that
+// stops a quoted run before, on and after each step's edge, and two in a row.
+TEST(FormBinaryToText, WritesAStringHeldWithBytesPastItAsAnyOther) {
+    const std::string byteStops[] = {"'", "\x1F", std::string(1, '\0')};
+    const std::u16string unitStops[] = {u"'",      u"\x1F",   u"\x7F",   u"\xE9",
+                                        u"\x20AC", u"\x8000", u"\xFFFF", std::u16string(1, u'\0')};
+    for (const std::size_t length : {1, 7, 8, 9, 15, 16, 17, 33, 64, 255}) {
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string bytes;
+            std::u16string units;
+            for (std::size_t i = 0; i < length; ++i) {
+                bytes += static_cast<char>(i % 3 == 2 ? 0xE9 : 'a' + i % 26);
+                units += static_cast<char16_t>('a' + i % 26);
+            }
+            bytes[at] = byteStops[at % 3][0];
+            units[at] = unitStops[at % 8][0];
+            if (at + 1 < length && at % 2 == 0) {
+                bytes[at + 1] = '\'';
+                units[at + 1] = u'\x100';
+            }
+            for (const std::size_t padding : kHeldPaddings) {
+                const std::string shortValue = StreamBuilder().string(bytes).bytes();
+                ASSERT_EQ(heldValueText(shortValue, padding), valueText(shortValue))
+                    << length << " at " << at;
+                if (length <= 64) {
+                    const std::string wideValue = StreamBuilder().wideString(units).bytes();
+                    ASSERT_EQ(heldValueText(wideValue, padding), valueText(wideValue))
+                        << length << " at " << at;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(heldValueText(StreamBuilder().string("It's fifteen ch'").bytes(), 600),
+              "'It'#39's fifteen ch'#39");
+    EXPECT_EQ(heldValueText(StreamBuilder().wideString(u"D\xE9signation \x2116 7").bytes(), 3000),
+              "'D'#233'signation '#8470' 7'");
+    EXPECT_EQ(heldValueText(StreamBuilder().wideString(u"").bytes(), 3000), "''");
+}
+
+// A property held whole with bytes past it is written as one line from there, its name of any
+// length with it, and a value of another kind goes on through the reader.
+TEST(FormBinaryToText, WritesAPropertyHeldWithBytesPastItAsAnyOther) {
+    for (const std::size_t length : {1, 31, 32, 33, 255}) {
+        const std::string name(length, 'N');
+        for (const std::string& value :
+             {StreamBuilder().int16(-1234).bytes(), StreamBuilder().ident(name).bytes(),
+              StreamBuilder().set({"a", "b"}).bytes()}) {
+            for (const std::size_t padding : kHeldPaddings) {
+                StreamBuilder b;
+                b.signature().object("TForm", "F").property(name).raw(value);
+                b.property(name).raw(value);
+                b.property("Q").binary(std::string(padding, '\0')).end().end();
+                const std::string line = "  " + name + " = " + valueText(value) + "\r\n";
+                const std::string text = binaryToText(b.bytes()).output;
+                EXPECT_EQ(text.substr(0, text.find("  Q = ")), "object F: TForm\r\n" + line + line)
+                    << length;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace qb::formconv
