@@ -111,14 +111,25 @@ inline void putIdentifier(BufferedWriter& out, std::string_view text) {
 // 255, else bytes, long past 255 of them.
 void putWideString(BufferedWriter& out, std::string_view bytes,
                    const std::vector<TextScanner::WideUnit>& units);
+// The same in room asked for beforehand: kWideStringRoom for a string of at most
+// kMaxStoredWideString bytes.
+inline constexpr std::size_t kMaxStoredWideString = 64;
+inline constexpr std::size_t kWideStringRoom = 1 + 4 + 2 * kMaxStoredWideString;
+char* storeWideString(char* at, std::string_view bytes,
+                      const std::vector<TextScanner::WideUnit>& units);
 
-inline void putString(BufferedWriter& out, std::string_view bytes,
-                      const std::vector<TextScanner::WideUnit>& units) {
+// Whether a string with these units is a wide one: any of them above 255.
+inline bool isWide(const std::vector<TextScanner::WideUnit>& units) {
     bool wide = false;
     for (const TextScanner::WideUnit& unit : units) {
         wide = wide || unit.unit > 0xFF;
     }
-    if (wide) {
+    return wide;
+}
+
+inline void putString(BufferedWriter& out, std::string_view bytes,
+                      const std::vector<TextScanner::WideUnit>& units) {
+    if (isWide(units)) {
         putWideString(out, bytes, units);
     } else if (bytes.size() <= kMaxShortString) {
         putTagged(out, ValueTag::String, bytes);
