@@ -70,11 +70,21 @@ inline char* storeIntegerValue(char* at, std::int64_t value) {
 // An identifier value of one word: False, True and nil, spelled exactly so, have a kind of
 // their own.
 inline char* storeIdentifier(char* at, std::string_view text) {
-    if (text == "False") {
+    // Told apart by length first, then byte by byte: a comparison of strings called a
+    // function for every identifier.
+    const auto spells = [&](std::string_view word) {
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            if (text[i] != word[i]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (text.size() == 5 && spells("False")) {
         at[0] = static_cast<char>(ValueTag::False);
-    } else if (text == "True") {
+    } else if (text.size() == 4 && spells("True")) {
         at[0] = static_cast<char>(ValueTag::True);
-    } else if (text == "nil") {
+    } else if (text.size() == 3 && spells("nil")) {
         at[0] = static_cast<char>(ValueTag::Nil);
     } else {
         return storeTagged(at, ValueTag::Ident, text);
