@@ -216,4 +216,43 @@ private:
     bool failed_ = false;
 };
 
+// Values written one after another into one piece of the writer's room, the position held
+// here, in a register where the caller keeps it: the writer's bookkeeping is updated when the
+// room runs short and at the end, not at each value, and is never fetched back from memory
+// that each byte written could alias. Nothing reaches the writer before commit() or a new
+// piece of room.
+class OutputRun {
+public:
+    static constexpr std::size_t kRoom = kStreamBufferSize;
+
+    explicit OutputRun(BufferedWriter& out) : out_(out), start_(out.room(kRoom)), at_(start_) {}
+    OutputRun(const OutputRun&) = delete;
+    OutputRun& operator=(const OutputRun&) = delete;
+
+    // Where the next bytes go, with room for `count` of them (at most kRoom); then advance().
+    char* room(std::size_t count) {
+        if (static_cast<std::size_t>(start_ + kRoom - at_) < count) {
+            commit();
+            start_ = at_ = out_.room(kRoom);
+        }
+        return at_;
+    }
+    void advance(char* end) { at_ = end; }
+
+    // Hands what was written to the writer, which can then be written to directly; resume()
+    // takes room again.
+    void commit() {
+        out_.commit(static_cast<std::size_t>(at_ - start_));
+        start_ = at_;
+    }
+    void resume() { start_ = at_ = out_.room(kRoom); }
+
+    BufferedWriter& writer() { return out_; }
+
+private:
+    BufferedWriter& out_;
+    char* start_;
+    char* at_;
+};
+
 } // namespace qb::formconv

@@ -398,8 +398,9 @@ TextScanner::copyQuotedRun(const unsigned char* from, char*& to) {
     // Where the token after the last line written starts, and its line: held here, where
     // the bytes written to `out` cannot be taken to change them.
     NextToken after{};
+    OutputRun run(out);
     if (tokenLength_ >= kMaxTokenLength ||
-        !writePlainLine(out, position_ - tokenLength_, position_, line_, after)) {
+        !writePlainLine(run, position_ - tokenLength_, position_, line_, after)) {
         return false;
     }
     const unsigned char* const bytes = buffer_.data();
@@ -414,7 +415,7 @@ TextScanner::copyQuotedRun(const unsigned char* from, char*& to) {
         // "end" and the next "item" are passed here when a property follows, the item's end
         // and the next one's start written as the general way writes them.
         if (spelledAt(start, firstEnd, "END")) {
-            if (!inItem || !passItemBoundary(out, firstEnd, after)) {
+            if (!inItem || !passItemBoundary(run, firstEnd, after)) {
                 break;
             }
             continue;
@@ -423,10 +424,12 @@ TextScanner::copyQuotedRun(const unsigned char* from, char*& to) {
             break;
         }
         // A line that is not plain is read from its start, its name the current token.
-        if (!writePlainLine(out, start, firstEnd, after.line, after)) {
+        if (!writePlainLine(run, start, firstEnd, after.line, after)) {
             break;
         }
     }
+    // What the lines wrote goes to the writer before the next token can fail.
+    run.commit();
     position_ = after.start;
     line_ = after.line;
     next();
@@ -507,8 +510,8 @@ bool TextScanner::writePlainObjectHeader(BufferedWriter& out, std::uint8_t flags
 // letter of a property's name: the end and the start are written, and that letter becomes
 // where the next token starts. False, with nothing written, for any other shape; the nesting
 // is the same before and after, so the general way's bound holds as it was.
-[[gnu::always_inline]] inline bool
-TextScanner::passItemBoundary(BufferedWriter& out, std::size_t endEnd, NextToken& after) {
+[[gnu::always_inline]] inline bool TextScanner::passItemBoundary(OutputRun& run, std::size_t endEnd,
+                                                                 NextToken& after) {
     const unsigned char* const bytes = buffer_.data();
     int lines = 0;
     const std::size_t itemStart = blanksEnd(endEnd, lines);
@@ -523,10 +526,10 @@ TextScanner::passItemBoundary(BufferedWriter& out, std::size_t endEnd, NextToken
     if (!isLetter(bytes[propertyStart])) {
         return false;
     }
-    char* at = out.room(2);
+    char* const at = run.room(2);
     at[0] = static_cast<char>(ValueTag::End);
     at[1] = static_cast<char>(kItemStart);
-    out.commit(2);
+    run.advance(at + 2);
     after.start = propertyStart;
     after.line += lines;
     return true;
@@ -536,7 +539,7 @@ TextScanner::passItemBoundary(BufferedWriter& out, std::size_t endEnd, NextToken
 // line `line`, written when it is plain; nothing is written or kept unless the whole of it is
 // taken. Inlined into its loop, with the string's scan: a call for each line cost more than
 // the line's own checks.
-[[gnu::always_inline]] inline bool TextScanner::writePlainLine(BufferedWriter& out,
+[[gnu::always_inline]] inline bool TextScanner::writePlainLine(OutputRun& run,
                                                                std::size_t nameStart,
                                                                std::size_t firstEnd, int line,
                                                                NextToken& next) {
@@ -621,19 +624,33 @@ TextScanner::passItemBoundary(BufferedWriter& out, std::size_t endEnd, NextToken
     const auto text = [&](std::size_t from, std::size_t to) {
         return std::string_view(reinterpret_cast<const char*>(bytes + from), to - from);
     };
-    if (kind == TokenKind::String) {
-        putShortString(out, text(nameStart, nameEnd));
-        putString(out, std::string_view(stringBytes_.data(), stringLength_), wideUnits_);
+    const std::string_view string(stringBytes_.data(), stringLength_);
+    // A string with no "#n" that only a wide string holds is a short one mostly: it goes like
+    // the values of a few bytes. Any other goes through the writer itself.
+    const bool shortString =
+        kind == TokenKind::String && wideUnits_.empty() && string.size() <= kMaxShortString;
+    if (kind == TokenKind::String && !shortString && string.size() <= kMaxStoredWideString &&
+        isWide(wideUnits_)) {
+        char* const room = run.room(kShortStringRoom + kWideStringRoom);
+        run.advance(
+            storeWideString(storeShortString(room, text(nameStart, nameEnd)), string, wideUnits_));
+        return true;
+    }
+    if (kind == TokenKind::String && !shortString) {
+        run.commit();
+        putShortString(run.writer(), text(nameStart, nameEnd));
+        putString(run.writer(), string, wideUnits_);
+        run.resume();
         return true;
     }
     // The name and a value of a few bytes share one piece of room.
-    char* const room = out.room(kShortStringRoom + kTaggedRoom);
+    char* const room = run.room(kShortStringRoom + kTaggedRoom);
     char* const value = storeShortString(room, text(nameStart, nameEnd));
     // A dotted identifier never spells False, True or nil: storeIdentifier() gives it the one
     // tag the general way gives it.
-    char* const valueEnd = kind == TokenKind::Integer ? storeIntegerValue(value, integer)
-                                                      : storeIdentifier(value, text(start, end));
-    out.commit(static_cast<std::size_t>(valueEnd - room));
+    run.advance(shortString                  ? storeTagged(value, ValueTag::String, string)
+                : kind == TokenKind::Integer ? storeIntegerValue(value, integer)
+                                             : storeIdentifier(value, text(start, end)));
     return true;
 }
 

@@ -137,11 +137,11 @@ private:
         std::size_t start;
         int line;
     };
-    bool writePlainLine(BufferedWriter& out, std::size_t nameStart, std::size_t firstEnd, int line,
+    bool writePlainLine(OutputRun& run, std::size_t nameStart, std::size_t firstEnd, int line,
                         NextToken& next);
     std::size_t skipWhile(std::size_t from, const std::array<bool, 256>& accepted) const;
     bool spelledAt(std::size_t start, std::size_t end, std::string_view keyword) const;
-    bool passItemBoundary(BufferedWriter& out, std::size_t endEnd, NextToken& after);
+    bool passItemBoundary(OutputRun& run, std::size_t endEnd, NextToken& after);
     // Copies the run of a quoted piece that starts at `from` to `to`, moved past it; returns
     // where the run ends.
     static const unsigned char* copyQuotedRun(const unsigned char* from, char*& to);

@@ -73,6 +73,16 @@ void widen(const char* from, std::size_t count, char* to) {
 // Each byte is widened to its unit first, then the "#n" that stand for themselves are put over
 // theirs: a wide string's plain runs are mostly shorter than a group of eight, and a check for
 // the next "#n" at each byte cost more than writing the string twice there.
+char* storeWideString(char* at, std::string_view bytes,
+                      const std::vector<TextScanner::WideUnit>& units) {
+    char* const text = storeTagged(at, ValueTag::WideString, bytes.size(), 4);
+    widen(bytes.data(), bytes.size(), text);
+    for (const TextScanner::WideUnit& special : units) {
+        putUnit(text + 2 * special.offset, special.unit);
+    }
+    return text + 2 * bytes.size();
+}
+
 void putWideString(BufferedWriter& out, std::string_view bytes,
                    const std::vector<TextScanner::WideUnit>& units) {
     putTagged(out, ValueTag::WideString, bytes.size(), 4);

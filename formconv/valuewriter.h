@@ -70,11 +70,21 @@ inline char* storeIntegerValue(char* at, std::int64_t value) {
 // An identifier value of one word: False, True and nil, spelled exactly so, have a kind of
 // their own.
 inline char* storeIdentifier(char* at, std::string_view text) {
-    if (text == "False") {
+    // Told apart by length first, then byte by byte: a comparison of strings called a
+    // function for every identifier.
+    const auto spells = [&](std::string_view word) {
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            if (text[i] != word[i]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (text.size() == 5 && spells("False")) {
         at[0] = static_cast<char>(ValueTag::False);
-    } else if (text == "True") {
+    } else if (text.size() == 4 && spells("True")) {
         at[0] = static_cast<char>(ValueTag::True);
-    } else if (text == "nil") {
+    } else if (text.size() == 3 && spells("nil")) {
         at[0] = static_cast<char>(ValueTag::Nil);
     } else {
         return storeTagged(at, ValueTag::Ident, text);
@@ -111,14 +121,25 @@ inline void putIdentifier(BufferedWriter& out, std::string_view text) {
 // 255, else bytes, long past 255 of them.
 void putWideString(BufferedWriter& out, std::string_view bytes,
                    const std::vector<TextScanner::WideUnit>& units);
+// The same in room asked for beforehand: kWideStringRoom for a string of at most
+// kMaxStoredWideString bytes.
+inline constexpr std::size_t kMaxStoredWideString = 64;
+inline constexpr std::size_t kWideStringRoom = 1 + 4 + 2 * kMaxStoredWideString;
+char* storeWideString(char* at, std::string_view bytes,
+                      const std::vector<TextScanner::WideUnit>& units);
 
-inline void putString(BufferedWriter& out, std::string_view bytes,
-                      const std::vector<TextScanner::WideUnit>& units) {
+// Whether a string with these units is a wide one: any of them above 255.
+inline bool isWide(const std::vector<TextScanner::WideUnit>& units) {
     bool wide = false;
     for (const TextScanner::WideUnit& unit : units) {
         wide = wide || unit.unit > 0xFF;
     }
-    if (wide) {
+    return wide;
+}
+
+inline void putString(BufferedWriter& out, std::string_view bytes,
+                      const std::vector<TextScanner::WideUnit>& units) {
+    if (isWide(units)) {
         putWideString(out, bytes, units);
     } else if (bytes.size() <= kMaxShortString) {
         putTagged(out, ValueTag::String, bytes);

@@ -315,6 +315,9 @@ TEST(FormTextToBinary, APlainlySpacedValueReadsAsAnyOtherSpacing) {
         "'x'\r\n    + 'y'",
         "'x' y",
         "'" + std::string(300, 'x') + "'",
+        "'" + std::string(63, 'x') + "'#8364",
+        "'" + std::string(64, 'x') + "'#8364",
+        "'" + std::string(70, 'x') + "'#8364#129",
         "[]",
     };
     const std::string names[] = {"P",
