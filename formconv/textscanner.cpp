@@ -393,12 +393,12 @@ TextScanner::copyQuotedRun(const unsigned char* from, char*& to) {
 }
 
 [[gnu::flatten]] bool TextScanner::writePlainLines(BufferedWriter& out, bool inItem) {
-    // The name token is whole in the slice, from where it started to the position, unless it
-    // was cut: a name that long goes the general way.
     // Where the token after the last line written starts, and its line: held here, where
     // the bytes written to `out` cannot be taken to change them.
     NextToken after{};
     OutputRun run(out);
+    // The name token is whole in the slice, from where it started to the position, unless it
+    // was cut: a name that long goes the general way.
     if (tokenLength_ >= kMaxTokenLength ||
         !writePlainLine(run, position_ - tokenLength_, position_, line_, after)) {
         return false;
