@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/core/directorylisting.h"
 
+#include "platform/core/uniquefd.h"
+
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -44,10 +46,25 @@ std::optional<EntryKind> examine(int dirFd, const char* name, bool isLink) {
 
 bool listDirectory(const std::string& path, std::vector<ListedEntry>& entries) {
     entries.clear();
-    const std::unique_ptr<DIR, DirCloser> dir(opendir(path.empty() ? "." : path.c_str()));
+    const UniqueFd fd(
+        ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+    return fd.valid() && listDirectoryAt(fd.get(), entries);
+}
+
+bool listDirectoryAt(int directoryFd, std::vector<ListedEntry>& entries) {
+    entries.clear();
+    // The stream takes a descriptor of its own to close; the copy shares the position, which
+    // is set back to the start.
+    UniqueFd own(::fcntl(directoryFd, F_DUPFD_CLOEXEC, 0));
+    if (!own.valid()) {
+        return false;
+    }
+    const std::unique_ptr<DIR, DirCloser> dir(fdopendir(own.get()));
     if (!dir) {
         return false;
     }
+    own.release();
+    rewinddir(dir.get());
     const int fd = dirfd(dir.get());
     for (;;) {
         errno = 0;

@@ -27,4 +27,8 @@ struct ListedEntry {
 // the directory cannot be opened or its listing fails part-way; `entries` is then empty.
 bool listDirectory(const std::string& path, std::vector<ListedEntry>& entries);
 
+// The same for the open directory `directoryFd`, read from its start; the descriptor stays
+// the caller's. The walks that are bound to a tree list what they opened, never a path.
+bool listDirectoryAt(int directoryFd, std::vector<ListedEntry>& entries);
+
 } // namespace qb
