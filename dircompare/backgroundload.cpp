@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dircompare/backgroundload.h"
 
-#include "dircompare/loading.h"
-
 namespace qb::dircompare {
 
 ComparisonLoad::ComparisonLoad(const Comparison& start, bool readSource, bool readTarget,
@@ -47,7 +45,7 @@ void ComparisonLoad::run(std::stop_token stop, const Comparison& start, bool rea
         side.list = from.list;
         side.list.clearContent();
         if (!interrupted_ && side.chosen()) {
-            interrupted_ = !loadSide(side, wholeTrees, progress);
+            interrupted_ = !loadSide(side, wholeTrees, progress, &unreadable_);
             before += side.list.size();
             filesRead_.store(before);
         }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "dircompare/comparisongrid.h"
+#include "dircompare/loading.h"
 
 #include <atomic>
 #include <cstddef>
@@ -35,6 +36,8 @@ public:
     // comparison the load started from), and whether a stop cut a side short.
     Comparison take(Comparison& start);
     bool interrupted() const { return interrupted_; }
+    // Once done: the folders of whole trees that could not be read, the source's first.
+    const UnreadableFolders& unreadableFolders() const { return unreadable_; }
 
 private:
     void run(std::stop_token stop, const Comparison& start, bool readSource, bool readTarget,
@@ -44,6 +47,7 @@ private:
     bool readSource_;
     bool readTarget_;
     bool interrupted_ = false;
+    UnreadableFolders unreadable_;
     std::atomic<std::size_t> filesRead_{0};
     std::atomic<bool> pairing_{false};
     std::atomic<bool> done_{false};

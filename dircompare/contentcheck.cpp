@@ -17,10 +17,15 @@ constexpr std::size_t blockSize = 256 * 1024;
 
 } // namespace
 
-std::optional<bool> sameContent(const std::string& a, const std::string& b, std::stop_token stop) {
+std::optional<bool> sameContent(const std::string& a, const std::string& b, std::stop_token stop,
+                                UnreadablePair* unreadable) {
+    UnreadablePair ignored;
+    UnreadablePair& failed = unreadable != nullptr ? *unreadable : ignored;
+    failed = {};
     const ReadableFile first = openForReading(a);
     const ReadableFile second = openForReading(b);
-    if (!first.isFile() || !second.isFile() || first.size() != second.size()) {
+    failed = {!first.isFile(), !second.isFile()};
+    if (failed.any() || first.size() != second.size()) {
         return false;
     }
     std::vector<char> left(blockSize);
@@ -31,8 +36,12 @@ std::optional<bool> sameContent(const std::string& a, const std::string& b, std:
         }
         const ssize_t got = readAll(first.fd.get(), left.data(), left.size());
         const ssize_t other = readAll(second.fd.get(), right.data(), right.size());
-        if (got < 0 || other < 0 || got != other) {
+        if (got < 0 || other < 0) {
+            failed = {got < 0, other < 0};
             return false;
+        }
+        if (got != other) {
+            return false; // one of them changed size meanwhile
         }
         if (got == 0) {
             return true;
@@ -102,13 +111,14 @@ void ContentChecker::work(std::stop_token stop) {
         const ContentJob& job = jobs_[index];
         sourcePath.assign(sourceDirectory_).append(source_.name(job.source));
         targetPath.assign(targetDirectory_).append(target_.name(job.target));
-        const std::optional<bool> same = sameContent(sourcePath, targetPath, stop);
+        UnreadablePair unreadable;
+        const std::optional<bool> same = sameContent(sourcePath, targetPath, stop, &unreadable);
         if (!same) {
             return;
         }
         const std::lock_guard lock(mutex_);
-        results_.push_back(
-            {job.source, job.target, *same ? ContentCheck::Same : ContentCheck::Different});
+        results_.push_back({job.source, job.target,
+                            *same ? ContentCheck::Same : ContentCheck::Different, unreadable});
         ++done_;
     }
 }
@@ -131,12 +141,25 @@ void ContentChecker::wait() {
     }
 }
 
-void checkContent(Comparison& comparison) {
+std::vector<std::string> checkContent(Comparison& comparison) {
     ContentChecker checker(comparison, contentJobs(comparison));
     checker.wait();
-    for (const ContentResult& result : checker.takeResults()) {
+    std::vector<ContentResult> results = checker.takeResults();
+    std::sort(results.begin(), results.end(),
+              [](const ContentResult& a, const ContentResult& b) { return a.source < b.source; });
+    std::vector<std::string> unreadable;
+    for (const ContentResult& result : results) {
         comparison.setContent(result.source, result.target, result.content);
+        if (result.unreadable.first) {
+            unreadable.push_back(comparison.source.directory +
+                                 std::string(comparison.source.list.name(result.source)));
+        }
+        if (result.unreadable.second) {
+            unreadable.push_back(comparison.target.directory +
+                                 std::string(comparison.target.list.name(result.target)));
+        }
     }
+    return unreadable;
 }
 
 } // namespace qb::dircompare

@@ -21,10 +21,19 @@ class WorkerPool;
 // threads, and each result is handed over as it comes.
 namespace qb::dircompare {
 
+// Which files of a pair could not be opened or read, or are no file (any more).
+struct UnreadablePair {
+    bool first = false;
+    bool second = false;
+
+    bool any() const { return first || second; }
+};
+
 // Reads both files side by side and stops at the first difference. Nullopt when `stop` was
-// asked before the end; false when either cannot be opened or read, or is no file.
+// asked before the end; false when either cannot be opened or read, or is no file, which
+// `unreadable` then tells.
 std::optional<bool> sameContent(const std::string& a, const std::string& b,
-                                std::stop_token stop = {});
+                                std::stop_token stop = {}, UnreadablePair* unreadable = nullptr);
 
 // A pair of the lists to read: the index of its file in each side's list. The paths are
 // made when the files are opened, so 300,000 waiting pairs do not hold 600,000 paths.
@@ -37,6 +46,7 @@ struct ContentResult {
     std::uint32_t source = 0;
     std::uint32_t target = 0;
     ContentCheck content = ContentCheck::NotChecked;
+    UnreadablePair unreadable; // a pair that differs because a file of it could not be read
 };
 
 // The pairs of the comparison's lists that the check still has to read: equal stamps, not
@@ -79,6 +89,7 @@ private:
 };
 
 // Checks the comparison's pairs without a window: every result is in its lists on return.
-void checkContent(Comparison& comparison);
+// The paths of the files that could not be read (their pairs differ), in the lists' order.
+std::vector<std::string> checkContent(Comparison& comparison);
 
 } // namespace qb::dircompare

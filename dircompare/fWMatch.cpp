@@ -438,6 +438,7 @@ void TFormWMatch::loadInBackground(bool readSource, bool readTarget) {
     comparison.target.list.clearContent();
     setBusy(true);
     bool interrupted = false;
+    std::string unreadable;
     {
         ComparisonLoad load(comparison, readSource, readTarget, SubDirectories->isChecked());
         load_ = &load;
@@ -457,6 +458,7 @@ void TFormWMatch::loadInBackground(bool readSource, bool readTarget) {
         waiting.exec();
         load_ = nullptr;
         interrupted = load.interrupted();
+        unreadable = unreadableFoldersMessage(load.unreadableFolders());
         changeComparison([&](Comparison& model) {
             Comparison loaded = load.take(model);
             model = std::move(loaded);
@@ -469,6 +471,11 @@ void TFormWMatch::loadInBackground(bool readSource, bool readTarget) {
         cut->setCaption(cut->caption() + QStringLiteral(" – ") + interruptedLine);
     }
     startContentCheck();
+    // Once for the whole load: what the grid shows is all that could be read.
+    if (!unreadable.empty()) {
+        dialogs_.messageDlg(this, QString::fromStdString(unreadable), qb::MsgKind::Warning,
+                            qb::MsgButton::OK);
+    }
 }
 
 void TFormWMatch::setBusy(bool busy) {

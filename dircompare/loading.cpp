@@ -6,6 +6,7 @@
 #include "platform/core/dosstamp.h"
 #include "platform/core/errors.h"
 #include "platform/core/filesearch.h"
+#include "platform/core/treefolder.h"
 #include "platform/core/uniquefd.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -76,43 +76,50 @@ struct FolderItem {
 };
 
 // A folder of the walk: its path below the root ("" for the root, else ending in "/"), its
-// files and folders in the list's order, and how far the walk has gone through them.
+// files and folders in the list's order, and how far the walk has gone through them. It is
+// held open while folders of it are still to be entered, and closed once the last is: a
+// chain of folders a thousand deep holds one descriptor at a time.
 struct OpenFolder {
     std::string path;
+    UniqueFd fd;
     std::vector<FolderItem> items;
     std::size_t next = 0;
+    std::size_t foldersLeft = 0;
+    bool filesMissed = false; // a file listed could not be examined
 };
 
-// Reads the folder `path` below `root`: its folders and the files that match `mask`, each
-// file examined from the folder (a lookup of its own name, not of its whole path), sorted
-// in the list's order. False when it cannot be listed.
-bool readFolder(const std::string& root, std::string path, const std::string& mask,
-                std::vector<ListedEntry>& listed, OpenFolder& folder) {
-    folder = OpenFolder{std::move(path), {}, 0};
-    const std::string full = root + folder.path;
-    if (!listDirectory(full, listed)) {
-        return false;
-    }
-    const UniqueFd folderFd(::open(full.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folderFd.valid()) {
+// Reads the open folder `folder.fd`: its folders and the files that match `mask`, each file
+// examined from the folder (a lookup of its own name), sorted in the list's order. False
+// when it cannot be listed.
+bool readFolder(const std::string& mask, std::vector<ListedEntry>& listed, OpenFolder& folder) {
+    if (!listDirectoryAt(folder.fd.get(), listed)) {
         return false;
     }
     folder.items.reserve(listed.size());
     for (ListedEntry& entry : listed) {
         if (entry.kind == EntryKind::Directory) {
             folder.items.push_back({std::move(entry.name), true});
+            ++folder.foldersLeft;
             continue;
         }
         if (entry.kind != EntryKind::File || !matchesDosMask(entry.name, mask)) {
             continue;
         }
         struct stat st {};
-        if (::fstatat(folderFd.get(), entry.name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) {
-            continue; // gone, or no longer a file, since the listing
+        if (::fstatat(folder.fd.get(), entry.name.c_str(), &st, 0) != 0) {
+            // Gone since the listing, or a link that now leads nowhere, holds nothing to list.
+            folder.filesMissed = folder.filesMissed || (errno != ENOENT && errno != ENOTDIR);
+            continue;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            continue; // no longer a file
         }
         folder.items.push_back({std::move(entry.name), false,
                                 static_cast<std::uint64_t>(st.st_size),
                                 dosStampFromTime(st.st_mtime)});
+    }
+    if (folder.foldersLeft == 0) {
+        folder.fd.reset();
     }
     std::sort(
         folder.items.begin(), folder.items.end(),
@@ -120,9 +127,16 @@ bool readFolder(const std::string& root, std::string path, const std::string& ma
     return true;
 }
 
+// A folder listed as one that is now a link or no folder, or is gone, holds nothing of the
+// tree: it is passed over as a link is. Anything else kept it from being read.
+bool passedOver(int error) {
+    return error == ENOTDIR || error == ENOENT;
+}
+
 } // namespace
 
-bool loadTreeOrFail(const std::string& pattern, EntryList& list, const LoadProgress& progress) {
+bool loadTreeOrFail(const std::string& pattern, EntryList& list, const LoadProgress& progress,
+                    UnreadableFolders* unreadable) {
     const SidePattern parts = splitPattern(pattern);
     const std::string root = parts.directory.empty() ? std::string("./") : parts.directory;
     std::vector<ListedEntry> listed;
@@ -131,10 +145,19 @@ bool loadTreeOrFail(const std::string& pattern, EntryList& list, const LoadProgr
     // its parent's, so the files come out in the list's order: the side is held as it is
     // read, never sorted and copied again.
     std::vector<OpenFolder> open(1);
-    if (!readFolder(root, std::string(), parts.mask, listed, open.back())) {
+    open.back().fd = openTreeRoot(root);
+    if (!open.back().fd.valid() || !readFolder(parts.mask, listed, open.back())) {
         // The reason, as the one-level load gives it.
         findFiles(root, parts.mask, faAnyFile);
         throw EInOutError::fromErrno(EACCES);
+    }
+    const auto tell = [&](std::string_view path) {
+        if (unreadable != nullptr) {
+            unreadable->push_back(shownBelow(root, path));
+        }
+    };
+    if (open.back().filesMissed) {
+        tell("");
     }
     PackedEntries entries; // gathered packed: a side's files are held once
     bool complete = true;
@@ -157,21 +180,53 @@ bool loadTreeOrFail(const std::string& pattern, EntryList& list, const LoadProgr
             continue;
         }
         OpenFolder inner;
-        if (readFolder(root, name + "/", parts.mask, listed, inner)) {
-            open.push_back(std::move(inner)); // a folder that cannot be read is passed over
+        inner.fd = openSubfolder(folder.fd.get(), item.name.c_str());
+        const int error = errno;
+        if (--folder.foldersLeft == 0) {
+            folder.fd.reset();
         }
+        if (inner.fd.valid()) {
+            inner.path = name + "/";
+            if (readFolder(parts.mask, listed, inner)) {
+                // What could be read of it is kept; a file that could not be is told.
+                if (inner.filesMissed) {
+                    tell(name);
+                }
+                open.push_back(std::move(inner));
+                continue;
+            }
+        } else if (passedOver(error)) {
+            continue;
+        }
+        tell(name); // a folder that cannot be read is passed over, and told
     }
     list.addAll(std::move(entries));
     return complete;
 }
 
-bool loadSide(ComparisonSide& side, bool wholeTree, const LoadProgress& progress) {
+std::string unreadableFoldersMessage(const UnreadableFolders& folders) {
+    constexpr std::size_t shown = 5;
+    if (folders.empty()) {
+        return std::string();
+    }
+    std::string text = "Répertoire(s) illisible(s) : " + std::to_string(folders.size());
+    for (std::size_t i = 0; i < folders.size() && i < shown; ++i) {
+        text.append("\r").append(folders[i]);
+    }
+    if (folders.size() > shown) {
+        text.append("\r…");
+    }
+    return text;
+}
+
+bool loadSide(ComparisonSide& side, bool wholeTree, const LoadProgress& progress,
+              UnreadableFolders* unreadable) {
     if (!wholeTree) {
         loadDirectory(side.pattern(), side.list);
         return true;
     }
     try {
-        return loadTreeOrFail(side.pattern(), side.list, progress);
+        return loadTreeOrFail(side.pattern(), side.list, progress, unreadable);
     } catch (const EInOutError&) {
         return true;
     }

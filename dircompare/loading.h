@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Reading one side of the comparison from its pattern, the text its header panel shows: a
 // directory path ending in "/" followed by a file mask ("/home/jo/src/*.PAS").
@@ -37,17 +38,30 @@ void loadDirectoryOrFail(const std::string& pattern, EntryList& list);
 // what it has read, when this answers false.
 using LoadProgress = std::function<bool(std::size_t filesRead)>;
 
+// The folders of a tree that could not be read, each named as the user would name it: the
+// side's directory and the folder's path below it ("/home/jo/src/private/keys").
+using UnreadableFolders = std::vector<std::string>;
+
 // Adds the plain files of the whole tree below the pattern's directory whose names match its
 // mask, each named by its path below that directory ("units/a.pas"). Hidden files and
-// folders, special files and links to directories are left out, as the search leaves them;
-// a folder that cannot be read is passed over. Raises EInOutError when the directory itself
-// cannot be listed. False when `progress` stopped it.
-bool loadTreeOrFail(const std::string& pattern, EntryList& list, const LoadProgress& progress = {});
+// folders, special files and links to directories are left out, as the search leaves them.
+// The walk is bound to the tree: each folder is opened from its parent's descriptor, and one
+// that became a link or no folder since its parent was listed is passed over as a link is.
+// A folder that cannot be read is passed over and added to `unreadable`, and so is one of
+// whose files one could not be examined (what could be read of it is kept). Raises EInOutError
+// when the directory itself cannot be listed. False when `progress` stopped it.
+bool loadTreeOrFail(const std::string& pattern, EntryList& list, const LoadProgress& progress = {},
+                    UnreadableFolders* unreadable = nullptr);
+
+// The one box a load shows for the folders it could not read: their count and the first
+// five, one a line ("Répertoire(s) illisible(s) : 7\r/src/a\r...\r…"). Empty when none.
+std::string unreadableFoldersMessage(const UnreadableFolders& folders);
 
 // Reads the side's pattern into its list: one level, or with `wholeTree` the whole
 // tree. The list is not cleared first; a side that cannot be read adds nothing. False when
 // `progress` stopped it.
-bool loadSide(ComparisonSide& side, bool wholeTree, const LoadProgress& progress = {});
+bool loadSide(ComparisonSide& side, bool wholeTree, const LoadProgress& progress = {},
+              UnreadableFolders* unreadable = nullptr);
 
 // The message for two trees of which one holds the other; empty when neither does. Such
 // trees would list the inner one's files on both sides.

@@ -26,7 +26,8 @@ constexpr std::string_view kUsage =
     "Compare les fichiers de REP1 (la source) et de REP2 (la destination) comme la fenêtre\n"
     "de comparaison de répertoires, et écrit son listing sur la sortie standard.\n"
     "Code de sortie : 0 quand les deux côtés sont semblables, 1 quand ils diffèrent,\n"
-    "2 en cas d'erreur.\n"
+    "2 en cas d'erreur, aussi quand un répertoire ou un fichier à comparer ne peut pas\n"
+    "être lu (le listing de ce qui a pu l'être est écrit).\n"
     "\n"
     "  -r, --recursive  les arborescences entières, chaque fichier nommé par son chemin\n"
     "                   sous son répertoire\n"
@@ -120,11 +121,11 @@ private:
 };
 
 void readSide(ComparisonSide& side, const std::string& directory, bool recursive,
-              std::ostream& errors, bool& failed) {
+              std::ostream& errors, bool& failed, UnreadableFolders& unreadable) {
     side.setPattern(joinPattern(directory, "*.*"));
     try {
         if (recursive) {
-            loadTreeOrFail(side.pattern(), side.list);
+            loadTreeOrFail(side.pattern(), side.list, {}, &unreadable);
         } else {
             loadDirectoryOrFail(side.pattern(), side.list);
         }
@@ -162,14 +163,27 @@ int runCompareCommand(const std::vector<std::string>& arguments,
         }
     }
     bool failed = false;
-    readSide(comparison.source, options.directories[0], options.recursive, context.errors, failed);
-    readSide(comparison.target, options.directories[1], options.recursive, context.errors, failed);
+    UnreadableFolders unreadable;
+    readSide(comparison.source, options.directories[0], options.recursive, context.errors, failed,
+             unreadable);
+    readSide(comparison.target, options.directories[1], options.recursive, context.errors, failed,
+             unreadable);
     if (failed) {
         return compareTrouble;
     }
-    if (options.content) {
-        checkContent(comparison);
+    // What could not be read is told, and the listing of the rest still written: a script
+    // learns from the code that it is not the whole comparison.
+    for (const std::string& folder : unreadable) {
+        context.errors << "quillbox-compare: Répertoire illisible : " << folder << '\n';
     }
+    std::vector<std::string> unreadableFiles;
+    if (options.content) {
+        unreadableFiles = checkContent(comparison);
+    }
+    for (const std::string& file : unreadableFiles) {
+        context.errors << "quillbox-compare: Fichier illisible : " << file << '\n';
+    }
+    const bool incomplete = !unreadable.empty() || !unreadableFiles.empty();
     const bool alike = sidesAlike(comparison.source.list, comparison.target.list);
     comparison.mode = options.mode;
     comparison.match();
@@ -180,6 +194,9 @@ int runCompareCommand(const std::vector<std::string>& arguments,
         output.flush();
     } catch (const EInOutError& error) {
         context.errors << "quillbox-compare: " << error.what() << '\n';
+        return compareTrouble;
+    }
+    if (incomplete) {
         return compareTrouble;
     }
     return alike ? compareAlike : compareDifferent;

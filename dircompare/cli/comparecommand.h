@@ -18,7 +18,9 @@ struct CompareCommandContext {
 enum CompareCommandResult : int {
     compareAlike = 0,     // every file paired with one of the same stamp
     compareDifferent = 1, // a file on one side only, or a pair that differs
-    compareTrouble = 2,   // a bad command line, a directory that cannot be read, a failed write
+    // A bad command line, a directory that cannot be read, a failed write; also a folder of a
+    // tree or a file of a pair that could not be read, after the listing of the rest.
+    compareTrouble = 2,
 };
 
 // `arguments` are the command's words after its name; returns one of the codes above.

@@ -2,12 +2,15 @@
 #include "dircompare/cli/comparecommand.h"
 
 #include "comparisonfolder.h"
+#include "otheruser.h"
 #include "platform/core/uniquefd.h"
 #include "quillbox_version.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fcntl.h>
+#include <optional>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,14 +44,19 @@ protected:
         dir_.mkdir("dst/folder");
     }
 
-    // In this process, on the test folder's absolute paths.
-    CommandRun run(const std::vector<std::string>& arguments) {
+    // In this process, on the test folder's absolute paths; with `asOtherUser`, the folders
+    // and files are read as a user who is not their owner (see ReadingAsOtherUser).
+    CommandRun run(const std::vector<std::string>& arguments, bool asOtherUser = false) {
         const std::string outFile = dir_ / "stdout";
         CommandRun result;
         std::ostringstream errors;
         {
             const UniqueFd out(
                 ::open(outFile.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+            std::optional<qb::testing::ReadingAsOtherUser> other;
+            if (asOtherUser) {
+                other.emplace();
+            }
             result.exitCode = runCompareCommand(arguments, {out.get(), errors});
         }
         result.out = readFile(outFile);
@@ -179,6 +187,56 @@ TEST_F(CompareCommand, ContentFindsPairsOfTheSameStampThatDiffer) {
     const timespec times[2] = {{day, 0}, {day, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, (dir_ / "copy/a.pas").c_str(), times, 0), 0);
     EXPECT_EQ(run(withContent).exitCode, 0);
+}
+
+TEST_F(CompareCommand, AFolderOrAFileItCouldNotReadIsToldAndAnsweredWithTwo) {
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+    dir_.file("src/locked/x.pas", 1, day);
+    dir_.file("src/open/shut/y.pas", 1, day);
+    dir_.file("src/open/o.pas", 1, day);
+    dir_.file("dst/open/o.pas", 1, day);
+    ASSERT_EQ(::chmod((dir_ / "src/locked").c_str(), 0700), 0);
+    ASSERT_EQ(::chmod((dir_ / "src/open/shut").c_str(), 0700), 0);
+    const std::vector<std::string> trees = {"-r", "--mode", "semblables", dir_ / "src",
+                                            dir_.path() + "/dst/"};
+    const CommandRun tree = run(trees, true);
+    EXPECT_EQ(tree.exitCode, 2);
+    EXPECT_EQ(tree.errors,
+              "quillbox-compare: Répertoire illisible : " + (dir_ / "src/locked") +
+                  "\nquillbox-compare: Répertoire illisible : " + (dir_ / "src/open/shut") + "\n");
+    EXPECT_NE(tree.out.find(" open/o.pas "), std::string::npos)
+        << "the listing of what could be read: " << tree.out;
+    EXPECT_EQ(run(trees).exitCode, 1) << "the same trees, every folder read";
+
+    // A pair of one date whose file cannot be read differs, and is told.
+    dir_.file("dst/B.TXT", 0, day);
+    ASSERT_EQ(::chmod((dir_ / "src/B.TXT").c_str(), 0600), 0);
+    const std::vector<std::string> pairs = {"--content", "--mode", "differents", dir_ / "src",
+                                            dir_ / "dst"};
+    const CommandRun content = run(pairs, true);
+    EXPECT_EQ(content.exitCode, 2);
+    EXPECT_EQ(content.errors,
+              "quillbox-compare: Fichier illisible : " + (dir_ / "src/B.TXT") + "\n");
+    const std::string bLine = " B.TXT                 0   3/07/95   2:05pm ";
+    EXPECT_NE(content.out.find(bLine + "\t" + bLine + "\r\n"), std::string::npos)
+        << "listed with the pairs that differ: " << content.out;
+    const CommandRun readable = run(pairs);
+    EXPECT_EQ(readable.exitCode, 1);
+    EXPECT_EQ(readable.errors, "");
+}
+
+TEST_F(CompareCommand, ComparesTreesFarDeeperThanAPathCanName) {
+    const std::string deep = dir_.deepFile("src/deep", 500, "bottom.pas", 3, day);
+    dir_.deepFile("dst/deep", 500, "bottom.pas", 3, day + 3600);
+    ASSERT_GT(deep.size(), static_cast<std::size_t>(PATH_MAX));
+    const CommandRun tree = run({"-r", "--mode", "differents", dir_ / "src", dir_ / "dst"});
+    EXPECT_EQ(tree.exitCode, 1);
+    EXPECT_EQ(tree.errors, "");
+    const std::string name = deep.substr(std::string("src/").size());
+    EXPECT_NE(tree.out.find("\r\n " + name + "          3   3/07/95   2:05pm \t " + name +
+                            "          3   3/07/95   3:05pm \r\n"),
+              std::string::npos)
+        << "the differing pair at the bottom, of " << tree.out.size() << " bytes listed";
 }
 
 TEST_F(CompareCommand, RefusesWhatItCannotCompareWithTwoAndAMessage) {

@@ -60,7 +60,7 @@ TEST(ContentCheck, FindsTheSameStampPairsWhoseBytesDiffer) {
     std::vector<ContentJob> jobs = contentJobs(comparison);
     EXPECT_EQ(jobs.size(), 5u) << "size.pas differs without a read, newer.pas is not read";
 
-    checkContent(comparison);
+    EXPECT_EQ(checkContent(comparison), std::vector<std::string>()) << "every file was read";
     for (const Pair& p : pairs) {
         SCOPED_TRACE(p.name);
         for (const EntryList* list : {&comparison.source.list, &comparison.target.list}) {
@@ -115,6 +115,45 @@ TEST(ContentCheck, AFileThatCannotBeReadDiffers) {
     std::stop_source stopped;
     stopped.request_stop();
     EXPECT_EQ(sameContent(dir / "here", dir / "here", stopped.get_token()), std::nullopt);
+
+    // Which one could not be read is told; files of other sizes differ without a read.
+    dir.write("longer", "xy");
+    struct Case {
+        std::string first, second;
+        bool firstUnreadable, secondUnreadable;
+    };
+    const Case cases[] = {
+        {dir / "missing", dir / "here", true, false},
+        {dir / "here", dir.path(), false, true},
+        {dir / "missing", dir.path(), true, true},
+        {dir / "here", dir / "longer", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first + " " + c.second);
+        UnreadablePair unreadable{true, true};
+        EXPECT_EQ(sameContent(c.first, c.second, {}, &unreadable), false);
+        EXPECT_EQ(unreadable.first, c.firstUnreadable);
+        EXPECT_EQ(unreadable.second, c.secondUnreadable);
+    }
+}
+
+TEST(ContentCheck, NamesTheFilesOfThePairsThatCouldNotBeReadInTheListsOrder) {
+    ComparisonFolder source;
+    ComparisonFolder target;
+    for (const char* name : {"a.pas", "b.pas", "c.pas"}) {
+        stamp(source.write(name, "abc"), day);
+        stamp(target.write(name, "abc"), day);
+    }
+    Comparison comparison = compared(source, target);
+    comparison.match();
+    // Gone since the listing, on one side each; b.pas is still read.
+    ASSERT_EQ(::unlink((target / "a.pas").c_str()), 0);
+    ASSERT_EQ(::unlink((source / "c.pas").c_str()), 0);
+    EXPECT_EQ(checkContent(comparison),
+              (std::vector<std::string>{target / "a.pas", source / "c.pas"}));
+    EXPECT_EQ(comparison.source.list[0].content, ContentCheck::Different);
+    EXPECT_EQ(comparison.source.list[1].content, ContentCheck::Same);
+    EXPECT_EQ(comparison.source.list[2].content, ContentCheck::Different);
 }
 
 } // namespace

@@ -2,12 +2,22 @@
 #include "dircompare/loading.h"
 
 #include "comparisonfolder.h"
+#include "otheruser.h"
 #include "platform/core/dosstamp.h"
 #include "platform/core/errors.h"
+#include "platform/core/uniquefd.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 namespace qb::dircompare {
@@ -202,6 +212,121 @@ TEST(NestedTrees, OneRootInsideTheOtherIsRefused) {
     EXPECT_EQ(nestedTreesMessage(dir / "inner", dir / "innermost"), "")
         << "a name that merely begins like the other";
     EXPECT_EQ(nestedTreesMessage(dir / "inner", dir / "inner/"), "") << "one tree twice";
+}
+
+} // namespace
+} // namespace qb::dircompare
+
+namespace qb::dircompare {
+namespace {
+
+// Exchanges two entries of a folder in one step, as `renameat2(RENAME_EXCHANGE)` does.
+bool exchange(int folder, const char* a, const char* b) {
+    return ::syscall(SYS_renameat2, folder, a, folder, b, RENAME_EXCHANGE) == 0;
+}
+
+TEST(TreeWalk, NeverListsAFileBehindAFolderSwappedForALink) {
+    constexpr int pairs = 8;
+    constexpr int walks = 300;
+    constexpr long maxExchanges = 2'000'000;
+    ComparisonFolder dir;
+    const std::time_t when = localTime(2001, 11, 23, 0, 30);
+    dir.file("outside/behind-the-link.pas", 1, when);
+    // Folders of the tree and links beside them to the folder outside, each pair exchanged
+    // over and over while the tree is walked: a walk that goes by path enters the link.
+    for (int i = 0; i < pairs; ++i) {
+        dir.file("tree/folder" + std::to_string(i) + "/inside.pas", 1, when);
+        ASSERT_EQ(
+            ::symlink((dir / "outside").c_str(), (dir / "tree/link" + std::to_string(i)).c_str()),
+            0);
+    }
+    const UniqueFd tree(::open((dir / "tree").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(tree.valid());
+    if (!exchange(tree.get(), "folder0", "link0") || !exchange(tree.get(), "folder0", "link0")) {
+        GTEST_SKIP() << "no RENAME_EXCHANGE here: " << std::strerror(errno);
+    }
+
+    std::atomic<bool> walking{true};
+    std::atomic<long> exchanges{0};
+    std::thread swapper([&] {
+        for (long round = 0; walking.load() && round < maxExchanges; ++round) {
+            const std::string i = std::to_string(round % pairs);
+            if (exchange(tree.get(), ("folder" + i).c_str(), ("link" + i).c_str())) {
+                exchanges.fetch_add(1);
+            }
+        }
+    });
+    int escaped = 0;
+    std::size_t insideSeen = 0;
+    for (int walk = 0; walk < walks; ++walk) {
+        EntryList list;
+        ASSERT_TRUE(loadTreeOrFail(dir / "tree/*.*", list));
+        for (const EntryView entry : list) {
+            escaped += entry.name.find("behind-the-link") != std::string_view::npos ? 1 : 0;
+            insideSeen += entry.name.ends_with("inside.pas") ? 1 : 0;
+        }
+    }
+    walking.store(false);
+    swapper.join();
+    EXPECT_EQ(escaped, 0) << "files listed from behind a link";
+    EXPECT_GT(exchanges.load(), 0);
+    EXPECT_GT(insideSeen, 0u) << "the folders themselves are still walked";
+}
+
+TEST(TreeWalk, ListsAFileFarDeeperThanAPathCanName) {
+    ComparisonFolder dir;
+    const std::time_t when = localTime(2001, 11, 23, 0, 30);
+    const std::string deep = dir.deepFile("tree", 500, "bottom.pas", 3, when);
+    ASSERT_GT(deep.size(), static_cast<std::size_t>(PATH_MAX));
+    dir.file("tree/top.pas", 1, when);
+    EntryList list;
+    UnreadableFolders unreadable;
+    ASSERT_TRUE(loadTreeOrFail(dir / "tree/*.*", list, {}, &unreadable));
+    // The path of 5,500 bytes stays out of the failure's text.
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_TRUE(list[0].name == deep.substr(std::string("tree/").size()));
+    EXPECT_EQ(list[0].size, 3u);
+    EXPECT_EQ(list[1].name, "top.pas");
+    EXPECT_TRUE(unreadable.empty());
+}
+
+TEST(TreeWalk, KeepsWhatItCouldReadAndNamesEachFolderItCouldNot) {
+    ComparisonFolder dir;
+    const std::time_t when = localTime(2001, 11, 23, 0, 30);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    for (const char* name : {"tree/a.pas", "tree/open/b.pas", "tree/locked/c.pas",
+                             "tree/open/shut/d.pas", "tree/listonly/e.pas", "tree/z.pas"}) {
+        dir.file(name, 1, when);
+    }
+    // Closed to all but the owner; and one whose names can be read but not its files.
+    const std::pair<const char*, mode_t> modes[] = {
+        {"tree/locked", 0700}, {"tree/open/shut", 0}, {"tree/listonly", 0744}};
+    for (const auto& [name, mode] : modes) {
+        ASSERT_EQ(::chmod((dir / name).c_str(), mode), 0);
+    }
+    EntryList list;
+    UnreadableFolders unreadable;
+    {
+        const testing::ReadingAsOtherUser other;
+        ASSERT_TRUE(loadTreeOrFail(dir / "tree/*.*", list, {}, &unreadable));
+    }
+    for (const auto& [name, mode] : modes) {
+        ::chmod((dir / name).c_str(), 0755);
+    }
+    EXPECT_EQ(namesOf(list), (std::vector<std::string>{"a.pas", "open/b.pas", "z.pas"}));
+    EXPECT_EQ(unreadable, (UnreadableFolders{dir / "tree/listonly", dir / "tree/locked",
+                                             dir / "tree/open/shut"}));
+
+    // A side that cannot be read at all is still the error it was.
+    EXPECT_THROW(loadTreeOrFail(dir / "tree/a.pas/*.*", list, {}, &unreadable), EInOutError);
+}
+
+TEST(UnreadableFolders, OneBoxTellsTheCountAndTheFirstFive) {
+    EXPECT_EQ(unreadableFoldersMessage({}), "");
+    EXPECT_EQ(unreadableFoldersMessage({"/src/a"}), "Répertoire(s) illisible(s) : 1\r/src/a");
+    const UnreadableFolders seven = {"/s/1", "/s/2", "/s/3", "/s/4", "/s/5", "/s/6", "/s/7"};
+    EXPECT_EQ(unreadableFoldersMessage(seven),
+              "Répertoire(s) illisible(s) : 7\r/s/1\r/s/2\r/s/3\r/s/4\r/s/5\r…");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "dircompare/fWMatch.h"
 #include "dircompare/fileops.h"
 #include "dircompare/stringgrid.h"
+#include "otheruser.h"
 #include "platform/core/dosstamp.h"
 #include "platform/core/lzcopy.h"
 #include "platform/ui/explorerbutton.h"
@@ -105,6 +106,37 @@ TEST_F(WMatchOperationsTest, SubDirectoriesReadsBothTreesAndRefusesNestedOnes) {
     QTest::mouseClick(window.SubDirectories, Qt::LeftButton);
     EXPECT_FALSE(window.SubDirectories1->isChecked());
     EXPECT_EQ(window.TargetFiles->caption(), QStringLiteral("1 Fichier(s)")) << "one level again";
+}
+
+TEST_F(WMatchOperationsTest, AWholeTreeLoadTellsInOneBoxTheFoldersItCouldNotRead) {
+    for (const ComparisonFolder* side : {&source, &target}) {
+        ASSERT_EQ(::chmod(side->path().c_str(), 0755), 0);
+        side->file("top.pas", 1, day);
+    }
+    std::vector<std::string> locked;
+    for (int i = 1; i <= 7; ++i) {
+        const ComparisonFolder& side = i <= 4 ? source : target;
+        const std::string folder = "locked" + std::to_string(i);
+        side.file(folder + "/x.pas", 1, day);
+        ASSERT_EQ(::chmod((side / folder).c_str(), 0700), 0);
+        locked.push_back(side / folder);
+    }
+    chooseSides();
+    EXPECT_TRUE(messages().empty()) << "one level reads no folder";
+
+    {
+        const qb::testing::ReadingAsOtherUser other; // the load's thread starts as this one is
+        window.SubDirectories1->trigger();
+    }
+    ASSERT_EQ(messages().size(), 1u) << "one box for the load, not one per folder";
+    EXPECT_EQ(messages()[0].kind, MsgKind::Warning);
+    std::string expected = "Répertoire(s) illisible(s) : 7";
+    for (std::size_t i = 0; i < 5; ++i) {
+        expected += "\r" + locked[i];
+    }
+    EXPECT_EQ(messages()[0].text, q(expected + "\r…"));
+    ASSERT_EQ(grid().rowCount(), 1) << "what could be read is shown";
+    EXPECT_EQ(window.comparison.cell(sourceColumn, 0).name, "top.pas");
 }
 
 TEST_F(WMatchOperationsTest, TheContentCheckBringsPairsOfOtherBytesInWhileMarksStay) {
