@@ -169,7 +169,8 @@ TEST_F(BitmapFile, AFileThatCannotBeCreatedIsReportedAndNothingIsLeft) {
         writeBitmapFile(missing, pattern(32, 32));
         FAIL() << "no error";
     } catch (const qb::EFCreateError& e) {
-        EXPECT_EQ(std::string(e.what()), "Ne peut créer le fichier " + missing);
+        EXPECT_EQ(std::string(e.what()),
+                  "Ne peut créer le fichier " + missing + " : Chemin non trouvé");
     }
     fs::create_directory(at("taken.bmp"));
     EXPECT_THROW(writeBitmapFile(at("taken.bmp"), pattern(32, 32)), qb::EFCreateError);

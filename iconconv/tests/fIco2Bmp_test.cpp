@@ -192,7 +192,8 @@ TEST_F(IconWindow, AnOutputThatCannotBeCreatedIsReported) {
     const auto boxes = dialogs_.messages();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, QStringLiteral("Ne peut créer le fichier ") +
-                                 QString::fromStdString(path("red.bmp")));
+                                 QString::fromStdString(path("red.bmp")) +
+                                 QStringLiteral(" : c'est un répertoire"));
     close();
 }
 
