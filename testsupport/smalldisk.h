@@ -91,10 +91,15 @@ public:
 
     // The disk of a writer about to put `newSize` bytes in place of an existing file of
     // `oldSize` bytes with several names: the new content fits once (as the writer stages
-    // it), and half the growth beside it, not the whole. An in-place write that empties the
+    // it), and half its growth beside it, not the whole. An in-place write that empties the
     // file first and then copies the content in runs out of room halfway.
     void leaveRoomForOneCopy(std::uint64_t newSize, std::uint64_t oldSize) {
-        leaveFree(newSize + (newSize - std::min(newSize, oldSize)) / 2);
+        struct statvfs info {};
+        ::statvfs(path().c_str(), &info);
+        const std::uint64_t block = info.f_frsize;
+        const std::uint64_t newBlocks = (newSize + block - 1) / block;
+        const std::uint64_t oldBlocks = (oldSize + block - 1) / block;
+        leaveFree((newBlocks + (newBlocks - std::min(newBlocks, oldBlocks)) / 2) * block);
     }
 
     // The names on the disk, but for the filler and ext2's own folder.
