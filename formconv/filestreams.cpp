@@ -5,6 +5,8 @@
 #include "platform/core/filebytes.h"
 #include "platform/core/readablefile.h"
 
+#include <cerrno>
+
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -55,6 +57,14 @@ void FileInputStream::seek(std::uint64_t position) {
     position_ = position;
 }
 
+struct stat FileInputStream::info() const {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) {
+        throw qb::EReadError();
+    }
+    return info;
+}
+
 std::uint64_t FileInputStream::size() const {
     struct stat info {};
     if (::fstat(fd_, &info) != 0) {
@@ -69,6 +79,7 @@ FileOutputStream::FileOutputStream(int fd, Ownership ownership)
 
 std::size_t FileOutputStream::write(const void* data, std::size_t size) {
     if (!writeAll(fd_, data, size)) {
+        writeFailure_ = errno;
         return 0;
     }
     position_ += size;
@@ -76,7 +87,17 @@ std::size_t FileOutputStream::write(const void* data, std::size_t size) {
 }
 
 bool FileOutputStream::overwrite(std::uint64_t offset, const void* data, std::size_t size) {
-    return writeAllAt(fd_, data, size, offset);
+    if (!writeAllAt(fd_, data, size, offset)) {
+        writeFailure_ = errno;
+        return false;
+    }
+    return true;
+}
+
+void throwWriteFailure(const FileOutputStream& output) {
+    if (output.writeFailure() != 0) {
+        throw qb::EInOutError::fromErrno(output.writeFailure());
+    }
 }
 
 bool FileOutputStream::close() {

@@ -5,6 +5,7 @@
 #include "platform/core/uniquefd.h"
 
 #include <string>
+#include <sys/stat.h>
 
 // Streams over open file descriptors. Each owns its descriptor unless told otherwise (the
 // command's standard output) and closes it when destroyed, on every path.
@@ -25,6 +26,8 @@ public:
     std::uint64_t position() const override { return position_; }
     void seek(std::uint64_t position) override;
     std::uint64_t size() const override;
+    // The attributes of the open file.
+    struct stat info() const;
 
 private:
     UniqueFd owned_;
@@ -43,10 +46,19 @@ public:
     // Closes the file; false when the system reports a failure of the writes so far.
     bool close();
 
+    int fd() const { return fd_; }
+    // The errno of the last write the system refused; 0 while none was.
+    int writeFailure() const { return writeFailure_; }
+
 private:
     UniqueFd owned_;
     int fd_;
     std::uint64_t position_ = 0;
+    int writeFailure_ = 0;
 };
+
+// After a conversion stopped on a write `output` could not make: raises the system's reason
+// (qb::EInOutError: "Disque plein" for a full disk) when it gave one; returns otherwise.
+void throwWriteFailure(const FileOutputStream& output);
 
 } // namespace qb::formconv

@@ -50,25 +50,31 @@ void convertFile(const std::string& sourcePath, const std::string& outputPath,
     FileInputStream source = openFormFile(sourcePath);
     std::optional<ReplacingFile> replacement;
     try {
-        replacement.emplace(outputPath);
-    } catch (const ReplacingFile::Failure&) {
-        throw qb::EFCreateError(outputPath);
+        replacement.emplace(
+            outputPath, ReplacingFile::Options{.inputs = {inputFileOf(sourcePath, source.info())}});
+    } catch (const ReplacingFile::Failure& failure) {
+        throw qb::EFCreateError(outputPath, failure.error());
     }
     FileOutputStream output(replacement->fd(), Ownership::Borrowed);
 
-    if (direction == Direction::FormToText) {
-        FormResourceToText(source, output);
-    } else {
-        FormTextToResource(source, output);
+    try {
+        if (direction == Direction::FormToText) {
+            FormResourceToText(source, output);
+        } else {
+            FormTextToResource(source, output);
+        }
+    } catch (const qb::EWriteError&) {
+        throwWriteFailure(output);
+        throw;
     }
 
     try {
         replacement->commit();
     } catch (const ReplacingFile::Failure& failure) {
         if (failure.step() == ReplacingFile::Step::Write) {
-            throw qb::EWriteError();
+            throw qb::EInOutError::fromErrno(failure.error(), outputPath);
         }
-        throw qb::EFCreateError(outputPath);
+        throw qb::EFCreateError(outputPath, failure.error());
     }
 }
 

@@ -5,6 +5,8 @@
 #include "platform/core/filebytes.h"
 #include "platform/core/replacingfile.h"
 
+#include <cerrno>
+
 namespace qb::iconconv {
 
 namespace {
@@ -86,19 +88,20 @@ std::string bitmapNameFor(const std::string& iconPath) {
     return iconPath.substr(0, cut) + "bmp";
 }
 
-void writeBitmapFile(const std::string& path, const RgbImage& image) {
+void writeBitmapFile(const std::string& path, const RgbImage& image,
+                     std::vector<InputFile> inputs) {
     const std::string bytes = encodeBmp24(image);
     try {
-        ReplacingFile bitmap(path);
+        ReplacingFile bitmap(path, ReplacingFile::Options{.inputs = std::move(inputs)});
         if (!writeAll(bitmap.fd(), bytes.data(), bytes.size())) {
-            throw EWriteError();
+            throw EInOutError::fromErrno(errno, path);
         }
         bitmap.commit();
     } catch (const ReplacingFile::Failure& failure) {
         if (failure.step() == ReplacingFile::Step::Write) {
-            throw EWriteError();
+            throw EInOutError::fromErrno(failure.error(), path);
         }
-        throw EFCreateError(path);
+        throw EFCreateError(path, failure.error());
     }
 }
 

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "iconconv/icondrawing.h"
+#include "platform/core/replacingfile.h"
 
 #include <string>
+#include <vector>
 
 // The bitmap file a conversion writes (little-endian): the 14-byte file header ("BM", file
 // size, two reserved words, offset of the pixels), the 40-byte information header (width,
@@ -22,7 +24,10 @@ std::string bitmapNameFor(const std::string& iconPath);
 // Writes the bitmap to `path`, replacing any file of that name. The new file is written
 // beside it first and then put in its place, so a failed write leaves the old file as it
 // was; a replaced file keeps its permissions. A file that cannot be created raises
-// EFCreateError ("Ne peut créer le fichier <path>"), a failed write EWriteError.
-void writeBitmapFile(const std::string& path, const RgbImage& image);
+// EFCreateError ("Ne peut créer le fichier <path> : <reason>"), a failed write the system's
+// reason (EInOutError: "Disque plein" ...), a path that names one of `inputs` (the icon it
+// was drawn from, under another name) EOwnInputError.
+void writeBitmapFile(const std::string& path, const RgbImage& image,
+                     std::vector<InputFile> inputs = {});
 
 } // namespace qb::iconconv

@@ -165,8 +165,10 @@ void TFormIco2Bmp::pbConvertClick() {
     if (iconName.isEmpty() || !icon_) {
         return;
     }
-    const std::string output = qb::iconconv::bitmapNameFor(qb::toNative(iconName));
-    qb::iconconv::writeBitmapFile(output, qb::iconconv::drawOnWhite(*icon_));
+    const std::string iconPath = qb::toNative(iconName);
+    const std::string output = qb::iconconv::bitmapNameFor(iconPath);
+    qb::iconconv::writeBitmapFile(output, qb::iconconv::drawOnWhite(*icon_),
+                                  qb::inputFileAt(iconPath));
 }
 
 void TFormIco2Bmp::FilterComboBox1Change() {

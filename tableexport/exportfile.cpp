@@ -45,7 +45,7 @@ ExportFile::ExportFile(const std::string& path) : path_(path) {
         if (failure.error() == ENOENT) {
             throw EInOutError(pathNotFoundCode, std::string(qb::messages::pathNotFound));
         }
-        throw EInOutError::fromErrno(failure.error());
+        throw EInOutError::fromErrno(failure.error(), path);
     }
     buffer_.reserve(bufferSize);
 }
@@ -128,7 +128,7 @@ void ExportFile::flush() {
     const int cause = errno;
     buffer_.clear();
     if (!written) {
-        throw EInOutError::fromErrno(cause);
+        throw EInOutError::fromErrno(cause, path_);
     }
 }
 
@@ -140,7 +140,7 @@ void ExportFile::close() {
     try {
         file_->commit();
     } catch (const ReplacingFile::Failure& failure) {
-        throw EInOutError::fromErrno(failure.error());
+        throw EInOutError::fromErrno(failure.error(), path_);
     }
 }
 

@@ -6,12 +6,14 @@
 #include "formconv/formfiles.h"
 #include "formconv/objectstream.h"
 #include "platform/core/errors.h"
+#include "platform/core/replacingfile.h"
 #include "quillbox_version.h"
 
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace qb::formconv {
 
@@ -33,6 +35,7 @@ constexpr std::string_view kUsage =
     "  --version    écrit la version\n";
 
 constexpr std::size_t kCopyChunk = 65536;
+constexpr std::string_view kStandardOutput = "(sortie standard)";
 
 enum class Kind { Resource, ObjectStream, Other };
 
@@ -67,18 +70,43 @@ void copyThrough(InputStream& in, OutputStream& out) {
     }
 }
 
+// Standard output sent into the very file being printed (`>> MAIN.DFM`) would grow it with
+// its own text: refused, as cat refuses it.
+void refuseOutputIntoInput(const std::string& path, const FileInputStream& in,
+                           const FileOutputStream& out) {
+    struct stat written {};
+    if (::fstat(out.fd(), &written) != 0 || !S_ISREG(written.st_mode)) {
+        return;
+    }
+    const struct stat read = in.info();
+    if (read.st_dev == written.st_dev && read.st_ino == written.st_ino) {
+        throw qb::EOwnInputError(std::string(kStandardOutput), path);
+    }
+}
+
 void catFile(const std::string& path, OutputStream& out) {
     FileInputStream in = openFormFile(path);
-    switch (sniff(in)) {
-    case Kind::Resource:
-        FormResourceToText(in, out);
-        break;
-    case Kind::ObjectStream:
-        FormBinaryToText(in, out);
-        break;
-    case Kind::Other:
-        copyThrough(in, out);
-        break;
+    const auto* file = dynamic_cast<const FileOutputStream*>(&out);
+    if (file != nullptr) {
+        refuseOutputIntoInput(path, in, *file);
+    }
+    try {
+        switch (sniff(in)) {
+        case Kind::Resource:
+            FormResourceToText(in, out);
+            break;
+        case Kind::ObjectStream:
+            FormBinaryToText(in, out);
+            break;
+        case Kind::Other:
+            copyThrough(in, out);
+            break;
+        }
+    } catch (const qb::EWriteError&) {
+        if (file != nullptr) {
+            throwWriteFailure(*file);
+        }
+        throw;
     }
 }
 

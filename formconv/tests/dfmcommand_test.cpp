@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formbuilder.h"
+#include "testsupport/smalldisk.h"
 #include "testsupport/tempdir.h"
 
 #include "formconv/cli/dfmcommand.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -211,6 +213,74 @@ TEST(DfmCommand, HelpAndVersionAnswerOnStandardOutput) {
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, std::string("quillbox-dfm (Quillbox) ") + kQuillboxVersion + "\n");
     EXPECT_EQ(version.errors, "");
+}
+
+// Each output named after its input may be that input under another name: a link, or a
+// second hard link. Converting would replace the file read by its own conversion.
+TEST(DfmCommand, NoOutputIsItsOwnInput) {
+    TempDir dir;
+    const std::string form = formFile("TFORM1", stream("kept"));
+    dir.write("L.DFM", form);
+    std::filesystem::create_symlink("L.DFM", dir.file("L.TXT"));
+    dir.write("H.TXT", text("kept"));
+    std::filesystem::create_hard_link(dir.file("H.TXT"), dir.file("H.DFM"));
+    const auto refusal = [&](const std::string& output, const std::string& input) {
+        return input + ": Le fichier " + output + " est aussi le fichier lu " + input +
+               " : il ne peut pas être remplacé\n";
+    };
+    const CommandRun toText = run({"--to-text", dir.file("L.DFM")});
+    EXPECT_EQ(toText.exitCode, 1);
+    EXPECT_EQ(toText.errors, refusal(dir.file("L.TXT"), dir.file("L.DFM")));
+    const CommandRun toBinary = run({"--to-binary", dir.file("H.TXT")});
+    EXPECT_EQ(toBinary.exitCode, 1);
+    EXPECT_EQ(toBinary.errors, refusal(dir.file("H.DFM"), dir.file("H.TXT")));
+    EXPECT_EQ(dir.read("L.DFM"), form);
+    EXPECT_EQ(dir.read("H.TXT"), text("kept"));
+
+    // Standard output appended to the form it prints.
+    const std::string command = std::string("'") + QUILLBOX_DFM_PROGRAM + "' --cat '" +
+                                dir.file("L.DFM") + "' >>'" + dir.file("L.DFM") + "' 2>'" +
+                                dir.file("err") + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+    EXPECT_EQ(dir.read("err"), refusal("(sortie standard)", dir.file("L.DFM")));
+    EXPECT_EQ(dir.read("L.DFM"), form);
+}
+
+// A conversion written in place of a hard-linked output on a disk without room for it.
+TEST(DfmCommand, AFullDiskLeavesTheOldOutputAsItWas) {
+    StreamBuilder big;
+    big.signature().object("TForm1", "Form1");
+    for (int i = 0; i < 2000; ++i) {
+        big.property("Caption" + std::to_string(i)).string("a caption long enough to count");
+    }
+    TempDir scratch; // both files of the form, converted where there is room
+    scratch.write("BIG.DFM", formFile("TFORM1", big.end().end().bytes()));
+    ASSERT_EQ(run({"--to-text", scratch.file("BIG.DFM")}).exitCode, 0);
+    struct Case {
+        const char* mode;
+        const char* source;
+        const char* output;
+    };
+    for (const Case& c :
+         {Case{"--to-text", "BIG.DFM", "BIG.TXT"}, Case{"--to-binary", "BIG.TXT", "BIG.DFM"}}) {
+        qb::testing::SmallDisk disk;
+        if (!disk.active()) {
+            GTEST_SKIP() << disk.reason();
+        }
+        const std::string output = disk.file(c.output);
+        const std::string old = "the old output";
+        qb::testing::writeFile(disk.file(c.source), scratch.read(c.source));
+        qb::testing::writeFile(output, old);
+        std::filesystem::create_hard_link(output, disk.file("BIG.BAK"));
+        disk.leaveRoomForOneCopy(std::filesystem::file_size(scratch.file(c.output)), old.size());
+
+        const CommandRun result = run({c.mode, disk.file(c.source)});
+        EXPECT_EQ(result.exitCode, 1) << c.mode;
+        EXPECT_EQ(result.errors, disk.file(c.source) + ": Disque plein\n") << c.mode;
+        EXPECT_EQ(qb::testing::readFile(output), old) << c.mode;
+        EXPECT_EQ(disk.names(), (std::set<std::string>{"BIG.BAK", "BIG.DFM", "BIG.TXT"}));
+    }
 }
 
 // The installed program itself, as git runs it for a diff.

@@ -130,9 +130,9 @@ TEST(ConvertFile, NamesWhatCouldNotBeOpenedOrCreated) {
         {dir.file("PIPE.DFM"), dir.file("PIPE.TXT"),
          dir.file("PIPE.DFM") + " n'est pas un fichier"},
         {dir.file("MAIN.DFM"), dir.file("NODIR/MAIN.TXT"),
-         "Ne peut créer le fichier " + dir.file("NODIR/MAIN.TXT")},
+         "Ne peut créer le fichier " + dir.file("NODIR/MAIN.TXT") + " : Chemin non trouvé"},
         {dir.file("MAIN.DFM"), dir.file("SUB.DFM"),
-         "Ne peut créer le fichier " + dir.file("SUB.DFM")},
+         "Ne peut créer le fichier " + dir.file("SUB.DFM") + " : c'est un répertoire"},
     };
     for (const Case& c : cases) {
         try {

@@ -3,10 +3,12 @@
 #include "iconconv/bmpwriter.h"
 #include "iconconv/icondrawing.h"
 #include "iconconv/iconreader.h"
+#include "testsupport/smalldisk.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -169,12 +171,47 @@ TEST_F(BitmapFile, AFileThatCannotBeCreatedIsReportedAndNothingIsLeft) {
         writeBitmapFile(missing, pattern(32, 32));
         FAIL() << "no error";
     } catch (const qb::EFCreateError& e) {
-        EXPECT_EQ(std::string(e.what()), "Ne peut créer le fichier " + missing);
+        EXPECT_EQ(std::string(e.what()),
+                  "Ne peut créer le fichier " + missing + " : Chemin non trouvé");
     }
     fs::create_directory(at("taken.bmp"));
     EXPECT_THROW(writeBitmapFile(at("taken.bmp"), pattern(32, 32)), qb::EFCreateError);
     EXPECT_TRUE(fs::is_directory(at("taken.bmp")));
     EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(BitmapFile, NeverReplacesTheIconItIsDrawnFrom) {
+    writeFile(at("APP.ICO"), "icon bytes");
+    fs::create_symlink("APP.ICO", at("APP.bmp"));
+    try {
+        writeBitmapFile(at("APP.bmp"), pattern(2, 2), qb::inputFileAt(at("APP.ICO")));
+        FAIL() << "the icon was replaced by its bitmap";
+    } catch (const qb::EOwnInputError& e) {
+        EXPECT_EQ(std::string(e.what()), "Le fichier " + at("APP.bmp") +
+                                             " est aussi le fichier lu " + at("APP.ICO") +
+                                             " : il ne peut pas être remplacé");
+    }
+    EXPECT_EQ(readFile(at("APP.ICO")), "icon bytes");
+}
+
+TEST(BitmapOnAFullDisk, AHardLinkedBitmapStaysAsItWas) {
+    SmallDisk disk;
+    if (!disk.active()) {
+        GTEST_SKIP() << disk.reason();
+    }
+    const RgbImage image = pattern(128, 128);
+    const std::string path = disk.file("APP.bmp");
+    writeFile(path, "old bitmap");
+    fs::create_hard_link(path, disk.file("COPY.bmp"));
+    disk.leaveRoomForOneCopy(encodeBmp24(image).size(), 10);
+    try {
+        writeBitmapFile(path, image);
+        FAIL() << "a bitmap larger than the room left was written";
+    } catch (const qb::EInOutError& e) {
+        EXPECT_STREQ(e.what(), "Disque plein");
+    }
+    EXPECT_EQ(readFile(path), "old bitmap");
+    EXPECT_EQ(disk.names(), (std::set<std::string>{"APP.bmp", "COPY.bmp"}));
 }
 
 } // namespace

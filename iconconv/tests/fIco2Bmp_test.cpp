@@ -184,6 +184,21 @@ TEST_F(IconWindow, ReadingTheListAnewDisablesConvertReopeningKeepsTheState) {
     close();
 }
 
+TEST_F(IconWindow, ABitmapNameThatLeadsToTheIconIsRefused) {
+    const std::string icon = readFile(path("red.ico"));
+    fs::create_symlink("red.ico", path("red.bmp"));
+    open();
+    clickFile(QStringLiteral("red.ico"));
+    QTest::mouseClick(w().pbConvert, Qt::LeftButton);
+    const auto boxes = dialogs_.messages();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              QString::fromStdString("Le fichier " + path("red.bmp") + " est aussi le fichier lu " +
+                                     path("red.ico") + " : il ne peut pas être remplacé"));
+    EXPECT_EQ(readFile(path("red.ico")), icon);
+    close();
+}
+
 TEST_F(IconWindow, AnOutputThatCannotBeCreatedIsReported) {
     fs::create_directory(path("red.bmp"));
     open();
@@ -192,7 +207,8 @@ TEST_F(IconWindow, AnOutputThatCannotBeCreatedIsReported) {
     const auto boxes = dialogs_.messages();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, QStringLiteral("Ne peut créer le fichier ") +
-                                 QString::fromStdString(path("red.bmp")));
+                                 QString::fromStdString(path("red.bmp")) +
+                                 QStringLiteral(" : c'est un répertoire"));
     close();
 }
 

@@ -31,30 +31,96 @@ std::string formatMessage(std::string_view format, std::initializer_list<std::st
     return out;
 }
 
-EInOutError EInOutError::fromErrno(int errnoValue) {
+namespace {
+
+// The DOS error number and text for the causes DOS knew; code 0 for the others.
+struct DosCause {
+    int code;
+    std::string_view text;
+};
+
+DosCause dosCause(int errnoValue) {
     switch (errnoValue) {
     case ENOENT:
-        return {2, std::string(messages::fileNotFound)};
+        return {2, messages::fileNotFound};
     case ENOTDIR:
-        return {3, std::string(messages::pathNotFound)};
+        return {3, messages::pathNotFound};
     case EMFILE:
     case ENFILE:
-        return {4, std::string(messages::tooManyOpenFiles)};
+        return {4, messages::tooManyOpenFiles};
     case EACCES:
     case EPERM:
     case EROFS:
     case ETXTBSY:
-        return {5, std::string(messages::accessDenied)};
+        return {5, messages::accessDenied};
     case ENOSPC:
     case EDQUOT:
-        return {101, std::string(messages::diskFull)};
+        return {101, messages::diskFull};
     default:
-        return {errnoValue, formatMessage(messages::ioError, {std::to_string(errnoValue)})};
+        return {0, {}};
     }
+}
+
+// The system's reason for a number DOS had no text for; empty where the toolbox has none.
+std::string reasonBeyondDos(int errnoValue, std::string_view path) {
+    const auto named = [&](std::string_view withPath, std::string_view without) {
+        return path.empty() ? std::string(without) : formatMessage(withPath, {path});
+    };
+    switch (errnoValue) {
+    case EISDIR:
+        return named(messages::isADirectory, messages::aDirectory);
+    case ENAMETOOLONG:
+        return std::string(messages::nameTooLong);
+    case ELOOP:
+        return std::string(messages::linkLoop);
+    case ENXIO: // a socket, or a FIFO nobody reads
+        return named(messages::notAFile, messages::notAFileHere);
+    case EFBIG:
+        return std::string(messages::fileTooLarge);
+    case EIO:
+        return std::string(messages::deviceError);
+    case EBUSY:
+        return std::string(messages::fileBusy);
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+std::string systemReason(int errnoValue, std::string_view path) {
+    const DosCause dos = dosCause(errnoValue);
+    if (dos.code != 0) {
+        return std::string(dos.text);
+    }
+    std::string reason = reasonBeyondDos(errnoValue, path);
+    return reason.empty() ? formatMessage(messages::ioError, {std::to_string(errnoValue)}) : reason;
+}
+
+EInOutError EInOutError::fromErrno(int errnoValue, std::string_view path) {
+    const DosCause dos = dosCause(errnoValue);
+    if (dos.code != 0) {
+        return {dos.code, std::string(dos.text)};
+    }
+    std::string message = formatMessage(messages::ioError, {std::to_string(errnoValue)});
+    const std::string reason = reasonBeyondDos(errnoValue, path);
+    if (!reason.empty()) {
+        message = formatMessage(messages::withReason, {message, reason});
+    }
+    return {errnoValue, message};
 }
 
 EFCreateError::EFCreateError(const std::string& path)
     : EStreamError(formatMessage(messages::cannotCreateFile, {path})) {
+}
+
+EFCreateError::EFCreateError(const std::string& path, int errnoValue)
+    : EStreamError(formatMessage(messages::withReason,
+                                 {formatMessage(messages::cannotCreateFile, {path}),
+                                  // A file to create is missing by nature: what is
+                                  // missing is its folder. The reason names no path:
+                                  // the message names the file already.
+                                  systemReason(errnoValue == ENOENT ? ENOTDIR : errnoValue)})) {
 }
 
 EFOpenError::EFOpenError(const std::string& path)

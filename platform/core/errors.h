@@ -25,8 +25,11 @@ public:
     EInOutError(int code, const std::string& message) : Error(message), code_(code) {}
     int code() const { return code_; }
 
-    // The error for a failed system call, from its errno.
-    static EInOutError fromErrno(int errnoValue);
+    // The error for a failed system call, from its errno. A number without a DOS meaning
+    // keeps the library's "Erreur E/S %d" and adds the system's reason where the toolbox has
+    // one in French ("Erreur E/S 21 : PATH est un répertoire"); `path` is the file the call
+    // was about, named in the reasons that need it.
+    static EInOutError fromErrno(int errnoValue, std::string_view path = {});
 
 private:
     int code_;
@@ -37,10 +40,12 @@ public:
     using Error::Error;
 };
 
-// "Ne peut créer le fichier %s"
+// "Ne peut créer le fichier %s", followed by the reason when the system gave one
+// ("Ne peut créer le fichier %s : Disque plein").
 class EFCreateError : public EStreamError {
 public:
     explicit EFCreateError(const std::string& path);
+    EFCreateError(const std::string& path, int errnoValue);
 };
 
 // "Ne peut ouvrir le fichier %s"
@@ -97,6 +102,12 @@ public:
 // knows them.
 std::string formatMessage(std::string_view format, std::initializer_list<std::string_view> args);
 
+// What a failed system call's errno means for the user, in French: the DOS texts for the
+// numbers DOS knew ("Disque plein", "Accès au fichier refusé" ...), else the system's reason
+// where the toolbox has one ("PATH est un répertoire", "Nom de fichier trop long" ...), else
+// "Erreur E/S %d".
+std::string systemReason(int errnoValue, std::string_view path = {});
+
 namespace messages {
 inline constexpr std::string_view diskFull = "Disque plein";
 inline constexpr std::string_view accessDenied = "Accès au fichier refusé";
@@ -115,6 +126,17 @@ inline constexpr std::string_view notInteger = "'%s' n'est pas une valeur entiè
 inline constexpr std::string_view notFloat = "'%s' n'est pas une valeur flottante correcte";
 inline constexpr std::string_view iniWrite = "Ne peut écrire dans %s";
 inline constexpr std::string_view notAFile = "%s n'est pas un fichier";
+inline constexpr std::string_view outputIsInput =
+    "Le fichier %s est aussi le fichier lu %s : il ne peut pas être remplacé";
+inline constexpr std::string_view withReason = "%s : %s";
+inline constexpr std::string_view isADirectory = "%s est un répertoire";
+inline constexpr std::string_view aDirectory = "c'est un répertoire";
+inline constexpr std::string_view nameTooLong = "Nom de fichier trop long";
+inline constexpr std::string_view linkLoop = "Trop de liens symboliques";
+inline constexpr std::string_view notAFileHere = "ce n'est pas un fichier";
+inline constexpr std::string_view fileTooLarge = "Fichier trop volumineux";
+inline constexpr std::string_view deviceError = "Défaut matériel du disque";
+inline constexpr std::string_view fileBusy = "Fichier occupé";
 } // namespace messages
 
 } // namespace qb

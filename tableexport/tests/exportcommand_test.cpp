@@ -4,12 +4,14 @@
 #include "exportfixtures.h"
 #include "platform/core/uniquefd.h"
 #include "quillbox_version.h"
+#include "testsupport/smalldisk.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -172,6 +174,36 @@ TEST_F(ExportCommand, NamesTheMissingFolderOfAnAliasAndAMissingOutputFolder) {
     EXPECT_EQ(several.errors,
               "COMPTA:CLIENTS: Chemin non trouvé\nCOMPTA:RUSSE: Chemin non trouvé\n");
     EXPECT_FALSE(qb::testing::fileExists(dir_.file("missing")));
+}
+
+// An export written in place of a hard-linked file on a disk without room for it, and an
+// output that is a folder.
+TEST_F(ExportCommand, AFullDiskOrAFolderLeavesTheOutputAsItWas) {
+    std::vector<std::vector<ParadoxValue>> rows;
+    for (int row = 0; row < 3000; ++row) {
+        rows.push_back({qb::testing::ansiText("Client" + std::to_string(row)), V::integer(row)});
+    }
+    qb::testing::writeTable(table("GRAND.DB"), {{"NOM", T::Alpha, 12}, {"NUM", T::Long}}, rows);
+    ASSERT_EQ(run({"-o", dir_.file("out/grand.txt"), "COMPTA:GRAND"}).exitCode, 0);
+    const std::uint64_t exported = std::filesystem::file_size(dir_.file("out/grand.txt"));
+
+    qb::testing::SmallDisk disk;
+    if (!disk.active()) {
+        GTEST_SKIP() << disk.reason();
+    }
+    const std::string file = disk.file("grand.txt");
+    qb::testing::writeFile(file, "old export");
+    std::filesystem::create_hard_link(file, disk.file("copie.txt"));
+    disk.leaveRoomForOneCopy(exported, 10);
+    const CommandRun full = run({"-o", file, "COMPTA:GRAND"});
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_EQ(full.errors, "COMPTA:GRAND: Disque plein\n");
+    EXPECT_EQ(readFile(file), "old export");
+    EXPECT_EQ(disk.names(), (std::set<std::string>{"copie.txt", "grand.txt"}));
+
+    const CommandRun folder = run({"-o", dir_.file("out"), "COMPTA:GRAND"});
+    EXPECT_EQ(folder.errors,
+              "COMPTA:GRAND: Erreur E/S 21 : " + dir_.file("out") + " est un répertoire\n");
 }
 
 TEST_F(ExportCommand, StandardOutputInTheTableItselfIsRefused) {

@@ -4,17 +4,20 @@
 #include "platform/core/replacingfile.h"
 #include "testsupport.h"
 #include "testsupport/immutable.h"
+#include "testsupport/smalldisk.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace qb {
 namespace {
@@ -140,6 +143,104 @@ TEST(ReplacingFile, AFileOfSeveralHardLinksIsWrittenInPlace) {
     EXPECT_EQ(lstatOf(dir.file("a.ini")).st_ino, inode);
     EXPECT_EQ(readFile(dir.file("b.ini")), "new") << "the two names stay one file";
     EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"a.ini", "b.ini"}));
+}
+
+// Content that shows where a torn write stopped.
+std::string numberedLines(std::size_t bytes) {
+    std::string text;
+    for (int line = 0; text.size() < bytes; ++line) {
+        text += "line " + std::to_string(line) + "\r\n";
+    }
+    text.resize(bytes);
+    return text;
+}
+
+TEST(ReplacingFile, AFullDiskNeverTearsAFileWrittenInPlace) {
+    using Disk = testing::SmallDisk;
+    std::string skipped;
+    for (const Disk::Kind kind : {Disk::Kind::Reserving, Disk::Kind::NotReserving}) {
+        Disk disk(kind);
+        if (!disk.active()) {
+            skipped += disk.reason() + "; ";
+            continue;
+        }
+        const std::string target = disk.file("form.txt");
+        const std::string old = "object Form1\r\nend\r\n";
+        writeFile(target, old);
+        ASSERT_EQ(::link(target.c_str(), disk.file("form.bak").c_str()), 0);
+        const std::string grown = numberedLines(96 * 1024);
+        disk.leaveRoomForOneCopy(grown.size(), old.size());
+        try {
+            replaceWith(target, grown);
+            ADD_FAILURE() << "the content did not fit, yet the write succeeded";
+        } catch (const ReplacingFile::Failure& failure) {
+            EXPECT_EQ(failure.step(), ReplacingFile::Step::Write);
+            EXPECT_EQ(failure.error(), ENOSPC);
+        }
+        EXPECT_TRUE(readFile(target) == old) << "the file is as it was";
+        EXPECT_EQ(disk.names(), (std::set<std::string>{"form.bak", "form.txt"}));
+    }
+    if (!skipped.empty()) {
+        GTEST_SKIP() << skipped;
+    }
+}
+
+TEST(ReplacingFile, AShorterContentWrittenInPlaceNeedsNoMoreRoom) {
+    using Disk = testing::SmallDisk;
+    for (const Disk::Kind kind : {Disk::Kind::Reserving, Disk::Kind::NotReserving}) {
+        Disk disk(kind);
+        if (!disk.active()) {
+            continue;
+        }
+        const std::string target = disk.file("form.txt");
+        writeFile(target, numberedLines(96 * 1024));
+        ASSERT_EQ(::link(target.c_str(), disk.file("form.bak").c_str()), 0);
+        const std::string shorter = numberedLines(20 * 1024);
+        // Room for the staged content (and the blocks that index it), not for a second copy.
+        disk.leaveFree(shorter.size() + 8 * 1024);
+        replaceWith(target, shorter);
+        EXPECT_TRUE(readFile(disk.file("form.bak")) == shorter);
+    }
+}
+
+TEST(ReplacingFile, NeverReplacesOneOfItsInputs) {
+    TempDir dir;
+    writeFile(dir.file("MAIN.DFM"), "binary form");
+    ASSERT_EQ(::symlink("MAIN.DFM", dir.file("LINK.TXT").c_str()), 0);
+    ASSERT_EQ(::link(dir.file("MAIN.DFM").c_str(), dir.file("HARD.TXT").c_str()), 0);
+    const std::vector<InputFile> inputs = inputFileAt(dir.file("MAIN.DFM"));
+    for (const char* name : {"LINK.TXT", "HARD.TXT", "MAIN.DFM"}) {
+        try {
+            ReplacingFile file(dir.file(name), {.inputs = inputs});
+            ADD_FAILURE() << name << " would replace the file read";
+        } catch (const EOwnInputError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Le fichier " + dir.file(name) + " est aussi le fichier lu " +
+                          dir.file("MAIN.DFM") + " : il ne peut pas être remplacé");
+        }
+    }
+    EXPECT_EQ(readFile(dir.file("MAIN.DFM")), "binary form");
+    EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"HARD.TXT", "LINK.TXT", "MAIN.DFM"}));
+    replaceWith(dir.file("OTHER.TXT"), "text", {.inputs = inputs});
+    EXPECT_EQ(readFile(dir.file("OTHER.TXT")), "text");
+}
+
+TEST(ReplacingFile, WritesFromAnOpenFolderWhateverItsPathBecomes) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("tree"));
+    std::filesystem::create_directory(dir.file("outside"));
+    const UniqueFd folder(::open(dir.file("tree").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(folder.valid());
+    // The folder moves away and a link to another takes its name.
+    std::filesystem::rename(dir.file("tree"), dir.file("moved"));
+    ASSERT_EQ(::symlink("outside", dir.file("tree").c_str()), 0);
+    {
+        ReplacingFile file(folder.get(), "new.txt", dir.file("tree/new.txt"), {});
+        ASSERT_TRUE(writeAll(file.fd(), "inside", 6));
+        file.commit();
+    }
+    EXPECT_EQ(readFile(dir.file("moved/new.txt")), "inside");
+    EXPECT_TRUE(entries(dir.file("outside")).empty());
 }
 
 TEST(ReplacingFile, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
