@@ -2,10 +2,13 @@
 #include "dircompare/fileops.h"
 
 #include "dircompare/comparisongrid.h"
-#include "platform/core/filesearch.h"
 #include "platform/core/lzcopy.h"
 #include "platform/core/renaming.h"
+#include "platform/core/treefolder.h"
+#include "platform/core/uniquefd.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,9 +40,9 @@ EFCantMove::EFCantMove(const std::string& source)
     : EStreamError(formatMessage("Ne peut pas déplacer %s", {source})) {
 }
 
-bool isReadOnly(const std::string& path) {
-    FoundFile attributes;
-    return fileAttributes(path, attributes) && (attributes.attributes & faReadOnly) != 0;
+bool isReadOnlyAt(int folder, const std::string& name) {
+    struct stat info {};
+    return ::fstatat(folder, name.c_str(), &info, 0) == 0 && (info.st_mode & S_IWUSR) == 0;
 }
 
 std::vector<std::string> markedFiles(const Comparison& grid) {
@@ -56,23 +59,138 @@ std::vector<std::string> markedFiles(const Comparison& grid) {
 
 namespace {
 
-// A file of a whole-tree comparison goes to the same folder below the target directory;
-// the folders it lacks there are made first. A folder that cannot be made is left to the
-// copy, which then fails and reports the file.
-void makeFoldersFor(const std::string& targetDir, std::string_view name) {
-    for (std::size_t slash = name.find('/'); slash != std::string_view::npos;
-         slash = name.find('/', slash + 1)) {
-        ::mkdir((targetDir + std::string(name.substr(0, slash))).c_str(), 0777);
-    }
-}
-
-} // namespace
-
 void reportCopyFailure(const std::string& source, const std::string& target, std::int64_t result,
                        OperationView& view) {
     view.error("Ne peut pas copier " + source + " vers " + target + std::string(carriageReturn) +
                "Erreur n° = " + std::to_string(result));
 }
+
+// A file of a run: its name in an open folder, and its path as the user reads it.
+struct FileInFolder {
+    int folder;
+    std::string name;
+    std::string shown;
+};
+
+bool copyOneFileAt(const LzCopyService& copier, const FileInFolder& source,
+                   const FileInFolder& target, OperationView& view) {
+    const std::int64_t result =
+        copier.copy(source.folder, source.name, target.folder, target.name, target.shown);
+    if (result >= 0) {
+        return true;
+    }
+    reportCopyFailure(source.shown, target.shown, result, view);
+    return false;
+}
+
+bool moveOneFileAt(const LzCopyService& copier, const FileInFolder& source,
+                   const FileInFolder& target, OperationView& view) {
+    switch (renameFileAt(source.folder, source.name, target.folder, target.name)) {
+    case RenameResult::Renamed:
+        return true;
+    case RenameResult::SameFile:
+        // What a copy of the pair answers: a file is never moved onto itself.
+        reportCopyFailure(source.shown, target.shown, lz::badValue, view);
+        return false;
+    case RenameResult::NotRenamed:
+        break;
+    }
+    if (isReadOnlyAt(source.folder, source.name)) {
+        throw EFCantMove(source.shown);
+    }
+    if (!copyOneFileAt(copier, source, target, view)) {
+        return false;
+    }
+    return ::unlinkat(source.folder, source.name.c_str(), 0) == 0;
+}
+
+// The folder of a path and the file's name in it.
+std::string folderOfPath(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string nameOfPath(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// One side's directory for a run, opened once, after the confirmation, from the path the
+// user chose; each row's folder is reached from it name by name.
+class RunRoot {
+public:
+    explicit RunRoot(const std::string& directory)
+        : directory_(directory), fd_(openTreeRoot(directory)), error_(fd_.valid() ? 0 : errno) {}
+
+    FolderReach reach(std::string_view folder, bool makeMissing) const {
+        if (!fd_.valid()) {
+            FolderReach failed;
+            failed.error = error_;
+            return failed;
+        }
+        return openFolderBelow(fd_.get(), folder, makeMissing);
+    }
+    // The box for a folder of the row that is a link or no folder now: the row is left.
+    void refuse(const FolderReach& reach, OperationView& view) const {
+        view.error(noLongerAFolderMessage(shownBelow(directory_, reach.stopped)));
+    }
+
+private:
+    const std::string& directory_;
+    UniqueFd fd_;
+    int error_;
+};
+
+enum class RowEnd { Next, Stop };
+
+// One row of a copy or move: the file `name` (a path below both roots) from the source
+// side's folder to the target side's, the folders the target lacks made on the way.
+RowEnd copyMoveRow(Operation operation, const RunRoot& from, const RunRoot& to,
+                   const std::string& name, const std::string& source, const std::string& target,
+                   const LzCopyService& copier, OperationView& view) {
+    const StoredPath parts = splitStoredPath(name);
+    const std::string leaf(parts.name);
+    const auto readOnly = [&] {
+        view.information("Ne peut pas copier ou déplacer un fichier en lecture-seule " + source +
+                         " vers " + target);
+        return RowEnd::Next;
+    };
+    const FolderReach sourceFolder = from.reach(parts.folder, false);
+    if (sourceFolder.refused()) {
+        from.refuse(sourceFolder, view);
+        return RowEnd::Next;
+    }
+    if (!sourceFolder.reached()) {
+        reportCopyFailure(source, target, lz::badInHandle, view); // as the copy would find it
+        return RowEnd::Stop;
+    }
+    if (operation == Operation::Move && isReadOnlyAt(sourceFolder.fd.get(), leaf)) {
+        return readOnly();
+    }
+    const FolderReach targetFolder = to.reach(parts.folder, true);
+    if (targetFolder.refused()) {
+        to.refuse(targetFolder, view);
+        return RowEnd::Next;
+    }
+    if (!targetFolder.reached()) {
+        reportCopyFailure(source, target, lz::badOutHandle, view);
+        return RowEnd::Stop;
+    }
+    if (isReadOnlyAt(targetFolder.fd.get(), leaf)) {
+        return readOnly();
+    }
+    const FileInFolder sourceFile{sourceFolder.fd.get(), leaf, source};
+    const FileInFolder targetFile{targetFolder.fd.get(), leaf, target};
+    const bool done = operation == Operation::Copy
+                          ? copyOneFileAt(copier, sourceFile, targetFile, view)
+                          : moveOneFileAt(copier, sourceFile, targetFile, view);
+    return done ? RowEnd::Next : RowEnd::Stop;
+}
+
+} // namespace
 
 bool copyOneFile(const LzCopyService& copier, const std::string& source, const std::string& target,
                  OperationView& view) {
@@ -86,23 +204,20 @@ bool copyOneFile(const LzCopyService& copier, const std::string& source, const s
 
 bool moveOneFile(const LzCopyService& copier, const std::string& source, const std::string& target,
                  OperationView& view) {
-    switch (renameFile(source, target)) {
-    case RenameResult::Renamed:
-        return true;
-    case RenameResult::SameFile:
-        // What a copy of the pair answers: a file is never moved onto itself.
-        reportCopyFailure(source, target, lz::badValue, view);
-        return false;
-    case RenameResult::NotRenamed:
-        break;
-    }
-    if (isReadOnly(source)) {
-        throw EFCantMove(source);
-    }
-    if (!copyOneFile(copier, source, target, view)) {
+    const UniqueFd from = openTreeRoot(folderOfPath(source));
+    const UniqueFd to = openTreeRoot(folderOfPath(target));
+    const std::string sourceName = nameOfPath(source);
+    if (!from.valid() || !to.valid()) {
+        // What the copy would find: a source that cannot be opened, a target that cannot
+        // be made (a read-only source that cannot be renamed cannot be moved at all).
+        if (from.valid() && isReadOnlyAt(from.get(), sourceName)) {
+            throw EFCantMove(source);
+        }
+        reportCopyFailure(source, target, from.valid() ? lz::badOutHandle : lz::badInHandle, view);
         return false;
     }
-    return ::unlink(source.c_str()) == 0;
+    return moveOneFileAt(copier, {from.get(), sourceName, source},
+                         {to.get(), nameOfPath(target), target}, view);
 }
 
 bool copyMove(Operation operation, const Comparison& grid, const LzCopyService& copier,
@@ -129,21 +244,15 @@ bool copyMove(Operation operation, const Comparison& grid, const LzCopyService& 
         return false;
     }
 
+    // The box may have stayed open for as long as the user liked: every folder of a row is
+    // reached anew from the roots, and one that became a link meanwhile is refused.
+    const RunRoot sourceRoot(sourceDir);
+    const RunRoot targetRoot(targetDir);
     const ProgressScope progress(view, static_cast<int>(names.size()));
     for (const std::string& name : names) {
-        const std::string source = sourceDir + name;
-        const std::string target = targetDir + name;
-        if (isReadOnly(target) || (operation == Operation::Move && isReadOnly(source))) {
-            view.information("Ne peut pas copier ou déplacer un fichier en lecture-seule " +
-                             source + " vers " + target);
-        } else {
-            makeFoldersFor(targetDir, name);
-            const bool done = operation == Operation::Copy
-                                  ? copyOneFile(copier, source, target, view)
-                                  : moveOneFile(copier, source, target, view);
-            if (!done) {
-                break;
-            }
+        if (copyMoveRow(operation, sourceRoot, targetRoot, name, sourceDir + name, targetDir + name,
+                        copier, view) == RowEnd::Stop) {
+            break;
         }
         view.stepProgress();
     }
@@ -165,11 +274,17 @@ bool deleteSelected(const Comparison& grid, OperationView& view) {
         return false;
     }
 
+    const RunRoot sourceRoot(sourceDir);
     const ProgressScope progress(view, static_cast<int>(names.size()));
     for (const std::string& name : names) {
-        const std::string source = sourceDir + name;
-        if (isReadOnly(source) || ::unlink(source.c_str()) != 0) {
-            view.information("Ne peut pas effacer " + source);
+        const StoredPath parts = splitStoredPath(name);
+        const std::string leaf(parts.name);
+        const FolderReach folder = sourceRoot.reach(parts.folder, false);
+        if (folder.refused()) {
+            sourceRoot.refuse(folder, view);
+        } else if (!folder.reached() || isReadOnlyAt(folder.fd.get(), leaf) ||
+                   ::unlinkat(folder.fd.get(), leaf.c_str(), 0) != 0) {
+            view.information("Ne peut pas effacer " + sourceDir + name);
         }
         view.stepProgress();
     }

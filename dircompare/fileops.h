@@ -45,9 +45,10 @@ public:
     virtual void endProgress() = 0;
 };
 
-// True when the file exists and its owner may not write it (root included). A file whose
-// attributes cannot be read is not read-only.
-bool isReadOnly(const std::string& path);
+// True when the file `name` of the open folder `folder` exists and its owner may not write
+// it (root included), links followed. A file whose attributes cannot be read is not
+// read-only.
+bool isReadOnlyAt(int folder, const std::string& name);
 
 // The stored names of the files of the marked rows, top to bottom.
 std::vector<std::string> markedFiles(const Comparison& grid);
@@ -69,10 +70,17 @@ bool moveOneFile(const LzCopyService& copier, const std::string& source, const s
 // The copy or move run over the marked rows, from the source side's directory to the
 // target side's. True when it went through the files (whatever became of each), false when
 // a check or the confirmation stopped it before.
+//
+// The runs are bound to the two trees: each side's directory is opened once the run is
+// confirmed, and each row's folder is reached from it one name at a time (the folders the
+// target lacks made on the way). A folder of a row that is now a link or no folder is not
+// followed: "%s n'est plus un répertoire" names it in an error box and the run goes on with
+// the next row.
 bool copyMove(Operation operation, const Comparison& grid, const LzCopyService& copier,
               OperationView& view);
 
-// The delete run over the source side; true when it went through the files.
+// The delete run over the source side, bound to its tree as the copy is; true when it went
+// through the files.
 bool deleteSelected(const Comparison& grid, OperationView& view);
 
 } // namespace qb::dircompare

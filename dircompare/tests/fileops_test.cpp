@@ -6,13 +6,16 @@
 #include "dircompare/loading.h"
 #include "dircompare/matching.h"
 #include "platform/core/lzcopy.h"
+#include "platform/core/treefolder.h"
 #include "recordingview.h"
 #include "testsupport/immutable.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -407,6 +410,127 @@ TEST_F(FileOpsTest, ACopyOfWholeTreesMakesTheFoldersTheTargetLacks) {
     EXPECT_TRUE(deleteSelected(grid, view));
     EXPECT_FALSE(entryExists(source / "units/deep/a.pas"));
     EXPECT_TRUE(entryExists(source / "units/deep"));
+}
+
+// Whole trees compared and every row marked, as the window leaves them before a run.
+void compareTrees(Comparison& grid, const ComparisonFolder& source,
+                  const ComparisonFolder& target) {
+    grid.source.setPattern(source.path() + "/*.*");
+    grid.target.setPattern(target.path() + "/*.*");
+    ASSERT_TRUE(loadTreeOrFail(grid.source.pattern(), grid.source.list));
+    ASSERT_TRUE(loadTreeOrFail(grid.target.pattern(), grid.target.list));
+    grid.match();
+    markAll(grid);
+}
+
+// The folder `path` replaced by a link to `outside`, its own content kept aside under a
+// hidden name.
+void swapForLink(const std::string& path, const std::string& outside) {
+    const auto slash = path.rfind('/');
+    const std::string aside = path.substr(0, slash + 1) + "." + path.substr(slash + 1);
+    ASSERT_EQ(::rename(path.c_str(), aside.c_str()), 0);
+    ASSERT_EQ(::symlink(outside.c_str(), path.c_str()), 0);
+}
+
+TEST(TreeBoundOperations, AFolderSwappedForALinkWhileTheBoxIsOpenIsRefusedAndTheRunGoesOn) {
+    enum class Run { Copy, Move, Delete };
+    enum class Side { Source, Target };
+    struct Case {
+        const char* what;
+        Run run;
+        Side swapped;
+    };
+    const Case cases[] = {
+        {"a copy that would overwrite a file outside the target", Run::Copy, Side::Target},
+        {"a copy that would bring a file from outside the source", Run::Copy, Side::Source},
+        {"a move that would take a file out of an outside folder", Run::Move, Side::Source},
+        {"a move that would replace a file outside the target", Run::Move, Side::Target},
+        {"a delete that would remove a file outside the source", Run::Delete, Side::Source},
+    };
+    const std::time_t day = localTime(1995, 3, 7, 14, 5, 30);
+    const std::time_t older = localTime(1990, 1, 1, 0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ComparisonFolder source;
+        ComparisonFolder target;
+        ComparisonFolder outside;
+        source.file("alpha/a.pas", 100, day);
+        source.file("beta/b.pas", 50, day);
+        target.file("alpha/a.pas", 3, older);
+        const std::string outsideFile = outside.file("a.pas", 7, older);
+        Comparison grid;
+        compareTrees(grid, source, target);
+        LzCopyService copier;
+        RecordingView view;
+        const ComparisonFolder& swappedSide = c.swapped == Side::Source ? source : target;
+        view.whileConfirming = [&] { swapForLink(swappedSide / "alpha", outside.path()); };
+
+        switch (c.run) {
+        case Run::Copy:
+            EXPECT_TRUE(copyMove(Operation::Copy, grid, copier, view));
+            break;
+        case Run::Move:
+            EXPECT_TRUE(copyMove(Operation::Move, grid, copier, view));
+            break;
+        case Run::Delete:
+            EXPECT_TRUE(deleteSelected(grid, view));
+            break;
+        }
+
+        EXPECT_EQ(view.texts(), (std::vector<std::string>{
+                                    view.boxes[0].text,
+                                    (swappedSide / "alpha") + " n'est plus un répertoire",
+                                }));
+        EXPECT_EQ(view.boxes.back().kind, Kind::Error);
+        EXPECT_EQ(readFile(outsideFile), std::string(7, 'x')) << "the outside file as it was";
+        EXPECT_EQ(mtimeOf(outsideFile), older);
+        EXPECT_EQ(view.lastProgress, 2) << "the next row was done";
+        if (c.run == Run::Delete) {
+            EXPECT_FALSE(entryExists(source / "beta/b.pas"));
+        } else {
+            EXPECT_EQ(readFile(target / "beta/b.pas"), std::string(50, 'x'));
+            EXPECT_EQ(entryExists(source / "beta/b.pas"), c.run == Run::Copy);
+        }
+        if (c.swapped == Side::Source) {
+            EXPECT_EQ(readFile(target / "alpha/a.pas"), std::string(3, 'x'));
+        } else {
+            EXPECT_EQ(readFile(source / "alpha/a.pas"), std::string(100, 'x'));
+        }
+    }
+}
+
+TEST(TreeBoundOperations, CopyAndDeleteAFileFarDeeperThanAPathCanName) {
+    ComparisonFolder source;
+    ComparisonFolder target;
+    const std::time_t day = localTime(1995, 3, 7, 14, 5, 30);
+    const std::string deep = source.deepFile("deep", 500, "bottom.pas", 10, day);
+    ASSERT_GT(deep.size(), static_cast<std::size_t>(PATH_MAX));
+    Comparison grid;
+    compareTrees(grid, source, target);
+    ASSERT_EQ(grid.rowCount(), 1);
+    LzCopyService copier;
+    RecordingView view;
+
+    EXPECT_TRUE(copyMove(Operation::Copy, grid, copier, view));
+    EXPECT_EQ(view.boxes.size(), 1u) << view.texts().back();
+    const auto fileBelow = [&](const ComparisonFolder& side) {
+        const UniqueFd root = openTreeRoot(side.path());
+        const StoredPath parts = splitStoredPath(deep);
+        const FolderReach folder = openFolderBelow(root.get(), parts.folder);
+        struct stat info {};
+        const std::string name(parts.name);
+        return folder.reached() && ::fstatat(folder.fd.get(), name.c_str(), &info, 0) == 0
+                   ? std::optional<struct stat>(info)
+                   : std::nullopt;
+    };
+    const std::optional<struct stat> copied = fileBelow(target);
+    ASSERT_TRUE(copied.has_value()) << "the folders the target lacked were made";
+    EXPECT_EQ(copied->st_size, 10);
+    EXPECT_EQ(copied->st_mtime, day);
+
+    EXPECT_TRUE(deleteSelected(grid, view));
+    EXPECT_EQ(view.boxes.size(), 2u) << view.texts().back();
+    EXPECT_FALSE(fileBelow(source).has_value());
 }
 
 TEST(SideDirectory, CutsTheCaptionAfterItsLastSlash) {

@@ -4,11 +4,13 @@
 #include "dircompare/fileops.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
 // An operation view that records the boxes a run shows and the gauge's course, and answers
-// the confirmation from a script (OK when the script is empty).
+// the confirmation from a script (OK when the script is empty). `whileConfirming` runs while
+// the confirmation is open: what may change on disk between the listing and the run.
 namespace qb::testing {
 
 class RecordingView final : public dircompare::OperationView {
@@ -22,6 +24,7 @@ public:
 
     std::vector<Box> boxes;
     std::deque<bool> confirmations;
+    std::function<void()> whileConfirming;
     int progressMax = -1;
     int progress = 0;
     bool progressShown = false;
@@ -35,6 +38,9 @@ public:
     }
     bool confirm(const std::string& text) override {
         boxes.push_back({Box::Kind::Confirmation, text, progress});
+        if (whileConfirming) {
+            whileConfirming();
+        }
         if (confirmations.empty()) {
             return true;
         }

@@ -18,12 +18,24 @@ bool isLzCompressed(std::string_view head) {
 
 namespace {
 
-std::int64_t copyOpened(const ReadableFile& source, const std::string& target,
+// Where a copy goes: a path, or a name of an open folder.
+struct CopyTarget {
+    std::optional<int> folder;
+    const std::string& name;
+    const std::string& shown;
+};
+
+std::int64_t copyOpened(const ReadableFile& source, const CopyTarget& target,
                         const CopyFaults& faults) {
     const struct stat& sourceInfo = source.info;
     std::optional<ReplacingFile> copy;
     try {
-        copy.emplace(target, ReplacingFile::Options{sourceInfo.st_mode & 0777, false});
+        const ReplacingFile::Options options{sourceInfo.st_mode & 0777, false};
+        if (target.folder) {
+            copy.emplace(*target.folder, target.name, target.shown, options);
+        } else {
+            copy.emplace(target.name, options);
+        }
     } catch (const ReplacingFile::Failure&) {
         return lz::badOutHandle;
     }
@@ -58,19 +70,29 @@ std::int64_t copyOpened(const ReadableFile& source, const std::string& target,
     return written;
 }
 
-} // namespace
-
-std::int64_t LzCopyService::copy(const std::string& source, const std::string& target) const {
+std::int64_t copyFrom(const ReadableFile& in, const CopyTarget& target, const CopyFaults& faults) {
     try {
         // Anything but a plain file counts as a source that cannot be opened.
-        const ReadableFile in = openForReading(source);
         if (!in.isFile()) {
             return lz::badInHandle;
         }
-        return copyOpened(in, target, faults_);
+        return copyOpened(in, target, faults);
     } catch (const std::bad_alloc&) {
         return lz::outOfMemory;
     }
+}
+
+} // namespace
+
+std::int64_t LzCopyService::copy(const std::string& source, const std::string& target) const {
+    return copyFrom(openForReading(source), {std::nullopt, target, target}, faults_);
+}
+
+std::int64_t LzCopyService::copy(int sourceFolder, const std::string& sourceName, int targetFolder,
+                                 const std::string& targetName,
+                                 const std::string& shownTarget) const {
+    return copyFrom(openForReadingAt(sourceFolder, sourceName.c_str()),
+                    {targetFolder, targetName, shownTarget}, faults_);
 }
 
 } // namespace qb

@@ -53,6 +53,12 @@ public:
     // link at `target` keeps its place: the file it names is replaced. A new target gets
     // the source's permissions (less the umask), a replaced one keeps its own and its owner.
     std::int64_t copy(const std::string& source, const std::string& target) const;
+    // The same from the file `sourceName` of the open folder `sourceFolder` to `targetName` of
+    // `targetFolder` (single names; a link at either is followed, as the path form follows
+    // it), for the operations bound to a tree; `shownTarget` is the target as the user
+    // names it.
+    std::int64_t copy(int sourceFolder, const std::string& sourceName, int targetFolder,
+                      const std::string& targetName, const std::string& shownTarget) const;
 
     const CopyFaults& faults() const { return faults_; }
     void setFaults(const CopyFaults& faults) { faults_ = faults; }

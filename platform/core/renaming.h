@@ -19,4 +19,9 @@ enum class RenameResult {
 // system refuses (across file systems, onto a folder ...): those are NotRenamed.
 RenameResult renameFile(const std::string& source, const std::string& target);
 
+// The same for the file `sourceName` of the open folder `sourceFolder` and `targetName` of
+// `targetFolder`, for the moves bound to a tree.
+RenameResult renameFileAt(int sourceFolder, const std::string& sourceName, int targetFolder,
+                          const std::string& targetName);
+
 } // namespace qb
