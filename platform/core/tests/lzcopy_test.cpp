@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/core/lzcopy.h"
 
+#include "platform/core/uniquefd.h"
 #include "testsupport.h"
 #include "testsupport/lzcompress.h"
 
@@ -61,6 +62,12 @@ struct timespec modificationTime(const std::string& path) {
 void setModificationTime(const std::string& path, std::time_t seconds, long nanoseconds) {
     const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+struct stat lstatOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st;
 }
 
 mode_t permissions(const std::string& path) {
@@ -168,6 +175,46 @@ TEST_F(LzCopyTest, ALinkAtTheTargetKeepsItsPlaceAndTheFileItNamesIsReplaced) {
     ASSERT_EQ(::lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(readFile(named), "fresh");
+}
+
+TEST_F(LzCopyTest, CopiesBetweenOpenFoldersAsBetweenPaths) {
+    const UniqueFd from(::open(sourceDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd to(::open(targetDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(from.valid() && to.valid());
+    const std::string bytes = sampleBytes(70'000);
+    writeFile(sourceDir + "/a.bin", bytes);
+    setModificationTime(sourceDir + "/a.bin", 800'000'000, 5);
+    writeFile(targetDir + "/a.bin", "old");
+    const std::string named = dir.file("elsewhere.bin");
+    writeFile(named, "stale");
+    ASSERT_EQ(::symlink(named.c_str(), (targetDir + "/linked.bin").c_str()), 0);
+    ASSERT_EQ(::link((sourceDir + "/a.bin").c_str(), (targetDir + "/same.bin").c_str()), 0);
+
+    struct Case {
+        const char* sourceName;
+        const char* targetName;
+        std::int64_t result;
+        std::string landing; // where the bytes arrive
+    };
+    const Case cases[] = {
+        {"a.bin", "a.bin", 70'000, targetDir + "/a.bin"},
+        {"a.bin", "new.bin", 70'000, targetDir + "/new.bin"},
+        {"a.bin", "linked.bin", 70'000, named},
+        {"a.bin", "same.bin", lz::badValue, ""},
+        {"missing.bin", "b.bin", lz::badInHandle, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.targetName);
+        EXPECT_EQ(copier.copy(from.get(), c.sourceName, to.get(), c.targetName,
+                              targetDir + "/" + c.targetName),
+                  c.result);
+        if (!c.landing.empty()) {
+            EXPECT_TRUE(readFile(c.landing) == bytes);
+            EXPECT_EQ(modificationTime(c.landing).tv_sec, 800'000'000);
+        }
+    }
+    EXPECT_TRUE(S_ISLNK(lstatOf(targetDir + "/linked.bin").st_mode)) << "the link keeps its place";
+    EXPECT_FALSE(qb::testing::entryExists(targetDir + "/b.bin"));
 }
 
 // An LZ file of a chosen method letter and stated length, with `data` as its LZSS stream.
