@@ -108,7 +108,8 @@ bool readFolder(const std::string& mask, std::vector<ListedEntry>& listed, OpenF
         struct stat st {};
         if (::fstatat(folder.fd.get(), entry.name.c_str(), &st, 0) != 0) {
             // Gone since the listing, or a link that now leads nowhere, holds nothing to list.
-            folder.filesMissed = folder.filesMissed || (errno != ENOENT && errno != ENOTDIR);
+            folder.filesMissed =
+                folder.filesMissed || (errno != ENOENT && errno != ENOTDIR && errno != ELOOP);
             continue;
         }
         if (!S_ISREG(st.st_mode)) {

@@ -195,8 +195,13 @@ TEST_F(CompareCommand, AFolderOrAFileItCouldNotReadIsToldAndAnsweredWithTwo) {
     dir_.file("src/open/shut/y.pas", 1, day);
     dir_.file("src/open/o.pas", 1, day);
     dir_.file("dst/open/o.pas", 1, day);
-    ASSERT_EQ(::chmod((dir_ / "src/locked").c_str(), 0700), 0);
-    ASSERT_EQ(::chmod((dir_ / "src/open/shut").c_str(), 0700), 0);
+    const auto setModes = [&](mode_t folders, mode_t file) {
+        for (const char* folder : {"src/locked", "src/open/shut"}) {
+            ASSERT_EQ(::chmod((dir_ / folder).c_str(), folders), 0);
+        }
+        ASSERT_EQ(::chmod((dir_ / "src/B.TXT").c_str(), file), 0);
+    };
+    setModes(0, 0644);
     const std::vector<std::string> trees = {"-r", "--mode", "semblables", dir_ / "src",
                                             dir_.path() + "/dst/"};
     const CommandRun tree = run(trees, true);
@@ -206,11 +211,12 @@ TEST_F(CompareCommand, AFolderOrAFileItCouldNotReadIsToldAndAnsweredWithTwo) {
                   "\nquillbox-compare: Répertoire illisible : " + (dir_ / "src/open/shut") + "\n");
     EXPECT_NE(tree.out.find(" open/o.pas "), std::string::npos)
         << "the listing of what could be read: " << tree.out;
+    setModes(0755, 0644);
     EXPECT_EQ(run(trees).exitCode, 1) << "the same trees, every folder read";
 
     // A pair of one date whose file cannot be read differs, and is told.
     dir_.file("dst/B.TXT", 0, day);
-    ASSERT_EQ(::chmod((dir_ / "src/B.TXT").c_str(), 0600), 0);
+    setModes(0755, 0);
     const std::vector<std::string> pairs = {"--content", "--mode", "differents", dir_ / "src",
                                             dir_ / "dst"};
     const CommandRun content = run(pairs, true);
@@ -220,6 +226,7 @@ TEST_F(CompareCommand, AFolderOrAFileItCouldNotReadIsToldAndAnsweredWithTwo) {
     const std::string bLine = " B.TXT                 0   3/07/95   2:05pm ";
     EXPECT_NE(content.out.find(bLine + "\t" + bLine + "\r\n"), std::string::npos)
         << "listed with the pairs that differ: " << content.out;
+    setModes(0755, 0644);
     const CommandRun readable = run(pairs);
     EXPECT_EQ(readable.exitCode, 1);
     EXPECT_EQ(readable.errors, "");

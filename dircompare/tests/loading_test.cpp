@@ -298,9 +298,9 @@ TEST(TreeWalk, KeepsWhatItCouldReadAndNamesEachFolderItCouldNot) {
                              "tree/open/shut/d.pas", "tree/listonly/e.pas", "tree/z.pas"}) {
         dir.file(name, 1, when);
     }
-    // Closed to all but the owner; and one whose names can be read but not its files.
+    // Closed; and one whose names can be read but not its files.
     const std::pair<const char*, mode_t> modes[] = {
-        {"tree/locked", 0700}, {"tree/open/shut", 0}, {"tree/listonly", 0744}};
+        {"tree/locked", 0}, {"tree/open/shut", 0}, {"tree/listonly", 0444}};
     for (const auto& [name, mode] : modes) {
         ASSERT_EQ(::chmod((dir / name).c_str(), mode), 0);
     }

@@ -118,7 +118,7 @@ TEST_F(WMatchOperationsTest, AWholeTreeLoadTellsInOneBoxTheFoldersItCouldNotRead
         const ComparisonFolder& side = i <= 4 ? source : target;
         const std::string folder = "locked" + std::to_string(i);
         side.file(folder + "/x.pas", 1, day);
-        ASSERT_EQ(::chmod((side / folder).c_str(), 0700), 0);
+        ASSERT_EQ(::chmod((side / folder).c_str(), 0), 0);
         locked.push_back(side / folder);
     }
     chooseSides();
@@ -127,6 +127,9 @@ TEST_F(WMatchOperationsTest, AWholeTreeLoadTellsInOneBoxTheFoldersItCouldNotRead
     {
         const qb::testing::ReadingAsOtherUser other; // the load's thread starts as this one is
         window.SubDirectories1->trigger();
+    }
+    for (const std::string& folder : locked) {
+        ::chmod(folder.c_str(), 0755); // for the folder's removal by a user who is not root
     }
     ASSERT_EQ(messages().size(), 1u) << "one box for the load, not one per folder";
     EXPECT_EQ(messages()[0].kind, MsgKind::Warning);
