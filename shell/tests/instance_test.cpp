@@ -329,4 +329,23 @@ TEST_F(SingleInstanceTest, AConnectionWithoutItsLineIsClosedSoon) {
     EXPECT_EQ(first->readAll(), QByteArray()); // nor did a request without its line end count
 }
 
+// A copy that ends while it holds connections closes them and takes its socket away.
+TEST_F(SingleInstanceTest, TheCopyEndsCleanlyWhileItHoldsConnections) {
+    QProcess* first = listeningProbe(QStringLiteral("k7"));
+    const std::vector<qb::UniqueFd> connections =
+        flood(socketPath(QStringLiteral("k7")), 5, "activ");
+    ASSERT_EQ(connections.size(), 5u);
+    // Taken after the connections, so once it is heard the copy holds them all.
+    QProcess* second = probe(QStringLiteral("k7"));
+    EXPECT_EQ(nextLine(second), "secondary");
+    EXPECT_EQ(nextLine(first), "activated");
+
+    first->closeWriteChannel();
+    ASSERT_TRUE(first->waitForFinished(10000));
+    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first->exitCode(), 0); // the sanitizers' reports, in their builds, end otherwise
+    EXPECT_EQ(stillOpen(connections), 0);
+    EXPECT_FALSE(QFile::exists(socketPath(QStringLiteral("k7"))));
+}
+
 } // namespace
