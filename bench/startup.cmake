@@ -3,7 +3,7 @@
 # same hand-over exchange (run by hand).
 add_executable(startup_reference ${CMAKE_CURRENT_LIST_DIR}/startup_reference.cpp)
 target_link_libraries(startup_reference PRIVATE quillbox_settings
-    Qt6::Widgets Qt6::PrintSupport Qt6::Network Qt6::Gui Qt6::Core PkgConfig::MSPACK)
+    Qt6::Widgets Qt6::PrintSupport Qt6::Gui Qt6::Core PkgConfig::MSPACK)
 # Loaded at start though nothing in it calls them, as the toolbox loads them.
 target_link_options(startup_reference PRIVATE -Wl,--no-as-needed)
 

@@ -36,7 +36,7 @@ std::unique_ptr<TFormMain> createForms(ToolboxServices& services) {
     qb::Dialogs& dialogs = services.dialogs;
     auto main = std::make_unique<TFormMain>();
     FormMain = main.get();
-    FormGrep = new TFormGrep(dialogs, services.grepSettingsPath, FormMain);
+    FormGrep = new TFormGrep(dialogs, services.settings, FormMain);
     FormKill = new TFormKill(dialogs, services.modules, FormMain);
     FormTouch = new TFormTouch(dialogs, FormMain);
     FormDfm2Txt = new TFormDfm2Txt(dialogs, FormMain);
@@ -95,7 +95,7 @@ int runFirstCopy(int argc, char** argv, SingleInstance& instance) {
     qb::LinuxModuleService modules;
     ToolboxServices services{
         dialogs, modules,
-        qb::grepSettingsPath(
+        qb::settingsFileFor(
             QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString()),
         qb::Session::fromEnvironment()};
     std::unique_ptr<TFormMain> launcher = createForms(services);

@@ -18,6 +18,7 @@ class Dialogs;
 class ModuleService;
 } // namespace qb
 
+#include "platform/core/settingsfile.h"
 #include "platform/db/aliases.h"
 
 #include <string>
@@ -27,8 +28,8 @@ class ModuleService;
 struct ToolboxServices {
     qb::Dialogs& dialogs;
     qb::ModuleService& modules;
-    std::string grepSettingsPath; // the search window's settings file
-    qb::Session database;         // the aliases the table export reaches tables through
+    qb::SettingsFile settings; // the toolbox's settings file
+    qb::Session database;      // the aliases the table export reaches tables through
 };
 
 // The nine window objects of the toolbox, made once at start in this order and kept until

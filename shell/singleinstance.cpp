@@ -7,8 +7,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -23,10 +24,44 @@
 namespace {
 
 // A request line is at most this long: "activate", a blank, the token and the line end.
-constexpr qint64 longestRequest = 10 + static_cast<qint64>(handover::maxTokenLength);
+constexpr std::size_t longestRequest = 10 + handover::maxTokenLength;
 constexpr char acknowledgeMessage[] = "ok\n";
 constexpr std::chrono::milliseconds startUpGrace{3000}; // a first copy may still be starting
 constexpr std::chrono::milliseconds answerWait{1000};
+
+// A start sends its line the moment it is connected and waits answerWait for the answer, so a
+// connection still without its line after this long is no start that can still be helped;
+// it is closed rather than left to hold one of the copy's descriptors for good.
+constexpr std::chrono::milliseconds silenceBound{1000};
+// Starts come from a person's clicks, a few in one moment at most. Beyond this many
+// connections at once the oldest is dropped, so that a flood of them cannot take the
+// descriptors the toolbox needs for the files it opens.
+constexpr std::size_t connectionsHeld = 16;
+// Listening failed (no descriptor free, say): tried again after this pause. A later start
+// finding no socket tries again itself for startUpGrace, which this stays well within.
+constexpr std::chrono::milliseconds relistenPause{200};
+
+// The address of the socket at `socketPath`; nothing when the path is too long for one.
+std::optional<sockaddr_un> socketAddress(const QString& socketPath) {
+    const QByteArray path = QFile::encodeName(socketPath);
+    sockaddr_un address{};
+    if (static_cast<std::size_t>(path.size()) >= sizeof address.sun_path) {
+        return std::nullopt;
+    }
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    return address;
+}
+
+// Stops a notifier that may be the one whose signal is being delivered, and deletes it once
+// that is over.
+void retire(QSocketNotifier*& notifier) {
+    if (notifier != nullptr) {
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+        notifier = nullptr;
+    }
+}
 
 // A folder counts as private when it is a real directory (not a link), owned by this user
 // and closed to everybody else.
@@ -38,11 +73,10 @@ bool isPrivateFolder(const QByteArray& path) {
     return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
 }
 
-bool peerIsSameUser(QLocalSocket& socket) {
+bool peerIsSameUser(int fd) {
     struct ucred cred {};
     socklen_t length = sizeof cred;
-    if (getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred,
-                   &length) != 0) {
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0) {
         return false;
     }
     return cred.uid == getuid();
@@ -96,13 +130,10 @@ bool exchangeActivation(int fd) {
 // application object exists. The running copy may hold the lock and not listen yet while it
 // makes its windows, so a missing or refusing socket is tried again for a short while.
 bool askRunningCopyToActivate(const QString& socketPath) {
-    const QByteArray path = QFile::encodeName(socketPath);
-    sockaddr_un address{};
-    if (static_cast<std::size_t>(path.size()) >= sizeof address.sun_path) {
+    const std::optional<sockaddr_un> address = socketAddress(socketPath);
+    if (!address) {
         return false;
     }
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
 
     const auto deadline = std::chrono::steady_clock::now() + startUpGrace;
     for (;;) {
@@ -113,7 +144,7 @@ bool askRunningCopyToActivate(const QString& socketPath) {
         int connected = 0;
         do {
             connected =
-                ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+                ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address);
         } while (connected != 0 && errno == EINTR);
         if (connected == 0) {
             return exchangeActivation(fd.get());
@@ -137,8 +168,14 @@ SingleInstance::~SingleInstance() {
 }
 
 void SingleInstance::close() {
-    delete server_;
-    server_ = nullptr;
+    if (relistenTimer_ != nullptr) {
+        relistenTimer_->stop();
+        silenceTimer_->stop();
+    }
+    while (!connections_.empty()) {
+        drop(connections_.begin());
+    }
+    stopListening();
 }
 
 QString SingleInstance::defaultKey() {
@@ -182,37 +219,153 @@ SingleInstance::Role SingleInstance::start() {
 }
 
 void SingleInstance::listen() {
-    if (socketPath_.isEmpty() || server_ != nullptr) {
+    if (socketPath_.isEmpty() || listener_.valid()) {
         return;
     }
-    QLocalServer::removeServer(socketPath_); // left by a copy that crashed
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
-    server_->listen(socketPath_);
+    if (relistenTimer_ == nullptr) {
+        // Made here, not before: the role is decided before any application object exists.
+        relistenTimer_ = new QTimer(this);
+        relistenTimer_->setSingleShot(true);
+        connect(relistenTimer_, &QTimer::timeout, this, &SingleInstance::startListening);
+        silenceTimer_ = new QTimer(this);
+        silenceTimer_->setSingleShot(true);
+        connect(silenceTimer_, &QTimer::timeout, this, &SingleInstance::dropSilentConnections);
+    }
+    startListening();
+}
+
+void SingleInstance::startListening() {
+    const std::optional<sockaddr_un> address = socketAddress(socketPath_);
+    if (!address) {
+        return; // no later start could reach it either
+    }
+    // This copy holds the lock, so a socket there is its own former one or was left by a copy
+    // that crashed.
+    ::unlink(address->sun_path);
+    qb::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!fd.valid() ||
+        ::bind(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
+        ::chmod(address->sun_path, 0600) != 0 || ::listen(fd.get(), SOMAXCONN) != 0) {
+        relistenTimer_->start(relistenPause);
+        return;
+    }
+    listener_ = std::move(fd);
+    listenerNotifier_ = new QSocketNotifier(listener_.get(), QSocketNotifier::Read, this);
+    connect(listenerNotifier_, &QSocketNotifier::activated, this,
+            &SingleInstance::acceptConnections);
+}
+
+void SingleInstance::stopListening() {
+    retire(listenerNotifier_);
+    if (listener_.valid()) {
+        listener_.reset();
+        ::unlink(QFile::encodeName(socketPath_).constData());
+    }
 }
 
 void SingleInstance::acceptConnections() {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!peerIsSameUser(*socket)) {
-            socket->abort();
+    // A few at a time: the connections held get their turn in between, so that a start
+    // among a flood is heard before it becomes the oldest.
+    for (std::size_t taken = 0; taken < connectionsHeld; ++taken) {
+        const int fd = ::accept4(listener_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd >= 0) {
+            hold(qb::UniqueFd(fd));
             continue;
         }
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine()) {
-                if (socket->bytesAvailable() > longestRequest) {
-                    socket->abort();
-                }
-                return;
-            }
-            const QByteArray line = socket->readLine(longestRequest + 1);
-            if (const auto token = handover::parseActivateRequest(line.toStdString())) {
-                socket->write(acknowledgeMessage);
-                socket->flush();
-                Q_EMIT activateRequested(QString::fromStdString(*token));
-            }
-            socket->disconnectFromServer();
-        });
+        const int error = errno;
+        if (error == EAGAIN || error == EWOULDBLOCK) {
+            return;
+        }
+        if (error == EINTR || error == ECONNABORTED) {
+            continue;
+        }
+        const bool outOfDescriptors =
+            error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+        if (outOfDescriptors && !connections_.empty()) {
+            drop(connections_.begin());
+            continue;
+        }
+        // Any other failure, or no descriptor to be had at all: the waiting connections are
+        // given up and the socket made anew, on the same path; the lock keeps the role.
+        stopListening();
+        startListening();
+        return;
+    }
+}
+
+void SingleInstance::hold(qb::UniqueFd fd) {
+    if (!peerIsSameUser(fd.get())) {
+        return;
+    }
+    if (connections_.size() >= connectionsHeld) {
+        drop(connections_.begin());
+    }
+    const int descriptor = fd.get();
+    auto* notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
+    connections_.push_back(
+        {std::move(fd), notifier, {}, std::chrono::steady_clock::now() + silenceBound});
+    const auto connection = std::prev(connections_.end());
+    connect(notifier, &QSocketNotifier::activated, this,
+            [this, connection] { readRequest(connection); });
+    if (!silenceTimer_->isActive()) {
+        silenceTimer_->start(silenceBound);
+    }
+    readRequest(connection); // a start has usually sent its line by the time it is taken
+}
+
+void SingleInstance::readRequest(Connections::iterator connection) {
+    for (;;) {
+        char buffer[512];
+        const ssize_t n = ::recv(connection->fd.get(), buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return;
+        }
+        if (n <= 0) {
+            drop(connection); // ended or failed before its line
+            return;
+        }
+        std::string& received = connection->received;
+        received.append(buffer, static_cast<std::size_t>(n));
+        const std::size_t end = received.find('\n');
+        if (end == std::string::npos && received.size() <= longestRequest) {
+            continue;
+        }
+        const std::optional<std::string> token =
+            end == std::string::npos ? std::nullopt
+                                     : handover::parseActivateRequest(received.substr(0, end + 1));
+        if (token) {
+            ::send(connection->fd.get(), acknowledgeMessage, sizeof acknowledgeMessage - 1,
+                   MSG_NOSIGNAL | MSG_DONTWAIT);
+        }
+        drop(connection);
+        if (token) {
+            // Told from the event loop, once this bookkeeping is done: whatever the toolbox
+            // does on it, closing this copy's socket included, finds it settled.
+            QMetaObject::invokeMethod(
+                this,
+                [this, token = QString::fromStdString(*token)] { Q_EMIT activateRequested(token); },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
+}
+
+void SingleInstance::drop(Connections::iterator connection) {
+    retire(connection->notifier); // before the descriptor closes under it
+    connections_.erase(connection);
+}
+
+void SingleInstance::dropSilentConnections() {
+    const auto now = std::chrono::steady_clock::now();
+    while (!connections_.empty() && connections_.front().deadline <= now) {
+        drop(connections_.begin());
+    }
+    if (!connections_.empty()) {
+        silenceTimer_->start(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 connections_.front().deadline - now) +
+                             std::chrono::milliseconds(1));
     }
 }

@@ -2,12 +2,17 @@
 #pragma once
 
 #include "platform/core/exclusivelock.h"
+#include "platform/core/uniquefd.h"
 
 #include <QObject>
 #include <QString>
+#include <chrono>
+#include <list>
 #include <optional>
+#include <string>
 
-class QLocalServer;
+class QSocketNotifier;
+class QTimer;
 
 // Only one copy of the toolbox runs per user. The first copy holds a lock file and listens
 // on a local socket in a folder only its user can enter; a later start finds the lock held,
@@ -30,7 +35,10 @@ public:
     // asked the running copy to activate when this returns.
     Role start();
 
-    // As the primary, once the application object exists: answers the later starts.
+    // As the primary, once the application object exists: answers the later starts. A
+    // connection that has not sent its request within a moment is closed and only a few are
+    // held at once, so that no flood of connections wears out this copy's descriptors; after
+    // any failure of the socket it listens anew.
     void listen();
     // Stops answering; the primary does so before its application object ends.
     void close();
@@ -48,10 +56,29 @@ Q_SIGNALS:
     void activateRequested(const QString& token);
 
 private:
+    // A later start's connection, until it has sent its line.
+    struct Connection {
+        qb::UniqueFd fd;
+        QSocketNotifier* notifier = nullptr;
+        std::string received;
+        std::chrono::steady_clock::time_point deadline;
+    };
+    using Connections = std::list<Connection>;
+
+    void startListening();
+    void stopListening();
     void acceptConnections();
+    void hold(qb::UniqueFd fd);
+    void readRequest(Connections::iterator connection);
+    void drop(Connections::iterator connection);
+    void dropSilentConnections();
 
     QString key_;
     QString socketPath_;
     std::optional<qb::ExclusiveLock> lock_;
-    QLocalServer* server_ = nullptr;
+    qb::UniqueFd listener_;
+    QSocketNotifier* listenerNotifier_ = nullptr;
+    Connections connections_;         // oldest first
+    QTimer* silenceTimer_ = nullptr;  // due at the oldest connection's deadline, or before
+    QTimer* relistenTimer_ = nullptr; // due when listening failed
 };

@@ -90,8 +90,8 @@ private:
     TFormGrep& form_;
 };
 
-TFormGrep::TFormGrep(qb::Dialogs& dialogs, std::string settingsPath, QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs), settingsPath_(std::move(settingsPath)) {
+TFormGrep::TFormGrep(qb::Dialogs& dialogs, qb::SettingsFile settings, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs), settings_(std::move(settings)) {
     setObjectName(QStringLiteral("FormGrep"));
     setWindowTitle(QStringLiteral("Grep"));
     qb::placeOnShow(this, qb::Placement::centredOnOwner());
@@ -114,7 +114,7 @@ TFormGrep::TFormGrep(qb::Dialogs& dialogs, std::string settingsPath, QWidget* pa
 
 TFormGrep::TFormGrep(qb::Dialogs& dialogs, QWidget* parent)
     : TFormGrep(dialogs,
-                qb::grepSettingsPath(
+                qb::settingsFileFor(
                     QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString()),
                 parent) {
 }
@@ -356,7 +356,7 @@ QStringList TFormGrep::DropServerFileDrop() const {
 }
 
 void TFormGrep::FormShow() {
-    const qb::GrepSettings settings = qb::loadGrepSettings(settingsPath_);
+    const qb::GrepSettings settings = qb::loadGrepSettings(settings_);
     EditDirectory->setText(fromBytes(settings.directory));
     EditFileMask->setText(fromBytes(settings.fileMask));
     EditExpression->setText(QString::fromStdString(settings.expression));
@@ -373,7 +373,7 @@ void TFormGrep::FormHide() {
     settings.viewer = EditBrowser->text().toUtf8().toStdString();
     settings.caseSensitive = CheckCase->isChecked();
     settings.subDirs = CheckSubDir->isChecked();
-    qb::saveGrepSettings(settingsPath_, settings);
+    qb::saveGrepSettings(settings_, settings);
 }
 
 void TFormGrep::showEvent(QShowEvent* event) {

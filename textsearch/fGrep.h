@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/core/settingsfile.h"
 #include "textsearch/treesearch.h"
 
 #include <QDialog>
@@ -34,8 +35,8 @@ struct SearchParameters;
 class TFormGrep : public QDialog {
     Q_OBJECT
 public:
-    // `settingsPath` is the settings file (see qb::grepSettingsPath).
-    TFormGrep(qb::Dialogs& dialogs, std::string settingsPath, QWidget* parent = nullptr);
+    // `settings` is the settings file (see qb::settingsFileFor).
+    TFormGrep(qb::Dialogs& dialogs, qb::SettingsFile settings, QWidget* parent = nullptr);
     // The settings file of the running program, from its executable's path.
     explicit TFormGrep(qb::Dialogs& dialogs, QWidget* parent = nullptr);
     ~TFormGrep() override;
@@ -71,7 +72,7 @@ public:
     QStringList DropServerFileDrop() const;
 
     bool isSearching() const { return searching_; }
-    const std::string& settingsPath() const { return settingsPath_; }
+    const std::string& settingsPath() const { return settings_.path; }
     // How the next searches run (the number of workers; a hook before each file is opened).
     void setSearchOptions(qb::TreeSearchOptions options) { searchOptions_ = std::move(options); }
 
@@ -97,7 +98,7 @@ private:
     void endSearch();
 
     qb::Dialogs& dialogs_;
-    std::string settingsPath_;
+    qb::SettingsFile settings_;
     qb::TreeSearchOptions searchOptions_;
     std::unique_ptr<Delivery> delivery_;
     // The running search, or the last one until the next starts: its workers are joined

@@ -3,11 +3,6 @@
 
 #include "platform/core/profile.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <system_error>
-#include <unistd.h>
-
 namespace qb {
 
 namespace {
@@ -20,14 +15,10 @@ constexpr std::string_view keyViewer = "Programme";
 constexpr std::string_view keyCaseSensitive = "maj-min";
 constexpr std::string_view keySubDirs = "sous-rep";
 
-bool folderIsWritable(const std::filesystem::path& folder) {
-    return ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
-}
-
 } // namespace
 
-GrepSettings loadGrepSettings(const std::string& settingsPath) {
-    const ProfileFile file(settingsPath);
+GrepSettings loadGrepSettings(const SettingsFile& settingsFile) {
+    const ProfileFile file(settingsFile.readPath());
     const GrepSettings defaults;
     GrepSettings settings;
     settings.directory = file.readString(section, keyDirectory, defaults.directory);
@@ -39,44 +30,15 @@ GrepSettings loadGrepSettings(const std::string& settingsPath) {
     return settings;
 }
 
-void saveGrepSettings(const std::string& settingsPath, const GrepSettings& settings) {
-    const std::filesystem::path folder = std::filesystem::path(settingsPath).parent_path();
-    if (!folder.empty()) {
-        std::error_code ignored; // a folder that cannot be made shows as the write failing
-        std::filesystem::create_directories(folder, ignored);
-    }
-    ProfileFile file(settingsPath);
+void saveGrepSettings(const SettingsFile& settingsFile, const GrepSettings& settings) {
+    settingsFile.prepareWrite();
+    ProfileFile file(settingsFile.path);
     file.writeString(section, keyDirectory, settings.directory);
     file.writeString(section, keyFileMask, settings.fileMask);
     file.writeString(section, keyExpression, settings.expression);
     file.writeString(section, keyViewer, settings.viewer);
     file.writeBool(section, keyCaseSensitive, settings.caseSensitive);
     file.writeBool(section, keySubDirs, settings.subDirs);
-}
-
-std::string grepSettingsPath(std::string_view executablePath,
-                             const EnvironmentLookup& environment) {
-    if (const char* named = environment("QUILLBOX_INI"); named != nullptr && *named != '\0') {
-        return named;
-    }
-    const std::filesystem::path executable(executablePath);
-    const std::string fileName = executable.filename().string() + ".Ini";
-    if (folderIsWritable(executable.parent_path())) {
-        return (executable.parent_path() / fileName).string();
-    }
-    std::filesystem::path config;
-    if (const char* xdg = environment("XDG_CONFIG_HOME"); xdg != nullptr && *xdg == '/') {
-        config = xdg;
-    } else if (const char* home = environment("HOME"); home != nullptr && *home != '\0') {
-        config = std::filesystem::path(home) / ".config";
-    } else {
-        config = ".config";
-    }
-    return (config / "quillbox" / fileName).string();
-}
-
-std::string grepSettingsPath(std::string_view executablePath) {
-    return grepSettingsPath(executablePath, [](const char* name) { return std::getenv(name); });
 }
 
 } // namespace qb

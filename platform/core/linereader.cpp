@@ -118,7 +118,7 @@ void mapStops(const char* data, std::size_t size, std::uint64_t* words) {
 TextLineReader::TextLineReader(const std::string& path) : buffer_(blockSize), stops_(stopWords) {
     ReadableFile file = openForReading(path);
     if (!file.opened()) {
-        throw EInOutError::fromErrno(file.error);
+        throw EInOutError::fromErrno(file.error, path);
     }
     if (!file.isFile()) {
         throw EInOutError(EINVAL, notAFileMessage(path));

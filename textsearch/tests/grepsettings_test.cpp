@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -86,28 +87,46 @@ TEST(GrepSettings, SaveMakesAMissingFolder) {
     EXPECT_EQ(qb::loadGrepSettings(path).viewer, "xdg-open");
 }
 
-TEST(GrepSettings, PathBesideTheProgramUnlessNamedOrNotWritable) {
+TEST(GrepSettings, LiveInTheConfigurationFolderAndTakeOverAFileBesideTheProgram) {
     TempDir tmp;
-    std::map<std::string, std::string> env;
+    std::map<std::string, std::string> env{{"HOME", tmp.path() + "/home"}};
     const auto lookup = [&](const char* name) -> const char* {
         const auto it = env.find(name);
         return it == env.end() ? nullptr : it->second.c_str();
     };
-    const std::string exe = tmp.path() + "/bin/quillbox";
     tmp.mkdir("bin");
-    EXPECT_EQ(qb::grepSettingsPath(exe, lookup), tmp.path() + "/bin/quillbox.Ini");
-
+    const std::string exe = tmp.path() + "/bin/quillbox";
+    const std::string home = tmp.path() + "/home/.config/quillbox/quillbox.Ini";
+    EXPECT_EQ(qb::settingsFileFor(exe, lookup).path, home);
+    env["XDG_CONFIG_HOME"] = tmp.path() + "/cfg";
+    const std::string xdg = tmp.path() + "/cfg/quillbox/quillbox.Ini";
+    EXPECT_EQ(qb::settingsFileFor(exe, lookup).path, xdg);
+    env["XDG_CONFIG_HOME"] = "relative"; // not an absolute path: not a configuration folder
+    EXPECT_EQ(qb::settingsFileFor(exe, lookup).path, home);
     env["QUILLBOX_INI"] = "/elsewhere/mine.ini";
-    EXPECT_EQ(qb::grepSettingsPath(exe, lookup), "/elsewhere/mine.ini");
-    env["QUILLBOX_INI"] = "";
-    EXPECT_EQ(qb::grepSettingsPath(exe, lookup), tmp.path() + "/bin/quillbox.Ini");
+    EXPECT_EQ(qb::settingsFileFor(exe, lookup).path, "/elsewhere/mine.ini");
+    EXPECT_EQ(qb::settingsFileFor(exe, lookup).readPath(), "/elsewhere/mine.ini");
+    env.erase("QUILLBOX_INI");
+    env["XDG_CONFIG_HOME"] = tmp.path() + "/cfg";
 
-    // A folder that cannot take the file: the user's configuration folder instead.
-    const std::string unwritable = tmp.path() + "/gone/quillbox";
-    env["HOME"] = "/home/me";
-    EXPECT_EQ(qb::grepSettingsPath(unwritable, lookup), "/home/me/.config/quillbox/quillbox.Ini");
-    env["XDG_CONFIG_HOME"] = "/cfg";
-    EXPECT_EQ(qb::grepSettingsPath(unwritable, lookup), "/cfg/quillbox/quillbox.Ini");
+    // A portable install's file is read while the configuration folder holds none; the
+    // first write lands in the configuration folder with every other line of the old file,
+    // and the old file is left as it was.
+    const std::string portable = "[Grep]\r\nRepertoire=/src\r\n[Autre]\r\nCle=1\r\n";
+    tmp.write("bin/quillbox.Ini", portable);
+    const qb::SettingsFile file = qb::settingsFileFor(exe, lookup);
+    EXPECT_EQ(file.readPath(), tmp.path() + "/bin/quillbox.Ini");
+    qb::GrepSettings settings = qb::loadGrepSettings(file);
+    EXPECT_EQ(settings.directory, "/src");
+    settings.fileMask = "*.pas";
+    qb::saveGrepSettings(file, settings);
+    EXPECT_EQ(file.readPath(), xdg);
+    EXPECT_EQ(readFile(tmp.path() + "/bin/quillbox.Ini"), portable);
+    EXPECT_NE(readFile(xdg).find("[Autre]\r\nCle=1\r\n"), std::string::npos);
+    EXPECT_EQ(qb::loadGrepSettings(file).fileMask, "*.pas");
+    struct stat folder {};
+    ASSERT_EQ(::stat((tmp.path() + "/cfg/quillbox").c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u) << "the user's own folder";
 }
 
 } // namespace
