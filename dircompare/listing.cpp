@@ -31,9 +31,9 @@ std::string sideText(const Comparison& grid, int col, int row) {
 // device named (a terminal, /dev/null) is written as it is.
 class ListingFile {
 public:
-    explicit ListingFile(const std::string& path) try : file_(path, {0666, true}) {
+    explicit ListingFile(const std::string& path) try : path_(path), file_(path, {0666, true}) {
     } catch (const ReplacingFile::Failure& failure) {
-        throw EInOutError::fromErrno(failure.error());
+        throw EInOutError::fromErrno(failure.error(), path);
     }
 
     void writeLine(std::string_view line) {
@@ -49,7 +49,7 @@ public:
         try {
             file_.commit();
         } catch (const ReplacingFile::Failure& failure) {
-            throw EInOutError::fromErrno(failure.error());
+            throw EInOutError::fromErrno(failure.error(), path_);
         }
     }
 
@@ -58,11 +58,12 @@ private:
 
     void flush() {
         if (!writeAll(file_.fd(), buffer_.data(), buffer_.size())) {
-            throw EInOutError::fromErrno(errno);
+            throw EInOutError::fromErrno(errno, path_);
         }
         buffer_.clear();
     }
 
+    std::string path_;
     ReplacingFile file_;
     std::string buffer_;
 };

@@ -9,6 +9,7 @@
 #include "platform/core/treefolder.h"
 #include "recordingview.h"
 #include "testsupport/immutable.h"
+#include "testsupport/smalldisk.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -321,6 +323,30 @@ TEST_F(FileOpsTest, AMoveWhoseCopyFailsIsReportedAndKeepsTheSource) {
     EXPECT_TRUE(entryExists(source / "a.pas"));
     EXPECT_TRUE(entryExists(source / "b.pas"));
     EXPECT_FALSE(entryExists(other.path() + "/a.pas"));
+}
+
+// Across file systems a move copies: onto a hard-linked target of a full disk, the copy is
+// refused before the target changes, and the source stays.
+TEST_F(FileOpsTest, AMoveOntoAHardLinkedTargetOfAFullDiskLeavesBothAsTheyWere) {
+    qb::testing::SmallDisk disk;
+    if (!disk.active()) {
+        GTEST_SKIP() << disk.reason();
+    }
+    source.file("a.pas", 120 * 1024, day);
+    const std::string linked = disk.file("a.pas");
+    qb::testing::writeFile(linked, "old unit");
+    std::filesystem::create_hard_link(linked, disk.file("a.bak"));
+    disk.leaveRoomForOneCopy(120 * 1024, 8);
+    compare(sourceCaption(), disk.path() + "/*.*");
+    mark("a.pas");
+
+    EXPECT_TRUE(copyMove(Operation::Move, grid, copier, view));
+    ASSERT_EQ(view.boxes.size(), 2u);
+    EXPECT_EQ(view.boxes[1].text,
+              "Ne peut pas copier " + (source / "a.pas") + " vers " + linked + "\rErreur n° = -4");
+    EXPECT_EQ(readFile(linked), "old unit");
+    EXPECT_TRUE(entryExists(source / "a.pas"));
+    EXPECT_EQ(disk.names(), (std::set<std::string>{"a.bak", "a.pas"}));
 }
 
 TEST_F(FileOpsTest, AMoveThatCannotDeleteItsSourceKeepsBothSilentlyAndEndsTheWalk) {

@@ -7,10 +7,14 @@
 #include "platform/core/dosstamp.h"
 #include "platform/core/errors.h"
 #include "testsupport/recordingcanvas.h"
+#include "testsupport/smalldisk.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace qb::dircompare {
 namespace {
@@ -104,6 +108,7 @@ TEST(ListingFile, FailuresAreInputOutputErrors) {
     const Case cases[] = {
         {"/dev/full", 101, "Disque plein"},
         {dir / "missing/listing.txt", 2, "Fichier non trouvé"},
+        {dir.path(), EISDIR, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -112,9 +117,34 @@ TEST(ListingFile, FailuresAreInputOutputErrors) {
             ADD_FAILURE() << "EInOutError expected";
         } catch (const EInOutError& e) {
             EXPECT_EQ(e.code(), c.code);
-            EXPECT_STREQ(e.what(), c.message);
+            if (c.message != nullptr) {
+                EXPECT_STREQ(e.what(), c.message);
+            } else {
+                EXPECT_EQ(std::string(e.what()),
+                          "Erreur E/S 21 : " + c.path + " est un répertoire");
+            }
         }
     }
+}
+
+TEST(ListingFile, AHardLinkedListingOnAFullDiskStaysAsItWas) {
+    qb::testing::SmallDisk disk;
+    if (!disk.active()) {
+        GTEST_SKIP() << disk.reason();
+    }
+    const std::string path = disk.file("listing.txt");
+    qb::testing::writeFile(path, "old listing\r\n");
+    std::filesystem::create_hard_link(path, disk.file("copy.txt"));
+    const std::vector<std::string> lines(2000, std::string(60, 'x'));
+    disk.leaveRoomForOneCopy(lines.size() * 62, 13);
+    try {
+        writeListingFile(path, lines);
+        ADD_FAILURE() << "a listing larger than the room left was written";
+    } catch (const EInOutError& e) {
+        EXPECT_STREQ(e.what(), "Disque plein");
+    }
+    EXPECT_EQ(readFile(path), "old listing\r\n");
+    EXPECT_EQ(disk.names(), (std::set<std::string>{"copy.txt", "listing.txt"}));
 }
 
 TEST_F(ListingTest, OnPaperTheOlderFileOfAPairIsBoldItalic) {
