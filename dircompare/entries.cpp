@@ -3,6 +3,7 @@
 
 #include "dircompare/gridcells.h"
 #include "platform/core/dosstamp.h"
+#include "platform/core/nameescape.h"
 #include "platform/core/text.h"
 
 #include <algorithm>
@@ -14,37 +15,6 @@
 namespace qb::dircompare {
 
 namespace {
-
-bool inRange(unsigned char c, unsigned char low, unsigned char high) {
-    return c >= low && c <= high;
-}
-
-// Length of the well-formed UTF-8 sequence starting at `i`, or 0 when the bytes there are
-// not one (stray continuation, overlong form, surrogate, beyond U+10FFFF, cut short).
-std::size_t sequenceLength(std::string_view s, std::size_t i) {
-    const auto byte = [&](std::size_t k) {
-        return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0;
-    };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) {
-        return 1;
-    }
-    const auto tail = [&](std::size_t k) { return inRange(byte(k), 0x80, 0xBF); };
-    if (inRange(lead, 0xC2, 0xDF)) {
-        return tail(1) ? 2 : 0;
-    }
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
-        const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
-        return inRange(byte(1), low, high) && tail(2) ? 3 : 0;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
-        const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
-        return inRange(byte(1), low, high) && tail(2) && tail(3) ? 4 : 0;
-    }
-    return 0;
-}
 
 bool isPlainAscii(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) {
@@ -61,12 +31,8 @@ std::size_t appendShownName(std::string& out, std::string_view name) {
     }
     std::size_t characters = 0;
     for (std::size_t i = 0; i < name.size();) {
-        const std::size_t length = sequenceLength(name, i);
-        const auto lead = static_cast<unsigned char>(name[i]);
-        const bool c0Control = length == 1 && (lead < 0x20 || lead == 0x7F);
-        const bool c1Control =
-            length == 2 && lead == 0xC2 && static_cast<unsigned char>(name[i + 1]) < 0xA0;
-        if (length == 0 || c0Control || c1Control) {
+        const std::size_t length = utf8SequenceLength(name, i);
+        if (length == 0 || isControlSequence(name, i, length)) {
             out.push_back('?');
             i += length == 0 ? 1 : length;
         } else {

@@ -44,14 +44,15 @@ std::optional<EntryKind> examine(int dirFd, const char* name, bool isLink) {
 
 } // namespace
 
-bool listDirectory(const std::string& path, std::vector<ListedEntry>& entries) {
+bool listDirectory(const std::string& path, std::vector<ListedEntry>& entries,
+                   HiddenEntries hidden) {
     entries.clear();
     const UniqueFd fd(
         ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
-    return fd.valid() && listDirectoryAt(fd.get(), entries);
+    return fd.valid() && listDirectoryAt(fd.get(), entries, hidden);
 }
 
-bool listDirectoryAt(int directoryFd, std::vector<ListedEntry>& entries) {
+bool listDirectoryAt(int directoryFd, std::vector<ListedEntry>& entries, HiddenEntries hidden) {
     entries.clear();
     // The stream takes a descriptor of its own to close; the copy shares the position, which
     // is set back to the start.
@@ -77,8 +78,9 @@ bool listDirectoryAt(int directoryFd, std::vector<ListedEntry>& entries) {
             return true;
         }
         const std::string_view name = entry->d_name;
-        if (name.empty() || name.front() == '.') {
-            continue; // hidden, or "." and ".."
+        if (name.empty() || name == "." || name == ".." ||
+            (name.front() == '.' && hidden == HiddenEntries::Skipped)) {
+            continue;
         }
         std::optional<EntryKind> kind;
         switch (entry->d_type) {
