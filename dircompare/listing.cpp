@@ -4,9 +4,11 @@
 #include "dircompare/comparisongrid.h"
 #include "platform/core/errors.h"
 #include "platform/core/filebytes.h"
+#include "platform/core/nameescape.h"
 #include "platform/core/replacingfile.h"
 
 #include <cerrno>
+#include <optional>
 
 namespace qb::dircompare {
 
@@ -25,6 +27,15 @@ std::string paddedCaption(std::string_view caption) {
 
 std::string sideText(const Comparison& grid, int col, int row) {
     return holdsFile(grid, col, row) ? grid.text(col, row) : std::string(blankColumnWidth, ' ');
+}
+
+std::string sideText(const Comparison& grid, int col, int row, ListingNames names) {
+    if (names == ListingNames::AsShown) {
+        return sideText(grid, col, row);
+    }
+    const std::optional<EntryView> file = grid.entry(col, row);
+    return file ? entryLine(escapeName(file->name), file->size, file->stamp)
+                : std::string(blankColumnWidth, ' ');
 }
 
 // The listing replaces the file of that name as every replaced file is (ReplacingFile); a
@@ -72,11 +83,16 @@ private:
 
 void forEachListingLine(const Comparison& grid, std::string_view sourceCaption,
                         std::string_view targetCaption,
-                        const std::function<void(const std::string&)>& line) {
-    line(paddedCaption(sourceCaption) + "\t" + std::string(targetCaption));
+                        const std::function<void(const std::string&)>& line, ListingNames names) {
+    if (names == ListingNames::Escaped) {
+        line(paddedCaption(escapeName(sourceCaption)) + "\t" + escapeName(targetCaption));
+    } else {
+        line(paddedCaption(sourceCaption) + "\t" + std::string(targetCaption));
+    }
     line(std::string());
     for (int row = 0; row < grid.rowCount(); ++row) {
-        line(sideText(grid, sourceColumn, row) + "\t" + sideText(grid, targetColumn, row));
+        line(sideText(grid, sourceColumn, row, names) + "\t" +
+             sideText(grid, targetColumn, row, names));
     }
 }
 

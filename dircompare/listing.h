@@ -17,10 +17,18 @@ namespace qb::dircompare {
 
 inline constexpr std::size_t blankColumnWidth = 44;
 
+// How the lines write the files' names and the side captions.
+enum class ListingNames {
+    AsShown, // as the grid shows them: a byte that is no UTF-8 or a control character as "?"
+    Escaped, // such bytes as "\ooo" and "\" as "\\" (escapeName), so that a reader of the
+             // text can tell every name back
+};
+
 // Hands the lines of the text file, without their ends, one after another to `line`.
 void forEachListingLine(const Comparison& grid, std::string_view sourceCaption,
                         std::string_view targetCaption,
-                        const std::function<void(const std::string&)>& line);
+                        const std::function<void(const std::string&)>& line,
+                        ListingNames names = ListingNames::AsShown);
 
 // The lines of the text file, without their ends.
 std::vector<std::string> listingLines(const Comparison& grid, std::string_view sourceCaption,

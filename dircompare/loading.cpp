@@ -43,11 +43,12 @@ void loadDirectory(const std::string& pattern, EntryList& list) {
     }
 }
 
-void loadDirectoryOrFail(const std::string& pattern, EntryList& list) {
+void loadDirectoryOrFail(const std::string& pattern, EntryList& list, HiddenEntries hidden) {
     const SidePattern parts = splitPattern(pattern);
     std::vector<FoundFile> found = findFiles(
         parts.directory.empty() ? std::string(".") : parts.directory, parts.mask, faAnyFile);
-    constexpr std::uint8_t notListed = faHidden | faSysFile | faVolumeID | faDirectory;
+    const std::uint8_t notListed =
+        faSysFile | faVolumeID | faDirectory | (hidden == HiddenEntries::Skipped ? faHidden : 0);
     // Gathered in the list's order, so that the list takes them as they are.
     std::sort(found.begin(), found.end(), [](const FoundFile& a, const FoundFile& b) {
         return compareNames(a.name, b.name) < 0;
@@ -91,8 +92,9 @@ struct OpenFolder {
 // Reads the open folder `folder.fd`: its folders and the files that match `mask`, each file
 // examined from the folder (a lookup of its own name), sorted in the list's order. False
 // when it cannot be listed.
-bool readFolder(const std::string& mask, std::vector<ListedEntry>& listed, OpenFolder& folder) {
-    if (!listDirectoryAt(folder.fd.get(), listed)) {
+bool readFolder(const std::string& mask, HiddenEntries hidden, std::vector<ListedEntry>& listed,
+                OpenFolder& folder) {
+    if (!listDirectoryAt(folder.fd.get(), listed, hidden)) {
         return false;
     }
     folder.items.reserve(listed.size());
@@ -137,7 +139,7 @@ bool passedOver(int error) {
 } // namespace
 
 bool loadTreeOrFail(const std::string& pattern, EntryList& list, const LoadProgress& progress,
-                    UnreadableFolders* unreadable) {
+                    UnreadableFolders* unreadable, HiddenEntries hidden) {
     const SidePattern parts = splitPattern(pattern);
     const std::string root = parts.directory.empty() ? std::string("./") : parts.directory;
     std::vector<ListedEntry> listed;
@@ -147,7 +149,7 @@ bool loadTreeOrFail(const std::string& pattern, EntryList& list, const LoadProgr
     // read, never sorted and copied again.
     std::vector<OpenFolder> open(1);
     open.back().fd = openTreeRoot(root);
-    if (!open.back().fd.valid() || !readFolder(parts.mask, listed, open.back())) {
+    if (!open.back().fd.valid() || !readFolder(parts.mask, hidden, listed, open.back())) {
         // The reason, as the one-level load gives it.
         findFiles(root, parts.mask, faAnyFile);
         throw EInOutError::fromErrno(EACCES);
@@ -188,7 +190,7 @@ bool loadTreeOrFail(const std::string& pattern, EntryList& list, const LoadProgr
         }
         if (inner.fd.valid()) {
             inner.path = name + "/";
-            if (readFolder(parts.mask, listed, inner)) {
+            if (readFolder(parts.mask, hidden, listed, inner)) {
                 // What could be read of it is kept; a file that could not be is told.
                 if (inner.filesMissed) {
                     tell(name);

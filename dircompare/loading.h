@@ -3,6 +3,7 @@
 
 #include "dircompare/comparisongrid.h"
 #include "dircompare/entries.h"
+#include "platform/core/directorylisting.h"
 
 #include <cstddef>
 #include <functional>
@@ -31,8 +32,10 @@ std::string joinPattern(std::string_view directory, std::string_view mask);
 void loadDirectory(const std::string& pattern, EntryList& list);
 
 // The same for whoever must tell an empty directory from one that cannot be read: raises
-// EInOutError ("Chemin non trouvé" ...) when the directory cannot be listed.
-void loadDirectoryOrFail(const std::string& pattern, EntryList& list);
+// EInOutError ("Chemin non trouvé" ...) when the directory cannot be listed. With `hidden`
+// Listed, the hidden files are taken too.
+void loadDirectoryOrFail(const std::string& pattern, EntryList& list,
+                         HiddenEntries hidden = HiddenEntries::Skipped);
 
 // Called as a load goes, with the number of files read so far; a load stops early, keeping
 // what it has read, when this answers false.
@@ -49,9 +52,11 @@ using UnreadableFolders = std::vector<std::string>;
 // that became a link or no folder since its parent was listed is passed over as a link is.
 // A folder that cannot be read is passed over and added to `unreadable`, and so is one of
 // whose files one could not be examined (what could be read of it is kept). Raises EInOutError
-// when the directory itself cannot be listed. False when `progress` stopped it.
+// when the directory itself cannot be listed. False when `progress` stopped it. With `hidden`
+// Listed, hidden files are taken and hidden folders entered like any other.
 bool loadTreeOrFail(const std::string& pattern, EntryList& list, const LoadProgress& progress = {},
-                    UnreadableFolders* unreadable = nullptr);
+                    UnreadableFolders* unreadable = nullptr,
+                    HiddenEntries hidden = HiddenEntries::Skipped);
 
 // The one box a load shows for the folders it could not read: their count and the first
 // five, one a line ("Répertoire(s) illisible(s) : 7\r/src/a\r...\r…"). Empty when none.

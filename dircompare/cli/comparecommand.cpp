@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dircompare/cli/comparecommand.h"
 
+#include "dircompare/cli/records.h"
 #include "dircompare/comparisongrid.h"
 #include "dircompare/contentcheck.h"
 #include "dircompare/listing.h"
 #include "dircompare/loading.h"
 #include "dircompare/matching.h"
 #include "platform/core/commandline.h"
+#include "platform/core/directorylisting.h"
 #include "platform/core/errors.h"
 #include "platform/core/filebytes.h"
 
 #include <cerrno>
-#include <optional>
 #include <string_view>
 
 namespace qb::dircompare {
@@ -19,7 +20,7 @@ namespace qb::dircompare {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage : quillbox-compare [--recursive] [--content]\n"
+    "Usage : quillbox-compare [--recursive] [--content] [--all] [--null]\n"
     "                         [--mode tous|differents|semblables] REP1 REP2\n"
     "        quillbox-compare --help | --version\n"
     "\n"
@@ -32,16 +33,33 @@ constexpr std::string_view kUsage =
     "  -r, --recursive  les arborescences entières, chaque fichier nommé par son chemin\n"
     "                   sous son répertoire\n"
     "  --content        les paires de même date sont aussi comparées octet par octet\n"
+    "  -a, --all        aussi les fichiers et les dossiers cachés (nom commençant par « . »)\n"
+    "  -z, --null       une fiche par paire pour les scripts, terminée par un octet nul :\n"
+    "                   état (< > M =), chemin, taille et date (secondes depuis 1970) de\n"
+    "                   chaque côté, séparés par des tabulations, les noms tels quels\n"
     "  --mode MODE      les lignes listées : tous (par défaut) les fichiers, les fichiers\n"
     "                   differents, ou les fichiers semblables\n"
     "  -h, --help       écrit cette aide\n"
-    "  --version        écrit la version\n";
+    "  --version        écrit la version\n"
+    "\n"
+    "Dans le listing, un octet de nom qui n'est pas de l'UTF-8 ou un caractère de contrôle\n"
+    "s'écrit \\ooo (en octal) et « \\ » s'écrit « \\\\ ».\n";
+
+enum Option { optRecursive, optContent, optAll, optNull, optMode, optHelp, optVersion };
+
+constexpr OptionSpec kOptions[] = {
+    {optRecursive, "recursive", 'r'}, {optContent, "content"},       {optAll, "all", 'a'},
+    {optNull, "null", 'z'},           {optMode, "mode", '\0', true}, {optHelp, "help", 'h'},
+    {optVersion, "version"},
+};
 
 struct Options {
     bool help = false;
     bool version = false;
     bool recursive = false;
     bool content = false;
+    HiddenEntries hidden = HiddenEntries::Skipped;
+    bool records = false;
     MatchMode mode = MatchMode::AllFiles;
     std::vector<std::string> directories;
 };
@@ -61,33 +79,34 @@ MatchMode modeNamed(std::string_view name) {
 }
 
 Options parse(const std::vector<std::string>& arguments) {
+    const CommandLine line = parseCommandLine(arguments, kOptions);
     Options options;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& word = arguments[i];
-        if (optionsEnded || word == "-" || word.empty() || word[0] != '-') {
-            options.directories.push_back(word);
-        } else if (word == "--") {
-            optionsEnded = true;
-        } else if (word == "-h" || word == "--help") {
-            options.help = true;
-        } else if (word == "--version") {
-            options.version = true;
-        } else if (word == "-r" || word == "--recursive") {
+    for (const GivenOption& option : line.options) {
+        switch (option.id) {
+        case optRecursive:
             options.recursive = true;
-        } else if (word == "--content") {
+            break;
+        case optContent:
             options.content = true;
-        } else if (word == "--mode") {
-            if (i + 1 >= arguments.size()) {
-                throw UsageError("l'option --mode attend une valeur");
-            }
-            options.mode = modeNamed(arguments[++i]);
-        } else if (word.starts_with("--mode=")) {
-            options.mode = modeNamed(std::string_view(word).substr(7));
-        } else {
-            throw UsageError("option inconnue : " + word);
+            break;
+        case optAll:
+            options.hidden = HiddenEntries::Listed;
+            break;
+        case optNull:
+            options.records = true;
+            break;
+        case optMode:
+            options.mode = modeNamed(option.value);
+            break;
+        case optHelp:
+            options.help = true;
+            break;
+        case optVersion:
+            options.version = true;
+            break;
         }
     }
+    options.directories = line.operands;
     if (!options.help && !options.version && options.directories.size() != 2) {
         throw UsageError("il faut deux répertoires, la source et la destination");
     }
@@ -98,11 +117,11 @@ Options parse(const std::vector<std::string>& arguments) {
 // whole in memory.
 class ListingOutput {
 public:
-    explicit ListingOutput(int fd) : fd_(fd) {}
+    ListingOutput(int fd, std::string_view end) : fd_(fd), end_(end) {}
 
     void line(const std::string& text) {
         buffer_.append(text);
-        buffer_.append("\r\n");
+        buffer_.append(end_);
         if (buffer_.size() >= blockSize) {
             flush();
         }
@@ -117,22 +136,38 @@ public:
 private:
     static constexpr std::size_t blockSize = 64 * 1024;
     int fd_;
+    std::string_view end_;
     std::string buffer_;
 };
 
-void readSide(ComparisonSide& side, const std::string& directory, bool recursive,
+void readSide(ComparisonSide& side, const std::string& directory, const Options& options,
               std::ostream& errors, bool& failed, UnreadableFolders& unreadable) {
     side.setPattern(joinPattern(directory, "*.*"));
     try {
-        if (recursive) {
-            loadTreeOrFail(side.pattern(), side.list, {}, &unreadable);
+        if (options.recursive) {
+            loadTreeOrFail(side.pattern(), side.list, {}, &unreadable, options.hidden);
         } else {
-            loadDirectoryOrFail(side.pattern(), side.list);
+            loadDirectoryOrFail(side.pattern(), side.list, options.hidden);
         }
     } catch (const EInOutError& error) {
         errors << "quillbox-compare: " << directory << ": " << error.what() << '\n';
         failed = true;
     }
+}
+
+void writeListing(const Comparison& comparison, const Options& options, int fd) {
+    if (options.records) {
+        // A record ends with NUL, the one byte no name can hold.
+        ListingOutput output(fd, std::string_view("\0", 1));
+        forEachRecord(comparison, [&](const std::string& record) { output.line(record); });
+        output.flush();
+        return;
+    }
+    ListingOutput output(fd, "\r\n");
+    forEachListingLine(
+        comparison, comparison.source.pattern(), comparison.target.pattern(),
+        [&](const std::string& text) { output.line(text); }, ListingNames::Escaped);
+    output.flush();
 }
 
 } // namespace
@@ -164,9 +199,9 @@ int runCompareCommand(const std::vector<std::string>& arguments,
     }
     bool failed = false;
     UnreadableFolders unreadable;
-    readSide(comparison.source, options.directories[0], options.recursive, context.errors, failed,
+    readSide(comparison.source, options.directories[0], options, context.errors, failed,
              unreadable);
-    readSide(comparison.target, options.directories[1], options.recursive, context.errors, failed,
+    readSide(comparison.target, options.directories[1], options, context.errors, failed,
              unreadable);
     if (failed) {
         return compareTrouble;
@@ -188,10 +223,7 @@ int runCompareCommand(const std::vector<std::string>& arguments,
     comparison.mode = options.mode;
     comparison.match();
     try {
-        ListingOutput output(context.standardOutput);
-        forEachListingLine(comparison, comparison.source.pattern(), comparison.target.pattern(),
-                           [&](const std::string& text) { output.line(text); });
-        output.flush();
+        writeListing(comparison, options, context.standardOutput);
     } catch (const EInOutError& error) {
         context.errors << "quillbox-compare: " << error.what() << '\n';
         return compareTrouble;

@@ -3,6 +3,7 @@
 
 #include "comparisonfolder.h"
 #include "otheruser.h"
+#include "platform/core/dosstamp.h"
 #include "platform/core/uniquefd.h"
 #include "quillbox_version.h"
 
@@ -10,8 +11,11 @@
 
 #include <climits>
 #include <fcntl.h>
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -266,6 +270,13 @@ TEST_F(CompareCommand, RefusesWhatItCannotCompareWithTwoAndAMessage) {
          "quillbox-compare: l'option --mode attend une valeur\n" + tryHelp},
         {{"--recurse", dir_ / "src", dir_ / "dst"},
          "quillbox-compare: option inconnue : --recurse\n" + tryHelp},
+        {{"-rq", dir_ / "src", dir_ / "dst"}, "quillbox-compare: option inconnue : -q\n" + tryHelp},
+        {{"--null=oui", dir_ / "src", dir_ / "dst"},
+         "quillbox-compare: l'option --null ne prend pas de valeur\n" + tryHelp},
+        {{"--", "--all", dir_ / "src", dir_ / "dst"},
+         "quillbox-compare: il faut deux répertoires, la source et la destination\n" + tryHelp},
+        // "-" is a directory's name like any other: nothing here reads standard input.
+        {{"-", dir_ / "dst"}, "quillbox-compare: -: Chemin non trouvé\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.errors);
@@ -276,10 +287,175 @@ TEST_F(CompareCommand, RefusesWhatItCannotCompareWithTwoAndAMessage) {
     }
 }
 
+// Names a line cannot show as they are: a newline, a tab, a carriage return, a byte that is
+// no UTF-8, a backslash; and a hidden file and folder.
+class CompareOddNames : public CompareCommand {
+protected:
+    CompareOddNames() {
+        dir_.file("src/line\nbreak.pas", 7, day);
+        dir_.file("dst/line\nbreak.pas", 7, day + 7200);
+        dir_.file("src/tab\there\r.pas", 8, day);
+        dir_.file("src/caf\xE9.pas", 9, day);
+        dir_.file("dst/caf\xE9.pas", 9, day);
+        dir_.file("dst/back\\slash", 10, day);
+        dir_.file("src/sub/deep \xC2\x85.pas", 11, day);
+        dir_.file("dst/.git/config", 12, day);
+        dir_.file("src/.profile", 13, day);
+    }
+};
+
+// A record as --null writes it, read back.
+struct Record {
+    char status = 0;
+    std::string sourceSize, sourceTime, targetSize, targetTime;
+    friend bool operator==(const Record&, const Record&) = default;
+};
+
+// The records of a --null listing by path; the path lies between the first tab and the
+// last four, so a tab of its own is kept.
+std::map<std::string, Record> readRecords(const std::string& listing) {
+    std::map<std::string, Record> records;
+    EXPECT_TRUE(listing.empty() || listing.back() == '\0') << "every record ends with NUL";
+    std::size_t start = 0;
+    while (start < listing.size()) {
+        const std::size_t end = listing.find('\0', start);
+        std::string text = listing.substr(start, end - start);
+        start = end + 1;
+        std::vector<std::string> tail;
+        for (int i = 0; i < 4; ++i) {
+            const std::size_t tab = text.rfind('\t');
+            EXPECT_NE(tab, std::string::npos) << text;
+            tail.insert(tail.begin(), text.substr(tab + 1));
+            text.erase(tab);
+        }
+        EXPECT_GE(text.size(), 3u);
+        EXPECT_EQ(text[1], '\t') << text;
+        const std::string path = text.substr(2);
+        EXPECT_EQ(records.count(path), 0u) << "one record per pair: " << path;
+        records[path] = {text[0], tail[0], tail[1], tail[2], tail[3]};
+    }
+    return records;
+}
+
+// What the records of two trees must say, worked out from the files themselves: the plain
+// files below each root, hidden ones left out unless `all`, each with its size and its time
+// to the two seconds the comparison holds.
+std::map<std::string, Record> expectedRecords(const std::string& source, const std::string& target,
+                                              bool all) {
+    struct Seen {
+        std::string size, time;
+        std::int32_t stamp = 0;
+    };
+    const auto walk = [&](const std::string& root) {
+        std::map<std::string, Seen> files;
+        for (auto it = std::filesystem::recursive_directory_iterator(root);
+             it != std::filesystem::recursive_directory_iterator(); ++it) {
+            const std::string name = it->path().filename().string();
+            if (!all && name.front() == '.') {
+                it.disable_recursion_pending();
+                continue;
+            }
+            if (!it->is_regular_file()) {
+                continue;
+            }
+            struct stat st {};
+            EXPECT_EQ(::stat(it->path().c_str(), &st), 0);
+            const std::int32_t stamp = dosStampFromTime(st.st_mtime);
+            files[std::filesystem::relative(it->path(), root).string()] = {
+                std::to_string(st.st_size), std::to_string(timeFromDosStamp(stamp)), stamp};
+        }
+        return files;
+    };
+    const auto sources = walk(source);
+    const auto targets = walk(target);
+    std::map<std::string, Record> records;
+    for (const auto& [path, file] : sources) {
+        const auto other = targets.find(path);
+        if (other == targets.end()) {
+            records[path] = {'<', file.size, file.time, "", ""};
+        } else {
+            records[path] = {file.stamp == other->second.stamp ? '=' : 'M', file.size, file.time,
+                             other->second.size, other->second.time};
+        }
+    }
+    for (const auto& [path, file] : targets) {
+        if (!sources.contains(path)) {
+            records[path] = {'>', "", "", file.size, file.time};
+        }
+    }
+    return records;
+}
+
+TEST_F(CompareOddNames, NullRecordsHoldTheRawNamesAndTheTreeAsItIs) {
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "--all" : "hidden entries skipped");
+        std::vector<std::string> arguments = {"-rz", dir_ / "src", dir_ / "dst"};
+        if (all) {
+            arguments.insert(arguments.begin(), "--all");
+        }
+        const CommandRun result = run(arguments);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.errors, "");
+        EXPECT_EQ(result.out.find("\r\n"), std::string::npos) << "no header, no CR LF";
+        const auto records = readRecords(result.out);
+        EXPECT_EQ(records, expectedRecords(dir_ / "src", dir_ / "dst", all));
+        EXPECT_EQ(records.contains("tab\there\r.pas"), true);
+        EXPECT_EQ(records.contains("sub/deep \xC2\x85.pas"), true);
+        EXPECT_EQ(records.contains(".git/config"), all);
+        EXPECT_EQ(records.contains(".profile"), all);
+    }
+    // The mode chooses the records as it chooses the lines.
+    const auto differing =
+        readRecords(run({"--null", "--mode=differents", dir_ / "src", dir_ / "dst"}).out);
+    EXPECT_EQ(differing.size(), 6u);
+    for (const auto& [path, record] : differing) {
+        EXPECT_NE(record.status, '=') << path;
+    }
+    EXPECT_EQ(differing.at("line\nbreak.pas").status, 'M');
+    EXPECT_EQ(differing.at("a.pas").targetTime, std::to_string(day + 3600));
+    EXPECT_EQ(run({"-z", dir_ / "empty-a", dir_ / "empty-b"}).out, "") << "missing, no record";
+}
+
+TEST_F(CompareOddNames, TheListingWritesEveryNameSoThatItCanBeReadBack) {
+    const CommandRun result = run({"-r", dir_ / "src", dir_ / "dst"});
+    EXPECT_EQ(result.exitCode, 1);
+    const auto line = [](const std::string& name, const char* size, const char* time) {
+        std::string text = " " + name;
+        text.append(name.size() < 12 ? 12 - name.size() : 0, ' ');
+        return text + " " + size + "   3/07/95  " + time + " ";
+    };
+    const std::string blank(44, ' ');
+    for (const std::string& expected : {
+             line("caf\\351.pas", "         9", " 2:05pm") + "\t" +
+                 line("caf\\351.pas", "         9", " 2:05pm"),
+             line("line\\012break.pas", "         7", " 2:05pm") + "\t" +
+                 line("line\\012break.pas", "         7", " 4:05pm"),
+             line("tab\\011here\\015.pas", "         8", " 2:05pm") + "\t" + blank,
+             blank + "\t" + line("back\\\\slash", "        10", " 2:05pm"),
+             // A control character of two bytes is written byte by byte; other characters
+             // count once for the padding.
+             line("sub/deep \\302\\205.pas", "        11", " 2:05pm") + "\t" + blank,
+         }) {
+        EXPECT_NE(result.out.find("\r\n" + expected + "\r\n"), std::string::npos)
+            << expected << "\nin\n"
+            << result.out;
+    }
+    EXPECT_EQ(result.out.find('?'), std::string::npos);
+    EXPECT_EQ(result.out.find(".profile"), std::string::npos) << "hidden, as by default";
+    EXPECT_NE(run({"-ar", dir_ / "src", dir_ / "dst"}).out.find(" .git/config "),
+              std::string::npos);
+    // The sides' captions are written the same way.
+    dir_.mkdir("odd\tside");
+    const CommandRun odd = run({dir_ / "odd\tside", dir_ / "dst"});
+    EXPECT_EQ(odd.out.rfind(dir_ / "odd\\011side/*.*", 0), 0u) << odd.out;
+}
+
 TEST_F(CompareCommand, HelpAndVersion) {
     const CommandRun help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.out.rfind("Usage : quillbox-compare [--recursive] [--content]\n", 0), 0u)
+    EXPECT_EQ(
+        help.out.rfind("Usage : quillbox-compare [--recursive] [--content] [--all] [--null]\n", 0),
+        0u)
         << help.out;
     const CommandRun version = runProgram({"--version"});
     EXPECT_EQ(version.exitCode, 0);
