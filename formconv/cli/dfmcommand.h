@@ -11,10 +11,20 @@
 // text for version control's diffs.
 namespace qb::formconv {
 
-// `arguments` are the command's words after its name. Text for --cat goes to `out`; every
-// failure goes to `errors` as "path: message". Returns the exit code: 0 when every file was
-// converted, 1 otherwise (a wrong command line included).
-int runDfmCommand(const std::vector<std::string>& arguments, OutputStream& out,
-                  std::ostream& errors);
+struct DfmCommandContext {
+    InputStream& standardInput;   // what --cat reads for "-"
+    OutputStream& standardOutput; // the text of --cat, the help and the version
+    std::ostream& errors;         // "path: message" for each file that failed; usage errors
+};
+
+// The exit codes of the command.
+enum DfmCommandResult : int {
+    dfmAllDone = 0,
+    dfmFileFailed = 1,     // one line on `errors` for each; the other files were done
+    dfmBadCommandLine = 2, // nothing was done
+};
+
+// `arguments` are the command's words after its name; returns one of the codes above.
+int runDfmCommand(const std::vector<std::string>& arguments, const DfmCommandContext& context);
 
 } // namespace qb::formconv

@@ -29,11 +29,13 @@ struct CommandRun {
     std::string errors;
 };
 
-CommandRun run(std::vector<std::string> arguments) {
+// In this process; `input` is what standard input holds.
+CommandRun run(std::vector<std::string> arguments, std::string_view input = {}) {
+    MemoryInputStream in(input);
     MemoryOutputStream out;
     std::ostringstream errors;
     CommandRun result;
-    result.exitCode = runDfmCommand(arguments, out, errors);
+    result.exitCode = runDfmCommand(arguments, {in, out, errors});
     result.out = out.bytes();
     result.errors = errors.str();
     return result;
@@ -192,13 +194,111 @@ TEST(DfmCommand, RefusesWhatIsNoFileButCatCopiesAnyFileThatIsNoForm) {
     EXPECT_EQ(cat.out, notAForm);
 }
 
-TEST(DfmCommand, AWrongCommandLineShowsTheUsage) {
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{}, {"--to-text"}, {"--cat"}, {"--frobnicate", "x"}, {"x.DFM"}}) {
+TEST(DfmCommand, AWrongCommandLineIsNamedOnOneLineAndEndsWithTwo) {
+    TempDir dir;
+    dir.write("MAIN.DFM", formFile("TFORM1", stream("kept")));
+    const std::string form = dir.file("MAIN.DFM");
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{}, "il faut --to-text, --to-binary ou --cat"},
+        {{form}, "il faut --to-text, --to-binary ou --cat"},
+        {{"--to-text"}, "il faut au moins un fichier"},
+        {{"--cat"}, "il faut au moins un fichier"},
+        {{"--frobnicate", form}, "option inconnue : --frobnicate"},
+        {{"-x", form}, "option inconnue : -x"},
+        {{"--cat=yes", form}, "l'option --cat ne prend pas de valeur"},
+        {{"--to-text", "--cat", form}, "--to-text et --cat s'excluent"},
+        {{form, "--to-binary", "--to-text"}, "--to-binary et --to-text s'excluent"},
+        {{"--to-text", form, "-"},
+         "--to-text écrit chaque conversion à côté de son fichier : il ne prend pas « - »"},
+        {{"--to-binary", "--", "-"},
+         "--to-binary écrit chaque conversion à côté de son fichier : il ne prend pas « - »"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
         const CommandRun result = run(arguments);
-        EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.errors.rfind("Usage : quillbox-dfm", 0), 0u) << result.errors;
+        EXPECT_EQ(result.exitCode, dfmBadCommandLine);
+        EXPECT_EQ(result.errors,
+                  "quillbox-dfm: " + message + "\nEssayez « quillbox-dfm --help ».\n");
+        EXPECT_EQ(result.out, "");
     }
+    EXPECT_FALSE(dir.exists("MAIN.TXT")) << "nothing is done";
+}
+
+// The installed program, run by the shell in `dir` with the words of `command` after its
+// name ("--cat - < MAIN.DFM"), its standard input fed by `feed` when given ("cat MAIN.DFM |").
+CommandRun shell(const TempDir& dir, const std::string& command, const std::string& feed = {}) {
+    const std::string line = "cd '" + dir.path() + "' && " + feed + " '" + QUILLBOX_DFM_PROGRAM +
+                             "' " + command + " >'" + dir.file("out") + "' 2>'" + dir.file("err") +
+                             "'";
+    const int status = std::system(line.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, dir.read("out"), dir.read("err")};
+}
+
+TEST(DfmCommand, OptionsGoAnywhereAndTwoDashesEndThem) {
+    TempDir dir;
+    dir.write("MAIN.DFM", formFile("TFORM1", stream("main")));
+    dir.write("--cat", text("named like an option"));
+    dir.write("-", text("named like standard input"));
+    EXPECT_EQ(run({dir.file("MAIN.DFM"), "--to-text"}).exitCode, dfmAllDone);
+    EXPECT_EQ(dir.read("MAIN.TXT"), text("main"));
+    // After "--", a word that looks like an option is a file; "-" stays standard input, and
+    // "./-" names the file.
+    const CommandRun cat = shell(dir, "--cat -- --cat MAIN.DFM - ./- < MAIN.DFM");
+    EXPECT_EQ(cat.exitCode, dfmAllDone) << cat.errors;
+    EXPECT_EQ(cat.out, text("named like an option") + text("main") + text("main") +
+                           text("named like standard input"));
+    EXPECT_EQ(shell(dir, "--cat --cat").exitCode, dfmBadCommandLine);
+}
+
+// "-" reads standard input, whatever it is: a file, a pipe, or the bytes a caller hands over.
+TEST(DfmCommand, CatReadsStandardInputForADash) {
+    TempDir dir;
+    dir.write("RES.DFM", formFile("TFORM1", stream("resource")));
+    dir.write("BARE.DFM", stream("bare"));
+    const std::string plain = text("text") + "kept as it is\x1A";
+    dir.write("TEXT.DFM", plain);
+    dir.write("CUT.DFM", "TP");
+    struct Case {
+        const char* file;
+        std::string printed;
+    };
+    const Case cases[] = {{"RES.DFM", text("resource")},
+                          {"BARE.DFM", text("bare")},
+                          {"TEXT.DFM", plain},
+                          {"CUT.DFM", "TP"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const CommandRun memory = run({"--cat", "-"}, dir.read(c.file));
+        EXPECT_EQ(memory.exitCode, dfmAllDone) << memory.errors;
+        EXPECT_EQ(memory.out, c.printed);
+        const std::string file = c.file;
+        // From the file itself, which can be read again, and from a pipe, which cannot.
+        for (const auto& [command, feed] :
+             {std::pair{"--cat - < " + file, std::string()},
+              std::pair{std::string("--cat -"), "cat " + file + " |"}}) {
+            SCOPED_TRACE(feed + command);
+            const CommandRun program = shell(dir, command, feed);
+            EXPECT_EQ(program.exitCode, dfmAllDone) << program.errors;
+            EXPECT_EQ(program.out, c.printed);
+        }
+    }
+    // A form that fails is named "-", as cat names it.
+    dir.write("BAD.DFM", std::string("\xFF\x0A\x00X\x00\x30\x10\x04\x00\x00\x00TPF9", 15));
+    for (const std::string feed : {"", "cat BAD.DFM |"}) {
+        const CommandRun bad = shell(dir, feed.empty() ? "--cat - < BAD.DFM" : "--cat -", feed);
+        EXPECT_EQ(bad.exitCode, dfmFileFailed) << feed;
+        EXPECT_EQ(bad.errors, "-: Format de flux incorrect\n") << feed;
+    }
+    // Standard input that is the file standard output appends to.
+    const std::string form = dir.read("RES.DFM");
+    const std::string line = "'" + std::string(QUILLBOX_DFM_PROGRAM) + "' --cat - <'" +
+                             dir.file("RES.DFM") + "' >>'" + dir.file("RES.DFM") + "' 2>'" +
+                             dir.file("err") + "'";
+    const int status = std::system(line.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, dfmFileFailed);
+    EXPECT_EQ(dir.read("err"), "-: Le fichier (sortie standard) est aussi le fichier lu (entrée "
+                               "standard) : il ne peut pas être remplacé\n");
+    EXPECT_EQ(dir.read("RES.DFM"), form);
 }
 
 TEST(DfmCommand, HelpAndVersionAnswerOnStandardOutput) {
