@@ -8,6 +8,7 @@
 #include "platform/db/dberrors.h"
 #include "platform/db/table.h"
 #include "tableexport/Ascifile.h"
+#include "tableexport/cli/tablelookup.h"
 #include "tableexport/exporterrors.h"
 #include "tableexport/exportfile.h"
 #include "tableexport/runchoices.h"
@@ -29,7 +30,8 @@ constexpr std::string_view kUsage =
     "        quillbox-export --help | --version\n"
     "\n"
     "Exporte chaque TABLE Paradox en texte, comme la fenêtre « Exportation d'une table ».\n"
-    "TABLE est le chemin d'une table, ou ALIAS:NOM pour la table NOM du répertoire d'un alias.\n"
+    "TABLE est le chemin d'une table, ou ALIAS:NOM pour la table NOM du répertoire d'un alias\n"
+    "(NOM sans égard à la casse, comme un nom DOS).\n"
     "\n"
     "  --fixed            fichier à largeur fixe (par défaut)\n"
     "  --separator C      fichier à séparateur : le caractère C entre deux valeurs\n"
@@ -41,12 +43,19 @@ constexpr std::string_view kUsage =
     "                     que windows-1252 n'a pas)\n"
     "  --structure        la structure de chaque table au lieu de ses données\n"
     "  -o CHEMIN          le fichier écrit (une table) ou le répertoire qui reçoit NOM.TXT\n"
-    "                     pour chaque table (plusieurs) ; sans -o, la sortie standard\n"
+    "                     pour chaque table (plusieurs tables, un répertoire existant ou un\n"
+    "                     CHEMIN finissant par « / ») ; sans -o ou avec -o -, la sortie\n"
+    "                     standard\n"
     "  -h, --help         écrit cette aide\n"
-    "  --version          écrit la version\n";
+    "  --version          écrit la version\n"
+    "\n"
+    "Code de sortie : 0 quand chaque table a été exportée, 1 quand une table a été refusée,\n"
+    "2 pour une ligne de commande incorrecte.\n";
 
 // Said when another table of the same run already wrote that file.
 constexpr std::string_view kOutputTaken = "Le fichier %s reçoit déjà la table %s";
+// Said for -o naming a folder that does not exist, named as it was given.
+constexpr std::string_view kFolderMissing = "Répertoire introuvable : %s";
 
 struct Options {
     bool help = false;
@@ -62,24 +71,6 @@ struct Options {
     std::optional<std::string> output;
     std::vector<std::string> tables;
 };
-
-// The value of an option given as "--name value" or "--name=value".
-std::string valueOf(const std::vector<std::string>& arguments, std::size_t& i,
-                    std::string_view name) {
-    const std::string& word = arguments[i];
-    if (word.size() > name.size() && word[name.size()] == '=') {
-        return word.substr(name.size() + 1);
-    }
-    if (i + 1 >= arguments.size()) {
-        throw UsageError("l'option " + std::string(name) + " attend une valeur");
-    }
-    return arguments[++i];
-}
-
-bool isOption(std::string_view word, std::string_view name) {
-    return word == name || (word.size() > name.size() && word.substr(0, name.size()) == name &&
-                            word[name.size()] == '=');
-}
 
 void chooseConversion(Options& options, const std::string& option, TConversion conversion) {
     if (options.conversionOption && *options.conversionOption != option) {
@@ -140,43 +131,76 @@ void checkCombinations(const Options& options) {
     }
 }
 
+enum Option {
+    optFixed,
+    optSeparator,
+    optHeader,
+    optQuoteAll,
+    optOem,
+    optOemToAnsi,
+    optEncoding,
+    optStructure,
+    optOutput,
+    optHelp,
+    optVersion,
+};
+
+constexpr OptionSpec kOptions[] = {
+    {optFixed, "fixed"},
+    {optSeparator, "separator", '\0', true},
+    {optHeader, "header"},
+    {optQuoteAll, "quote-all"},
+    {optOem, "oem"},
+    {optOemToAnsi, "oem-to-ansi"},
+    {optEncoding, "encoding", '\0', true},
+    {optStructure, "structure"},
+    {optOutput, "", 'o', true},
+    {optHelp, "help", 'h'},
+    {optVersion, "version"},
+};
+
 Options parse(const std::vector<std::string>& arguments) {
+    const CommandLine line = parseCommandLine(arguments, kOptions);
     Options options;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& word = arguments[i];
-        if (optionsEnded || word.empty() || word[0] != '-' || word == "-") {
-            options.tables.push_back(word);
-        } else if (word == "--") {
-            optionsEnded = true;
-        } else if (word == "-h" || word == "--help") {
-            options.help = true;
-        } else if (word == "--version") {
-            options.version = true;
-        } else if (word == "--fixed") {
+    for (const GivenOption& option : line.options) {
+        switch (option.id) {
+        case optFixed:
             options.fixed = true;
-        } else if (isOption(word, "--separator")) {
-            options.separator = valueOf(arguments, i, "--separator");
-        } else if (word == "--header") {
+            break;
+        case optSeparator:
+            options.separator = option.value;
+            break;
+        case optHeader:
             options.header = true;
-        } else if (word == "--quote-all") {
+            break;
+        case optQuoteAll:
             options.quoteAll = true;
-        } else if (word == "--oem") {
-            chooseConversion(options, word, TConversion::Ansi2Oem);
-        } else if (word == "--oem-to-ansi") {
-            chooseConversion(options, word, TConversion::Oem2Ansi);
-        } else if (isOption(word, "--encoding")) {
-            options.encoding = encodingNamed(valueOf(arguments, i, "--encoding"));
-        } else if (word == "--structure") {
+            break;
+        case optOem:
+            chooseConversion(options, option.spelling, TConversion::Ansi2Oem);
+            break;
+        case optOemToAnsi:
+            chooseConversion(options, option.spelling, TConversion::Oem2Ansi);
+            break;
+        case optEncoding:
+            options.encoding = encodingNamed(option.value);
+            break;
+        case optStructure:
             options.structure = true;
-        } else if (word == "-o") {
-            options.output = valueOf(arguments, i, "-o");
-        } else if (word.size() > 2 && word.substr(0, 2) == "-o" && word[2] != '-') {
-            options.output = word.substr(2);
-        } else {
-            throw UsageError("option inconnue : " + word);
+            break;
+        case optOutput:
+            // "-o -" is standard output, as no -o at all.
+            options.output = option.value == "-" ? std::nullopt : std::optional(option.value);
+            break;
+        case optHelp:
+            options.help = true;
+            break;
+        case optVersion:
+            options.version = true;
+            break;
         }
     }
+    options.tables = line.operands;
     if (!options.help && !options.version) {
         checkCombinations(options);
     }
@@ -201,24 +225,29 @@ TableArgument readTableArgument(const std::string& argument, const Session& sess
     return {{}, argument};
 }
 
-void nameTable(TTable& table, const TableArgument& argument, const Session& session) {
+// Names the table of the argument; returns the name set, the path of the file the table
+// reads where it is known.
+std::string nameTable(TTable& table, const TableArgument& argument, const Session& session) {
     if (argument.alias.empty()) {
         table.setTableName(argument.name);
-        return;
+        return argument.name;
     }
     table.setDatabaseName(argument.alias);
-    if (argument.name.find('/') == std::string::npos) {
-        table.setTableName(argument.name);
-        return;
-    }
-    // A name with folders of its own is still read below the alias's folder, which the
-    // table would otherwise leave aside for the name alone.
     const std::string folder =
         existingAliasPath(argument.alias, session.getAliasParams(argument.alias));
     if (folder.empty()) {
-        throw dbErrors::aliasWithoutPath(argument.alias);
+        // An alias of another kind: the table tells why it has no folder of tables.
+        if (argument.name.find('/') != std::string::npos) {
+            throw dbErrors::aliasWithoutPath(argument.alias);
+        }
+        table.setTableName(argument.name);
+        return argument.name;
     }
-    table.setTableName(outputPath(folder, argument.name));
+    // Looked up in the alias's folder, a name with folders of its own too (the table would
+    // otherwise read that one from where the command runs).
+    const std::string path = tableInFolder(folder, argument.name);
+    table.setTableName(path);
+    return path;
 }
 
 class ExportRun {
@@ -242,30 +271,47 @@ public:
     }
 
 private:
+    // -o names a folder that receives NAME.TXT for each table: for several tables, and for
+    // one when it is written as a folder ("out/") or is one.
+    bool intoFolder() const {
+        std::error_code error;
+        return options_.output && (options_.tables.size() > 1 || options_.output->ends_with('/') ||
+                                   std::filesystem::is_directory(*options_.output, error));
+    }
+
     // The file of a table, or nothing for standard output.
-    std::optional<std::string> outputFor(const TableArgument& table) const {
+    std::optional<std::string> outputFor(const std::string& tableName) const {
         if (!options_.output) {
             return std::nullopt;
         }
-        if (options_.tables.size() == 1) {
+        if (!intoFolder()) {
             return options_.output;
         }
-        const std::string stem = std::filesystem::path(table.name).stem().string();
+        const std::string stem = std::filesystem::path(tableName).stem().string();
         return outputPath(*options_.output, stem + ".TXT");
     }
 
+    // Said before the table is opened: a folder that is not there is no fault of the table.
+    void checkOutputFolder() const {
+        std::error_code error;
+        if (intoFolder() && !std::filesystem::is_directory(*options_.output, error)) {
+            throw EExportError(formatMessage(kFolderMissing, {*options_.output}));
+        }
+    }
+
     void exportOne(const std::string& argument) {
+        checkOutputFolder();
         const TableArgument name = readTableArgument(argument, context_.session);
-        const std::optional<std::string> output = outputFor(name);
+        TTable table(&context_.session);
+        table.setFormatSettings(&context_.settings);
+        const std::optional<std::string> output =
+            outputFor(nameTable(table, name, context_.session));
         if (output) {
             const auto taken = written_.find(*output);
             if (taken != written_.end()) {
                 throw EExportError(formatMessage(kOutputTaken, {*output, taken->second}));
             }
         }
-        TTable table(&context_.session);
-        table.setFormatSettings(&context_.settings);
-        nameTable(table, name, context_.session);
         if (options_.structure) {
             listStructure(table, output);
         } else {

@@ -169,16 +169,81 @@ TEST_F(ExportCommand, NamesTheMissingFolderOfAnAliasAndAMissingOutputFolder) {
     const CommandRun one = run({"-o", dir_.file("missing/liste.txt"), "COMPTA:CLIENTS"});
     EXPECT_EQ(one.exitCode, 1);
     EXPECT_EQ(one.errors, "COMPTA:CLIENTS: Chemin non trouvé\n");
+    // A folder is named as it was given, and blamed rather than the tables.
     const CommandRun several =
         run({"--structure", "-o", dir_.file("missing"), "COMPTA:CLIENTS", "COMPTA:RUSSE"});
+    EXPECT_EQ(several.exitCode, 1);
     EXPECT_EQ(several.errors,
-              "COMPTA:CLIENTS: Chemin non trouvé\nCOMPTA:RUSSE: Chemin non trouvé\n");
+              "COMPTA:CLIENTS: Répertoire introuvable : " + dir_.file("missing") +
+                  "\nCOMPTA:RUSSE: Répertoire introuvable : " + dir_.file("missing") + "\n");
+    const CommandRun folder = run({"-o", dir_.file("missing") + "/", "COMPTA:CLIENTS"});
+    EXPECT_EQ(folder.exitCode, 1);
+    EXPECT_EQ(folder.errors,
+              "COMPTA:CLIENTS: Répertoire introuvable : " + dir_.file("missing") + "/\n");
+    qb::testing::writeFile(dir_.file("plain"), "a file");
+    EXPECT_EQ(run({"-o", dir_.file("plain/"), "COMPTA:CLIENTS"}).errors,
+              "COMPTA:CLIENTS: Répertoire introuvable : " + dir_.file("plain") + "/\n");
     EXPECT_FALSE(qb::testing::fileExists(dir_.file("missing")));
+    EXPECT_EQ(readFile(dir_.file("plain")), "a file");
 }
 
-// An export written in place of a hard-linked file on a disk without room for it, and an
-// output that is a folder.
-TEST_F(ExportCommand, AFullDiskOrAFolderLeavesTheOutputAsItWas) {
+// -o names a folder when it is written as one or is one, for a single table too.
+TEST_F(ExportCommand, AnOutputFolderReceivesTheTableSFileForOneTableToo) {
+    const std::string out = dir_.file("out");
+    for (const std::string& folder : {out, out + "/"}) {
+        std::filesystem::remove(out + "/CLIENTS.TXT");
+        const CommandRun result =
+            run({"--separator", ";", "--header", "-o", folder, "COMPTA:CLIENTS"});
+        EXPECT_EQ(result.exitCode, 0) << result.errors;
+        EXPECT_EQ(readFile(out + "/CLIENTS.TXT"), clientsSeparated) << folder;
+    }
+    // "-o -" is standard output, as no -o; "-" is no table read from standard input.
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--separator", ";", "--header", "-o", "-", "COMPTA:CLIENTS"},
+          {"--separator=;", "--header", "-o-", "COMPTA:CLIENTS"}}) {
+        const CommandRun result = run(arguments);
+        EXPECT_EQ(result.exitCode, 0) << result.errors;
+        EXPECT_EQ(result.out, clientsSeparated);
+    }
+    EXPECT_FALSE(qb::testing::fileExists(dir_.file("-")));
+    EXPECT_EQ(run({"--structure", "-o", "-", "COMPTA:CLIENTS"}).out.rfind(" Num ", 0), 0u);
+}
+
+// Paradox names are DOS names: the name after the alias fits its file whatever the case of
+// either, as long as one file fits.
+TEST_F(ExportCommand, TheNameOfAnAliasTableIsReadWithoutRegardToCase) {
+    std::filesystem::create_directory(dir_.file("tables/Sub"));
+    qb::testing::writeTable(table("Sub/Mixed.db"), {{"Y", T::Short}}, {{V::integer(8)}});
+    for (const std::string argument :
+         {"COMPTA:clients", "COMPTA:Clients.db", "COMPTA:CLIENTS.DB", "compta:cLiEnTs"}) {
+        const CommandRun result = run({"--separator", ";", "--header", argument});
+        EXPECT_EQ(result.exitCode, 0) << argument << ": " << result.errors;
+        EXPECT_EQ(result.out, clientsSeparated) << argument;
+    }
+    EXPECT_EQ(run({"COMPTA:Sub/MIXED"}).out, crlfLines({"         8"}));
+    EXPECT_EQ(run({"COMPTA:sub/Mixed"}).errors,
+              "COMPTA:sub/Mixed: La table " + table("sub/Mixed.DB") + " n'existe pas\n")
+        << "the folders as they are written";
+    // The file written for it is named after the table found.
+    EXPECT_EQ(run({"-o", dir_.file("out/"), "COMPTA:clients"}).exitCode, 0);
+    EXPECT_TRUE(qb::testing::fileExists(dir_.file("out/CLIENTS.TXT")));
+
+    // Two files of one DOS name: neither is chosen, whatever the case of the name given.
+    qb::testing::writeFile(table("clients.db"), readFile(table("CLIENTS.DB")));
+    for (const std::string name : {"CLIENTS", "clients.db"}) {
+        const CommandRun twice = run({"COMPTA:" + name});
+        EXPECT_EQ(twice.exitCode, 1);
+        EXPECT_EQ(twice.errors, "COMPTA:" + name + ": Le nom " + name +
+                                    " désigne plusieurs tables : " + table("CLIENTS.DB") + " et " +
+                                    table("clients.db") + "\n");
+        EXPECT_EQ(twice.out, "");
+    }
+    // A path names its file exactly.
+    EXPECT_EQ(run({table("clients.db")}).exitCode, 0);
+}
+
+// An export written in place of a hard-linked file on a disk without room for it.
+TEST_F(ExportCommand, AFullDiskLeavesTheOutputAsItWas) {
     std::vector<std::vector<ParadoxValue>> rows;
     for (int row = 0; row < 3000; ++row) {
         rows.push_back({qb::testing::ansiText("Client" + std::to_string(row)), V::integer(row)});
@@ -200,10 +265,6 @@ TEST_F(ExportCommand, AFullDiskOrAFolderLeavesTheOutputAsItWas) {
     EXPECT_EQ(full.errors, "COMPTA:GRAND: Disque plein\n");
     EXPECT_EQ(readFile(file), "old export");
     EXPECT_EQ(disk.names(), (std::set<std::string>{"copie.txt", "grand.txt"}));
-
-    const CommandRun folder = run({"-o", dir_.file("out"), "COMPTA:GRAND"});
-    EXPECT_EQ(folder.errors,
-              "COMPTA:GRAND: Erreur E/S 21 : " + dir_.file("out") + " est un répertoire\n");
 }
 
 TEST_F(ExportCommand, StandardOutputInTheTableItselfIsRefused) {
@@ -240,6 +301,8 @@ TEST_F(ExportCommand, AWrongCommandLineDoesNothing) {
         {{"--structure", "--header", "T"}, "--structure ne se combine pas avec --header"},
         {{"--oem-to-ansi", "--structure", "T"}, "--structure ne se combine pas avec --oem-to-ansi"},
         {{"--quote", "T"}, "option inconnue : --quote"},
+        {{"-x", "T"}, "option inconnue : -x"},
+        {{"--header=yes", "T"}, "l'option --header ne prend pas de valeur"},
     };
     for (const auto& [arguments, message] : cases) {
         SCOPED_TRACE(::testing::PrintToString(arguments));
