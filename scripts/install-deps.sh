@@ -16,9 +16,10 @@ if [ "${1:-}" = "--test" ]; then
     # Sanitizer runtimes come with gcc; the fuzz smoke run needs clang's libFuzzer; the
     # printed listing is checked by reading its PDF back with poppler's tools; real windows are
     # looked at under a virtual X display, with a window manager; the desktop entry, the
-    # AppStream metadata and the manual pages by their validators.
+    # AppStream metadata and the manual pages by their validators; the commands' completions
+    # run in bash with bash-completion, and are read by zsh.
     packages+=(clang libclang-rt-dev poppler-utils xvfb xauth x11-utils openbox imagemagick
-        desktop-file-utils appstream groff-base)
+        desktop-file-utils appstream groff-base bash-completion zsh)
 fi
 
 missing=()

@@ -3,8 +3,8 @@
 # Checks what makes an installed toolbox a desktop application, in the tree ROOT that holds
 # its bin/ and share/ (an install prefix, or usr/ of the unpacked package): the desktop
 # entry, the AppStream metadata, every manual page, the hicolor icons, and that every
-# installed command has a manual page, is named in the metadata and answers --help and
-# --version.   check_installed_tree.sh ROOT VERSION
+# installed command has a manual page and shell completions, is named in the metadata and
+# answers --help and --version.   check_installed_tree.sh ROOT VERSION
 set -euo pipefail
 root=$1
 version=$2
@@ -47,14 +47,18 @@ for page in "$share"/man/man1/*.1.gz "$share"/man/fr/man1/*.1.gz; do
     zgrep -q "^\.TH .*\"Quillbox $version\"" "$page" || fail "${page#"$share"/} is not the manual of Quillbox $version"
 done
 
-# Every command: its manual page, its place in the metadata; the tools answer --help and
-# --version, and every option of the help is in the manual page.
+# Every command: its manual page, its place in the metadata, its shell completions (the
+# toolbox itself takes no file to complete); each answers --help and --version, and every
+# option of the help is in the manual page.
 for program in "$root"/bin/*; do
     name=$(basename "$program")
     page=$share/man/man1/$name.1.gz
     grep -q "<binary>$name</binary>" "$metainfo" || fail "the metadata does not provide $name"
+    if [ "$name" != quillbox ]; then
+        [ -f "$share/bash-completion/completions/$name" ] || fail "$name has no bash completion"
+        [ -f "$share/zsh/vendor-completions/_$name" ] || fail "$name has no zsh completion"
+    fi
     [ -f "$page" ] || { fail "$name has no manual page"; continue; }
-    [ "$name" = quillbox ] && continue # the toolbox reads no command line
     answer=$("$program" --version) || fail "$name --version ended with an error"
     [[ "$answer" == "$name "*"$version" ]] || fail "$name --version says '$answer'"
     help=$("$program" --help) || fail "$name --help ended with an error"
