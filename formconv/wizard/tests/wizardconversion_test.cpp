@@ -100,8 +100,7 @@ TEST(SourceFiles, TakesTheOrdinaryFilesTheMaskMatchesInAnyCase) {
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found,
               (std::vector<std::string>{dir.file("A.DFM"), dir.file("C.Dfm"), dir.file("b.dfm")}));
-    EXPECT_EQ(sourceFilesIn(dir.path(), "*.TXT"),
-              (std::vector<std::string>{dir.file("D.TXT")}));
+    EXPECT_EQ(sourceFilesIn(dir.path(), "*.TXT"), (std::vector<std::string>{dir.file("D.TXT")}));
     EXPECT_TRUE(sourceFilesIn(dir.file("MISSING"), "*.DFM").empty());
     EXPECT_TRUE(sourceFilesIn(dir.file("A.DFM"), "*.DFM").empty());
 }
