@@ -392,7 +392,7 @@ TextScanner::copyQuotedRun(const unsigned char* from, char*& to) {
     return true;
 }
 
-[[gnu::flatten]] bool TextScanner::writePlainLines(BufferedWriter& out, bool inItem) {
+[[gnu::flatten]] bool TextScanner::writePlainRun(BufferedWriter& out, bool inItem) {
     // Where the token after the last line written starts, and its line: held here, where
     // the bytes written to `out` cannot be taken to change them.
     NextToken after{};

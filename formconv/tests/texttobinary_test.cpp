@@ -331,6 +331,9 @@ TEST(FormTextToBinary, APlainlySpacedValueReadsAsAnyOtherSpacing) {
                                  "item",
                                  "inherited",
                                  "Inline",
+                                 "inherited .x",
+                                 "inline  .x",
+                                 "Inline\r\n    .Width",
                                  "End",
                                  "OBJECT"};
     const auto text = [](std::string_view lead, std::string_view name, std::string_view equals,
@@ -699,6 +702,9 @@ TEST(FormTextToBinary, WritesInheritedAndInlineObjectsWithTheirFlags) {
         "inherited Form2: TForm2",
         "  Inherited = True",
         "  inline.Width = 1",
+        // A property may be named so, a path too, with blanks before its ".".
+        "  inline .Left = 2",
+        "  inherited  .Top = 3",
         "  object ScrollBox: TScrollBox [1]",
         "  end",
         "  INHERITED TFrame1 [300]",
@@ -711,7 +717,8 @@ TEST(FormTextToBinary, WritesInheritedAndInlineObjectsWithTheirFlags) {
     });
     StreamBuilder expected;
     expected.signature().flags(1).object("TForm2", "Form2");
-    expected.property("Inherited").boolean(true).property("inline.Width").int8(1).end();
+    expected.property("Inherited").boolean(true).property("inline.Width").int8(1);
+    expected.property("inline.Left").int8(2).property("inherited.Top").int8(3).end();
     expected.flags(2).int8(1).object("TScrollBox", "ScrollBox").end().end();
     expected.flags(3).int16(300).object("TFrame1").end().end();
     expected.flags(4).object("TFrame1", "Frame11").end().end();
