@@ -105,6 +105,13 @@ public:
     // Returns 0 at the closing "}", which becomes the current token.
     std::size_t nextBinaryChunk(std::uint8_t* bytes);
 
+    // Whether only blanks (spaces, tabs) and line ends follow the current token, up to the
+    // text's end or to a Ctrl-Z, which ends a text file: what stands after it is not read.
+    // False at the first other byte (a zero too), whose line becomes the current one. The
+    // text is read on however long its lines are, so no token can be read after this; it is
+    // asked after the root object's last "end".
+    bool onlyBlanksFollow();
+
     // Stops the conversion with the fault, at the current line.
     [[noreturn]] void fail(std::string_view fault) const;
 

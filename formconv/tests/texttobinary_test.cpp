@@ -216,10 +216,73 @@ TEST(FormTextToBinary, NumbersThatDoNotReadNameTheTokenWithoutALine) {
     }
 }
 
-TEST(FormTextToBinary, IgnoresWhatFollowsTheRootObject) {
-    const Outcome outcome = textToBinary("object A\r\nend\r\nobject B\r\n  'unterminated \x01");
-    EXPECT_TRUE(outcome.ok()) << outcome.error;
-    EXPECT_EQ(outcome.output, StreamBuilder().signature().object("A").end().end().bytes());
+// A form text holds one form. After the root object's end come blanks and line ends up to the
+// text's end or to a Ctrl-Z, which ends a text file, so nothing after it is read; anything else
+// is refused at its line rather than lost, whichever way the lines before went, and whether
+// the text is held in memory or read in pieces.
+TEST(FormTextToBinary, TakesOnlyBlanksAfterTheRootObjectUpToACtrlZ) {
+    struct Case {
+        std::string tail;  // after the root's "end", on line 3
+        std::string error; // none when the tail is taken
+    };
+    std::string manyLines;
+    for (int i = 0; i < 3000; ++i) {
+        manyLines += "  \t\r\n";
+    }
+    const Case cases[] = {
+        {"", ""},
+        {"\r\n", ""},
+        {" \t\r\n\r\n\t  \n\r", ""},
+        {"\x1A", ""},
+        {"\r\n\x1A", ""},
+        {"\r\n\x1A"
+         "object B\r\n  'unterminated \x01",
+         ""},
+        {std::string("\r\n\x1A\x1A\0 end", 9), ""},
+        // A line of blanks longer than the scanner's buffer: the line of the "end" must
+        // fit, the lines after it are not bound.
+        {"\r\n" + std::string(5000, ' ') + "\r\n", ""},
+        {"\r\n" + std::string(5000, ' '), ""},
+        {manyLines, ""},
+        // After a Ctrl-Z, even a line longer than the scanner's buffer is not read.
+        {"\r\n\x1A" + std::string(9000, 'y'), ""},
+        {"\r\nobject B\r\nend\r\n", "Format de flux incorrect à la ligne 4"},
+        {"\r\n  inherited B\r\n  end\r\n", "Format de flux incorrect à la ligne 4"},
+        {"\r\nobject B\r\n  'unterminated \x01", "Format de flux incorrect à la ligne 4"},
+        {"\r\n  Stray = 1\r\n", "Format de flux incorrect à la ligne 4"},
+        // "end" closes the object wherever it stands, so what follows it on its line is after
+        // the root.
+        {" .x = 1\r\nend\r\n", "Format de flux incorrect à la ligne 3"},
+        {".", "Format de flux incorrect à la ligne 3"},
+        {";\r\n", "Format de flux incorrect à la ligne 3"},
+        {"\r\n\r\n  end\r\n", "Format de flux incorrect à la ligne 5"},
+        {std::string("\r\n\0", 3), "Format de flux incorrect à la ligne 4"},
+        {"\r\n\x01", "Format de flux incorrect à la ligne 4"},
+        {"\r\n\x0C", "Format de flux incorrect à la ligne 4"},
+        {"\r\n\x0B", "Format de flux incorrect à la ligne 4"},
+        {"\r\n\x7F", "Format de flux incorrect à la ligne 4"},
+        {"\r\n\xA0", "Format de flux incorrect à la ligne 4"},
+        {"\r\n\x1B", "Format de flux incorrect à la ligne 4"},
+        {"\r\n" + std::string(5000, ' ') + "x", "Format de flux incorrect à la ligne 4"},
+        {manyLines + "x\x1A", "Format de flux incorrect à la ligne 3003"},
+    };
+    const std::string root =
+        StreamBuilder().signature().object("A").property("P").int8(1).end().end().bytes();
+    for (const std::string_view equals : {" = ", " =  "}) {
+        const std::string body = "object A\r\n  P" + std::string(equals) + "1\r\nend";
+        for (const Case& c : cases) {
+            const std::string text = body + c.tail;
+            const Outcome inPlace = textToBinary(text);
+            EXPECT_EQ(inPlace.error, c.error) << ::testing::PrintToString(text);
+            if (c.error.empty()) {
+                EXPECT_EQ(inPlace.output, root) << ::testing::PrintToString(text);
+            }
+            const Outcome streamed = qb::testing::textToBinaryInTrickles(text);
+            EXPECT_EQ(streamed.error, c.error) << ::testing::PrintToString(text);
+            EXPECT_EQ(streamed.output, inPlace.output) << ::testing::PrintToString(text);
+        }
+    }
+    EXPECT_EQ(textToResource("object A\r\nend\r\nobject B\r\nend\r\n").output, "");
 }
 
 // A text of many short lines, far longer than the scanner's buffer, with a long line of
