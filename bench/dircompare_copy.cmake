@@ -4,3 +4,10 @@
 quillbox_add_bench(dircompare_copy_bench
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/dircompare_copy_bench.cpp
     LIBS dircompare_core)
+
+# One copy of one file by the comparison, a fresh process, run by lzexpand_bench.sh: a
+# 50 MB LZ compressed file against the same 50 MB uncompressed and against msexpand. Run:
+# bench/lzexpand_bench.sh BUILD [ROUNDS] (needs mscompress).
+quillbox_add_bench(lzcopy_once
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/lzcopy_once.cpp
+    LIBS dircompare_core)

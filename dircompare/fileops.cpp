@@ -104,20 +104,6 @@ bool moveOneFileAt(const LzCopyService& copier, const FileInFolder& source,
     return ::unlinkat(source.folder, source.name.c_str(), 0) == 0;
 }
 
-// The folder of a path and the file's name in it.
-std::string folderOfPath(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string nameOfPath(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // One side's directory for a run, opened once, after the confirmation, from the path the
 // user chose; each row's folder is reached from it name by name.
 class RunRoot {

@@ -14,7 +14,7 @@ namespace messages {
 inline constexpr std::string_view invalidStreamFormat = "Format de flux incorrect";
 inline constexpr std::string_view expected = "%s attendu";
 inline constexpr std::string_view identifierExpected = "Identificateur attendu";
-inline constexpr std::string_view charExpected = "''%s'' attendu";
+inline constexpr std::string_view charExpected = "'%s' attendu";
 inline constexpr std::string_view invalidString = "Constante chaîne incorrecte";
 inline constexpr std::string_view invalidPropertyValue = "Valeur de propriété incorrecte";
 inline constexpr std::string_view invalidBinary = "Valeur binaire incorrecte";

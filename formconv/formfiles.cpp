@@ -7,6 +7,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/readablefile.h"
 #include "platform/core/replacingfile.h"
+#include "platform/core/siblingname.h"
 
 #include <optional>
 
@@ -31,7 +32,7 @@ std::string changeFileExt(std::string_view path, std::string_view extension) {
 }
 
 std::string outputPathFor(std::string_view sourcePath, Direction direction) {
-    return changeFileExt(sourcePath, outputExtension(direction));
+    return siblingName(changeFileExt(sourcePath, outputExtension(direction)));
 }
 
 FileInputStream openFormFile(const std::string& path) {

@@ -24,7 +24,10 @@ std::string_view outputExtension(Direction direction);
 std::string changeFileExt(std::string_view path, std::string_view extension);
 
 // Where the conversion of `sourcePath` goes: beside it, same base name, the direction's
-// output extension ("FORMS/MAIN.DFM" gives "FORMS/MAIN.TXT").
+// output extension ("FORMS/MAIN.DFM" gives "FORMS/MAIN.TXT"), or the file already there
+// whose name differs from that only in the case of the extension ("FORMS/MAIN.txt"), as
+// qb::siblingName() finds it; several such files and none spelled so raise
+// qb::EAmbiguousFileError.
 std::string outputPathFor(std::string_view sourcePath, Direction direction);
 
 // Opens a form file or form text for a conversion: qb::EInOutError when it cannot be opened,

@@ -269,6 +269,40 @@ unsigned char TextScanner::skipBlanks() {
     }
 }
 
+bool TextScanner::onlyBlanksFollow() {
+    constexpr unsigned char kCtrlZ = 0x1A;
+    // The bytes are looked at as they are, past the slice too: the byte under its closing zero
+    // goes back, and the input is read on in fillings of the buffer with no bound on a line.
+    if (sliceEnd_ < end_) {
+        buffer_[sliceEnd_] = held_;
+    }
+    sliceEnd_ = end_;
+    ended_ = true;
+    for (;;) {
+        for (; position_ < end_; ++position_) {
+            switch (buffer_[position_]) {
+            case '\n':
+                ++line_;
+                break;
+            case ' ':
+            case '\t':
+            case '\r':
+                break;
+            case kCtrlZ:
+                return true;
+            default:
+                return false;
+            }
+        }
+        position_ = 0;
+        end_ = in_.read(buffer_.data(), kStreamBufferSize);
+        sliceEnd_ = end_;
+        if (end_ == 0) {
+            return true;
+        }
+    }
+}
+
 // Where the run of bytes that `accepted` takes ends, from `from` on. The slice's closing
 // zero is never taken, so the run stops inside the slice.
 [[gnu::always_inline]] inline std::size_t
@@ -392,7 +426,7 @@ TextScanner::copyQuotedRun(const unsigned char* from, char*& to) {
     return true;
 }
 
-[[gnu::flatten]] bool TextScanner::writePlainLines(BufferedWriter& out, bool inItem) {
+[[gnu::flatten]] bool TextScanner::writePlainRun(BufferedWriter& out, bool inItem) {
     // Where the token after the last line written starts, and its line: held here, where
     // the bytes written to `out` cannot be taken to change them.
     NextToken after{};

@@ -80,7 +80,14 @@ public:
     // read in place with no token made for them, each written as the general way writes its kind;
     // anything else (an integer of more than eighteen digits too) is left to the general way from
     // the line's start, so that its messages and line numbers are the general way's.
-    bool writePlainLines(BufferedWriter& out, bool inItem);
+    bool writePlainLines(BufferedWriter& out, bool inItem) {
+        // The name is taken from the buffer, where it ends at the position, unless the blanks
+        // after it were passed already: a "=" or a "." was looked for after `inherited` or
+        // `inline`, and the position stands on it. That line goes the general way. Told before
+        // the call: inside it, the check changed the code made for the lines' loop, 1% more
+        // instructions over a form of properties.
+        return nameEndsAtPosition() && writePlainRun(out, inItem);
+    }
 
     // The header of an object whose keyword is the current token, with the object's `flags`,
     // written to `out` when the rest of its line spells it plainly (" Name: Class [N]", the
@@ -97,6 +104,13 @@ public:
     // hexadecimal digit pairs into `bytes` (up to kMaxBinaryChunk) and returns its length.
     // Returns 0 at the closing "}", which becomes the current token.
     std::size_t nextBinaryChunk(std::uint8_t* bytes);
+
+    // Whether only blanks (spaces, tabs) and line ends follow the current token, up to the
+    // text's end or to a Ctrl-Z, which ends a text file: what stands after it is not read.
+    // False at the first other byte (a zero too), whose line becomes the current one. The
+    // text is read on however long its lines are, so no token can be read after this; it is
+    // asked after the root object's last "end".
+    bool onlyBlanksFollow();
 
     // Stops the conversion with the fault, at the current line.
     [[noreturn]] void fail(std::string_view fault) const;
@@ -118,6 +132,13 @@ private:
         return skipBlanks();
     }
     unsigned char skipBlanks();
+    // Whether the current token, a name, ends at the position: it ends on a letter, a digit or
+    // an underscore, and blanks passed after it are bytes 1 to 32. After a refill among those
+    // blanks, only blanks stand before the position, or nothing.
+    bool nameEndsAtPosition() const {
+        return position_ >= tokenLength_ && buffer_[position_ - 1] > ' ';
+    }
+    bool writePlainRun(BufferedWriter& out, bool inItem);
     std::size_t blanksEnd(std::size_t at, int& lines) const;
     bool spells(std::string_view keyword) const {
         for (std::size_t i = 0; i < keyword.size(); ++i) {

@@ -145,6 +145,11 @@ public:
         out_.writeAll([this] {
             out_.put(kSignature);
             convertObject();
+            // A form text holds one form: a second object or a stray line after the root's
+            // end would otherwise be lost without a word.
+            if (!in_.onlyBlanksFollow()) {
+                in_.fail(messages::invalidStreamFormat);
+            }
         });
     }
 

@@ -10,7 +10,8 @@ namespace qb::formconv {
 
 // Reads the text from `in`'s position and writes the object stream. The output must take
 // overwrite() (files and memory do): a binary value's length is written once its last digit
-// has been read. Whatever follows the root object's final "end" is not read.
+// has been read. After the root object's final "end" only blanks and line ends may follow, up
+// to the text's end or a Ctrl-Z; anything else is "Format de flux incorrect" at its line.
 void FormTextToBinary(InputStream& in, OutputStream& out);
 
 // The same, wrapped as a form file: resource header, then the object stream. The stream is

@@ -4,6 +4,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/filebytes.h"
 #include "platform/core/replacingfile.h"
+#include "platform/core/siblingname.h"
 
 #include <cerrno>
 
@@ -81,11 +82,11 @@ std::string bitmapNameFor(const std::string& iconPath) {
     std::size_t cut = iconPath.size();
     for (int i = 0; i < 3; ++i) {
         if (cut == nameStart) {
-            return iconPath + ".bmp";
+            return siblingName(iconPath + ".bmp");
         }
         cut = utf8Start(iconPath, nameStart, cut);
     }
-    return iconPath.substr(0, cut) + "bmp";
+    return siblingName(iconPath.substr(0, cut) + "bmp");
 }
 
 void writeBitmapFile(const std::string& path, const RgbImage& image,

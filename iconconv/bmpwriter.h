@@ -18,7 +18,10 @@ std::string encodeBmp24(const RgbImage& image);
 
 // The bitmap's name for an icon file: the path without its last three characters, then
 // "bmp" ("/icons/APP.ICO" gives "/icons/APP.bmp"). Only the file name part is cut, counted
-// in characters (UTF-8); a name shorter than three characters gets ".bmp" appended.
+// in characters (UTF-8); a name shorter than three characters gets ".bmp" appended. A file
+// already there whose name differs from that only in the case of the extension
+// ("/icons/APP.BMP") is the bitmap meant, as qb::siblingName() finds it; several such files
+// and none spelled in lower case raise qb::EAmbiguousFileError.
 std::string bitmapNameFor(const std::string& iconPath);
 
 // Writes the bitmap to `path`, replacing any file of that name. The new file is written

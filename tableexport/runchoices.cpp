@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tableexport/runchoices.h"
+#include "platform/core/siblingname.h"
 #include "platform/core/text.h"
 
 #include "platform/db/dberrors.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace qb::tableexport {
@@ -16,6 +18,11 @@ std::string outputPath(std::string_view directory, std::string_view name) {
     }
     path.append(name);
     return path;
+}
+
+std::string defaultOutputPath(std::string_view directory, std::string_view tablePath) {
+    const std::string stem = std::filesystem::path(tablePath).stem().string();
+    return siblingName(outputPath(directory, stem + ".TXT"));
 }
 
 std::optional<std::string> separatorFor(int item, std::string_view otherText) {

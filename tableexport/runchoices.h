@@ -14,6 +14,13 @@ namespace qb::tableexport {
 // and the name as typed, unchanged.
 std::string outputPath(std::string_view directory, std::string_view name);
 
+// The file a table's export goes to when only its folder `directory` is named: the table's
+// file name without its extension, then ".TXT" ("data/CLIENTS.DB" gives
+// "DIRECTORY/CLIENTS.TXT"), or the file already there whose name differs from that only in
+// the case of the extension ("DIRECTORY/CLIENTS.txt"), as qb::siblingName() finds it;
+// several such files and none spelled ".TXT" raise qb::EAmbiguousFileError.
+std::string defaultOutputPath(std::string_view directory, std::string_view tablePath);
+
 // The items of the separator choice, in their order in the window.
 enum SeparatorItem : int {
     separatorSemicolon, // ";"

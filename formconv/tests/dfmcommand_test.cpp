@@ -101,6 +101,21 @@ TEST(DfmCommand, ConvertsTextsToFormFilesAndSucceedsWhenAllDo) {
     EXPECT_EQ(dir.read("two.DFM"), formFile("TFORM1", stream("two")));
 }
 
+TEST(DfmCommand, ReplacesTheFormWhoseExtensionDiffersOnlyInCaseAndNamesSeveral) {
+    TempDir dir;
+    dir.write("ONE.TXT", text("one"));
+    dir.write("ONE.dfm", "old");
+    dir.write("TWO.TXT", text("two"));
+    dir.write("TWO.dfm", "old");
+    dir.write("TWO.Dfm", "old");
+    const CommandRun result = run({"--to-binary", dir.file("ONE.TXT"), dir.file("TWO.TXT")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.errors, dir.file("TWO.TXT") + ": Plusieurs fichiers peuvent être " +
+                                 dir.file("TWO.DFM") + " : TWO.Dfm, TWO.dfm\n");
+    EXPECT_EQ(dir.read("ONE.dfm"), formFile("TFORM1", stream("one")));
+    EXPECT_EQ(dir.entryCount(), 5u);
+}
+
 TEST(DfmCommand, CatPrintsAnyFormFileAsText) {
     TempDir dir;
     dir.write("RES.DFM", formFile("TFORM1", stream("resource")));

@@ -8,10 +8,12 @@
 #include "formconv/texttobinary.h"
 #include "platform/core/errors.h"
 #include "platform/core/replacingfile.h"
+#include "platform/core/siblingname.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <vector>
 
 namespace qb::formconv {
 namespace {
@@ -86,6 +88,47 @@ TEST(ConvertFile, AFailedConversionLeavesTheOutputAsItWas) {
                  qb::Error);
     // Nothing new is left behind: no output, no temporary file.
     EXPECT_EQ(dir.entryCount(), 3u);
+}
+
+// On a case-sensitive disk the output is the file already there under the other case of
+// the extension, never a second form beside it.
+TEST(ConvertFile, TheOutputIsTheFileWhoseExtensionDiffersOnlyInCase) {
+    struct Case {
+        Direction direction;
+        std::vector<std::string> old; // beside the source, each holding "old"
+        const char* written;          // nullptr: refused, nothing written
+    };
+    const Case cases[] = {
+        {Direction::TextToForm, {"Form1.dfm"}, "Form1.dfm"},
+        {Direction::TextToForm, {"Form1.DFM", "Form1.dfm"}, "Form1.DFM"},
+        {Direction::TextToForm, {"Form1.dfm", "Form1.Dfm"}, nullptr},
+        {Direction::FormToText, {"Form1.txt"}, "Form1.txt"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const bool toForm = c.direction == Direction::TextToForm;
+        const std::string source =
+            toForm ? dir.write("Form1.TXT", kSampleText)
+                   : dir.write("Form1.DFM", formFile("TFORMMAIN", sampleStream()));
+        for (const std::string& name : c.old) {
+            dir.write(name, "old");
+        }
+        if (!c.written) {
+            EXPECT_THROW(convertFile(source, outputPathFor(source, c.direction), c.direction),
+                         qb::EAmbiguousFileError);
+        } else {
+            convertFile(source, outputPathFor(source, c.direction), c.direction);
+            EXPECT_EQ(dir.read(c.written),
+                      toForm ? formFile("TFORMMAIN", sampleStream()) : kSampleText)
+                << c.written;
+        }
+        for (const std::string& name : c.old) {
+            if (!c.written || name != c.written) {
+                EXPECT_EQ(dir.read(name), "old") << name;
+            }
+        }
+        EXPECT_EQ(dir.entryCount(), c.old.size() + 1) << c.old.front();
+    }
 }
 
 TEST(ConvertFile, AReplacedOutputKeepsItsPermissions) {

@@ -172,10 +172,10 @@ TEST(FormTextToBinary, ReportsEachFaultWithItsLine) {
         {"object A:\r\n  5", "Identificateur attendu à la ligne 2"},
         {"object A\r\n", "Identificateur attendu à la ligne 2"},
         {"object A\r\n  Font. = 1\r\nend", "Identificateur attendu à la ligne 2"},
-        {"object A\r\n  Left 5\r\nend", "''='' attendu à la ligne 2"},
-        {"object A\r\n  Left\r\n  Top = 5\r\nend", "''='' attendu à la ligne 3"},
+        {"object A\r\n  Left 5\r\nend", "'=' attendu à la ligne 2"},
+        {"object A\r\n  Left\r\n  Top = 5\r\nend", "'=' attendu à la ligne 3"},
         {"object A\r\n  P = [fsBold,]\r\nend", "Identificateur attendu à la ligne 2"},
-        {"object A\r\n  P = [fsBold fsItalic]\r\nend", "'','' attendu à la ligne 2"},
+        {"object A\r\n  P = [fsBold fsItalic]\r\nend", "',' attendu à la ligne 2"},
         {"object A\r\n  P = [\r\n\r\n  ", "Identificateur attendu à la ligne 4"},
         {"object A\r\n  P = 'abc\r\n'\r\nend", "Constante chaîne incorrecte à la ligne 2"},
         {"object A\r\n  P = 'abc\rdef'\r\nend", "Constante chaîne incorrecte à la ligne 2"},
@@ -216,10 +216,73 @@ TEST(FormTextToBinary, NumbersThatDoNotReadNameTheTokenWithoutALine) {
     }
 }
 
-TEST(FormTextToBinary, IgnoresWhatFollowsTheRootObject) {
-    const Outcome outcome = textToBinary("object A\r\nend\r\nobject B\r\n  'unterminated \x01");
-    EXPECT_TRUE(outcome.ok()) << outcome.error;
-    EXPECT_EQ(outcome.output, StreamBuilder().signature().object("A").end().end().bytes());
+// A form text holds one form. After the root object's end come blanks and line ends up to the
+// text's end or to a Ctrl-Z, which ends a text file, so nothing after it is read; anything else
+// is refused at its line rather than lost, whichever way the lines before went, and whether
+// the text is held in memory or read in pieces.
+TEST(FormTextToBinary, TakesOnlyBlanksAfterTheRootObjectUpToACtrlZ) {
+    struct Case {
+        std::string tail;  // after the root's "end", on line 3
+        std::string error; // none when the tail is taken
+    };
+    std::string manyLines;
+    for (int i = 0; i < 3000; ++i) {
+        manyLines += "  \t\r\n";
+    }
+    const Case cases[] = {
+        {"", ""},
+        {"\r\n", ""},
+        {" \t\r\n\r\n\t  \n\r", ""},
+        {"\x1A", ""},
+        {"\r\n\x1A", ""},
+        {"\r\n\x1A"
+         "object B\r\n  'unterminated \x01",
+         ""},
+        {std::string("\r\n\x1A\x1A\0 end", 9), ""},
+        // A line of blanks longer than the scanner's buffer: the line of the "end" must
+        // fit, the lines after it are not bound.
+        {"\r\n" + std::string(5000, ' ') + "\r\n", ""},
+        {"\r\n" + std::string(5000, ' '), ""},
+        {manyLines, ""},
+        // After a Ctrl-Z, even a line longer than the scanner's buffer is not read.
+        {"\r\n\x1A" + std::string(9000, 'y'), ""},
+        {"\r\nobject B\r\nend\r\n", "Format de flux incorrect à la ligne 4"},
+        {"\r\n  inherited B\r\n  end\r\n", "Format de flux incorrect à la ligne 4"},
+        {"\r\nobject B\r\n  'unterminated \x01", "Format de flux incorrect à la ligne 4"},
+        {"\r\n  Stray = 1\r\n", "Format de flux incorrect à la ligne 4"},
+        // "end" closes the object wherever it stands, so what follows it on its line is after
+        // the root.
+        {" .x = 1\r\nend\r\n", "Format de flux incorrect à la ligne 3"},
+        {".", "Format de flux incorrect à la ligne 3"},
+        {";\r\n", "Format de flux incorrect à la ligne 3"},
+        {"\r\n\r\n  end\r\n", "Format de flux incorrect à la ligne 5"},
+        {std::string("\r\n\0", 3), "Format de flux incorrect à la ligne 4"},
+        {"\r\n\x01", "Format de flux incorrect à la ligne 4"},
+        {"\r\n\x0C", "Format de flux incorrect à la ligne 4"},
+        {"\r\n\x0B", "Format de flux incorrect à la ligne 4"},
+        {"\r\n\x7F", "Format de flux incorrect à la ligne 4"},
+        {"\r\n\xA0", "Format de flux incorrect à la ligne 4"},
+        {"\r\n\x1B", "Format de flux incorrect à la ligne 4"},
+        {"\r\n" + std::string(5000, ' ') + "x", "Format de flux incorrect à la ligne 4"},
+        {manyLines + "x\x1A", "Format de flux incorrect à la ligne 3003"},
+    };
+    const std::string root =
+        StreamBuilder().signature().object("A").property("P").int8(1).end().end().bytes();
+    for (const std::string_view equals : {" = ", " =  "}) {
+        const std::string body = "object A\r\n  P" + std::string(equals) + "1\r\nend";
+        for (const Case& c : cases) {
+            const std::string text = body + c.tail;
+            const Outcome inPlace = textToBinary(text);
+            EXPECT_EQ(inPlace.error, c.error) << ::testing::PrintToString(text);
+            if (c.error.empty()) {
+                EXPECT_EQ(inPlace.output, root) << ::testing::PrintToString(text);
+            }
+            const Outcome streamed = qb::testing::textToBinaryInTrickles(text);
+            EXPECT_EQ(streamed.error, c.error) << ::testing::PrintToString(text);
+            EXPECT_EQ(streamed.output, inPlace.output) << ::testing::PrintToString(text);
+        }
+    }
+    EXPECT_EQ(textToResource("object A\r\nend\r\nobject B\r\nend\r\n").output, "");
 }
 
 // A text of many short lines, far longer than the scanner's buffer, with a long line of
@@ -331,6 +394,9 @@ TEST(FormTextToBinary, APlainlySpacedValueReadsAsAnyOtherSpacing) {
                                  "item",
                                  "inherited",
                                  "Inline",
+                                 "inherited .x",
+                                 "inline  .x",
+                                 "Inline\r\n    .Width",
                                  "End",
                                  "OBJECT"};
     const auto text = [](std::string_view lead, std::string_view name, std::string_view equals,
@@ -699,6 +765,9 @@ TEST(FormTextToBinary, WritesInheritedAndInlineObjectsWithTheirFlags) {
         "inherited Form2: TForm2",
         "  Inherited = True",
         "  inline.Width = 1",
+        // A property may be named so, a path too, with blanks before its ".".
+        "  inline .Left = 2",
+        "  inherited  .Top = 3",
         "  object ScrollBox: TScrollBox [1]",
         "  end",
         "  INHERITED TFrame1 [300]",
@@ -711,7 +780,8 @@ TEST(FormTextToBinary, WritesInheritedAndInlineObjectsWithTheirFlags) {
     });
     StreamBuilder expected;
     expected.signature().flags(1).object("TForm2", "Form2");
-    expected.property("Inherited").boolean(true).property("inline.Width").int8(1).end();
+    expected.property("Inherited").boolean(true).property("inline.Width").int8(1);
+    expected.property("inline.Left").int8(2).property("inherited.Top").int8(3).end();
     expected.flags(2).int8(1).object("TScrollBox", "ScrollBox").end().end();
     expected.flags(3).int16(300).object("TFrame1").end().end();
     expected.flags(4).object("TFrame1", "Frame11").end().end();
@@ -768,14 +838,13 @@ TEST(FormTextToBinary, ReportsEachLaterFaultWithItsLine) {
     };
     const Case cases[] = {
         {"object A\r\n  P = <\r\n    x = 1\r\n  >\r\nend", "ITEM attendu à la ligne 3"},
-        {"object A\r\n  P = <\r\n    item\r\n    end\r\n    5>\r\nend",
-         "''>'' attendu à la ligne 5"},
-        {"object A\r\n  P = <\r\n    item\r\n    end\r\n", "''>'' attendu à la ligne 5"},
-        {"object A\r\n  P = <item [1 end>\r\nend", "'']'' attendu à la ligne 2"},
+        {"object A\r\n  P = <\r\n    item\r\n    end\r\n    5>\r\nend", "'>' attendu à la ligne 5"},
+        {"object A\r\n  P = <\r\n    item\r\n    end\r\n", "'>' attendu à la ligne 5"},
+        {"object A\r\n  P = <item [1 end>\r\nend", "']' attendu à la ligne 2"},
         {"object A\r\n  P = <item [x] end>\r\nend", "Valeur de propriété incorrecte à la ligne 2"},
         {"object A\r\n  P = <item [1s] end>\r\nend", "Valeur de propriété incorrecte à la ligne 2"},
-        {"object A\r\n  P = <item\r\n  Q 1\r\n", "''='' attendu à la ligne 3"},
-        {"object A [1\r\nend", "'']'' attendu à la ligne 2"},
+        {"object A\r\n  P = <item\r\n  Q 1\r\n", "'=' attendu à la ligne 3"},
+        {"object A [1\r\nend", "']' attendu à la ligne 2"},
         {"object A [\r\nend", "Valeur de propriété incorrecte à la ligne 2"},
         {"inherited\r\nend", "Identificateur attendu à la ligne 2"},
         {"object A\r\n  P = 1.2.3s\r\nend", "Valeur de propriété incorrecte à la ligne 2"},

@@ -3,6 +3,7 @@
 
 #include "platform/core/errors.h"
 #include "platform/core/filesearch.h"
+#include "platform/core/siblingname.h"
 #include "platform/core/text.h"
 
 #include <exception>
@@ -28,12 +29,12 @@ std::string sourcePathFor(std::string_view path, Direction direction) {
     if (equalsIgnoringAsciiCase(extensionOf(path), sourceExtension(direction))) {
         return std::string(path);
     }
-    return changeFileExt(path, sourceExtension(direction));
+    return siblingName(changeFileExt(path, sourceExtension(direction)));
 }
 
 bool convertFormOrText(const std::string& path, Direction direction) {
-    const std::string source = sourcePathFor(path, direction);
     try {
+        const std::string source = sourcePathFor(path, direction);
         convertFile(source, outputPathFor(source, direction), direction);
         return true;
     } catch (const std::exception&) {

@@ -14,13 +14,16 @@ namespace qb::formconv::wizard {
 // The file a conversion reads when the user names `path`: `path` itself when its extension
 // is the direction's source extension in any case ("main.dfm" stays "main.dfm", since the
 // file list matches masks regardless of case and the name on disk is what must be opened);
-// otherwise `path` with its extension replaced by the source extension.
+// otherwise `path` with its extension replaced by the source extension, or the file there
+// whose name differs from that only in the case of the extension (qb::siblingName(), which
+// raises qb::EAmbiguousFileError for several such files and none spelled so).
 std::string sourcePathFor(std::string_view path, Direction direction);
 
 // Converts the file `path` names into the file beside it with the direction's output
-// extension. True when it converted; every failure (a file that cannot be opened or
-// created, a content the conversion rejects) gives false and its message is dropped, since
-// the wizard reports only success or failure. A failure leaves an existing output as it was.
+// extension (outputPathFor()). True when it converted; every failure (a file that cannot be
+// opened or created, a content the conversion rejects, several files the output could be)
+// gives false and its message is dropped, since the wizard reports only success or failure.
+// A failure leaves an existing output as it was.
 bool convertFormOrText(const std::string& path, Direction direction);
 
 // True when something exists under `path` (a dangling link does not count).

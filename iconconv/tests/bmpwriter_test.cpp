@@ -3,6 +3,7 @@
 #include "iconconv/bmpwriter.h"
 #include "iconconv/icondrawing.h"
 #include "iconconv/iconreader.h"
+#include "platform/core/siblingname.h"
 #include "testsupport/smalldisk.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -103,6 +105,47 @@ protected:
 
     fs::path dir_;
 };
+
+// An old bitmap under another case of the extension is the one the conversion replaces.
+TEST_F(BitmapFile, ReplacesTheBitmapWhoseExtensionDiffersOnlyInCase) {
+    struct Case {
+        std::vector<std::string> old;
+        const char* written; // nullptr: refused, nothing written
+    };
+    const Case cases[] = {
+        {{"APP.BMP"}, "APP.BMP"},
+        {{"APP.BMP", "APP.bmp"}, "APP.bmp"}, // the name as computed wins
+        {{"APP.BMP", "APP.Bmp"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        for (const std::string& name : c.old) {
+            writeFile(at(name), "old");
+        }
+        if (!c.written) {
+            try {
+                bitmapNameFor(at("APP.ICO"));
+                ADD_FAILURE() << "no error";
+            } catch (const qb::EAmbiguousFileError& error) {
+                EXPECT_STREQ(error.what(), ("Plusieurs fichiers peuvent être " + at("APP.bmp") +
+                                            " : APP.BMP, APP.Bmp")
+                                               .c_str());
+            }
+        } else {
+            const std::string output = bitmapNameFor(at("APP.ICO"));
+            EXPECT_EQ(output, at(c.written));
+            writeBitmapFile(output, pattern(4, 3));
+            EXPECT_EQ(readFile(at(c.written)), encodeBmp24(pattern(4, 3)));
+        }
+        for (const std::string& name : c.old) {
+            if (!c.written || name != c.written) {
+                EXPECT_EQ(readFile(at(name)), "old") << name;
+            }
+        }
+        EXPECT_EQ(entries(), c.old.size());
+    }
+}
 
 // The whole way from an icon file built by hand to the bitmap file, checked pixel by pixel.
 TEST_F(BitmapFile, ConvertsAMonochromeIcon) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <new>
@@ -80,6 +81,36 @@ bool CopyChannel::append(const void* data, std::size_t size) {
         return false;
     }
     return true;
+}
+
+bool CopyChannel::reserveOutputBuffer() {
+    if (!output_) {
+        output_.reset(new (std::nothrow) char[outputBufferSize]);
+        next_ = output_.get();
+        outputEnd_ = output_ ? next_ + outputBufferSize : nullptr;
+    }
+    return output_ != nullptr;
+}
+
+bool CopyChannel::appendPastRoom(const void* data, std::size_t size) {
+    if (!output_) {
+        return append(data, size);
+    }
+    if (size > static_cast<std::size_t>(outputEnd_ - next_) && !flushOutput()) {
+        return false;
+    }
+    if (size > outputBufferSize) {
+        return append(data, size);
+    }
+    std::memcpy(next_, data, size);
+    next_ += size;
+    return true;
+}
+
+bool CopyChannel::flushOutput() {
+    const std::size_t size = held();
+    next_ = output_.get();
+    return size == 0 || append(output_.get(), size);
 }
 
 std::uint64_t CopyChannel::roomBeforeFault(std::uint64_t position) const {

@@ -33,6 +33,32 @@ public:
     // faulty byte are written first).
     bool append(const void* data, std::size_t size);
 
+    // The size of appendBuffered()'s buffer.
+    static constexpr std::size_t outputBufferSize = 64 * 1024;
+
+    // Makes room for appendBuffered()'s buffer; false when there is no memory for it.
+    bool reserveOutputBuffer();
+
+    // Appends `size` bytes to the target as append() does, through a buffer of
+    // outputBufferSize, for a writer that hands over a few bytes at a time (the expansion
+    // gives one byte per call). The buffer is written when it is full and by flushOutput(),
+    // which also reports a failure of that last write: the writer flushes before it tells
+    // how its copy went, and before any other write. Without a reserved buffer the bytes go
+    // straight to append().
+    bool appendBuffered(const void* data, std::size_t size) {
+        // Once for every expanded byte, so the byte is put in place here: as a call with a
+        // memcpy, this took half of an expansion's time (0.35 s for 50 MB; 0.17 s so).
+        if (size == 1 && next_ != outputEnd_) {
+            *next_++ = *static_cast<const char*>(data);
+            return true;
+        }
+        return appendPastRoom(data, size);
+    }
+    // Writes the bytes held by appendBuffered(); false when that write fails.
+    bool flushOutput();
+    // The bytes appended so far, written or still held.
+    std::uint64_t appended() const { return written_ + held(); }
+
     // Copies the whole source unchanged after what was written so far, with the kernel's
     // copy where it can, its holes kept as holes; the size copied, or lz::readError (also
     // for a source that shrank), lz::writeError or lz::outOfMemory.
@@ -49,6 +75,9 @@ private:
     // One read and one write through the buffer; 1 when bytes moved, 0 at the end of the
     // source, or a negative lz number.
     int bufferedStep(std::uint64_t limit);
+    std::size_t held() const { return static_cast<std::size_t>(next_ - output_.get()); }
+    // appendBuffered() for all but a single byte that fits.
+    bool appendPastRoom(const void* data, std::size_t size);
 
     int source_;
     int target_;
@@ -56,6 +85,9 @@ private:
     CopyFaults faults_;
     std::uint64_t written_ = 0;
     std::unique_ptr<char[]> buffer_;
+    std::unique_ptr<char[]> output_; // appendBuffered()'s buffer
+    char* next_ = nullptr;           // where its next byte goes; the bytes before, held
+    char* outputEnd_ = nullptr;      // its end
 };
 
 } // namespace qb::lzcopy

@@ -2,6 +2,7 @@
 #include "platform/core/replacingfile.h"
 
 #include "platform/core/filebytes.h"
+#include "platform/core/treefolder.h"
 
 #include <algorithm>
 #include <array>
@@ -39,19 +40,6 @@ constexpr std::size_t copyBlock = 64 * 1024;
 
 [[noreturn]] void fail(ReplacingFile::Step step, int error) {
     throw ReplacingFile::Failure(step, error);
-}
-
-std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The folder `folder` names from `base` (an open folder, or AT_FDCWD), as an O_PATH
@@ -144,7 +132,8 @@ ReplacingFile::ReplacingFile(const std::string& target) : ReplacingFile(target, 
 }
 
 ReplacingFile::ReplacingFile(const std::string& target, Options options)
-    : landing_(target), folder_(openFolder(AT_FDCWD, folderOf(target))), name_(nameOf(target)) {
+    : landing_(target), folder_(openFolder(AT_FDCWD, folderOfPath(target))),
+      name_(nameOfPath(target)) {
     prepare(target, options);
 }
 
@@ -184,12 +173,12 @@ void ReplacingFile::prepare(const std::string& target, const Options& options) {
             fail(Step::Create, length < 0 ? errno : ENAMETOOLONG);
         }
         named.resize(static_cast<std::size_t>(length));
-        landing_ = named.starts_with('/') ? named : folderOf(landing_) + "/" + named;
+        landing_ = named.starts_with('/') ? named : folderOfPath(landing_) + "/" + named;
         if (named.find('/') != std::string::npos) {
             folder_ =
-                openFolder(named.starts_with('/') ? AT_FDCWD : folder_.get(), folderOf(named));
+                openFolder(named.starts_with('/') ? AT_FDCWD : folder_.get(), folderOfPath(named));
         }
-        name_ = nameOf(named);
+        name_ = nameOfPath(named);
     }
 
     struct stat info {};

@@ -73,11 +73,13 @@ int writeFile(mspack_file* handle, void* buffer, int bytes) {
         return -1;
     }
     const auto size = static_cast<std::uint64_t>(bytes);
-    if (size > system->expectedLength - system->channel->written()) {
+    if (size > system->expectedLength - system->channel->appended()) {
         system->ranOn = true;
         return -1;
     }
-    return system->channel->append(buffer, static_cast<std::size_t>(bytes)) ? bytes : -1;
+    // The library hands over one byte at a time: buffered, so that a write of the target
+    // takes many.
+    return system->channel->appendBuffered(buffer, static_cast<std::size_t>(bytes)) ? bytes : -1;
 }
 
 int seekFile(mspack_file* handle, off_t offset, int mode) {
@@ -109,7 +111,7 @@ int seekFile(mspack_file* handle, off_t offset, int mode) {
 off_t tellFile(mspack_file* handle) {
     ChannelFile* file = fileOf(handle);
     return file->isSource ? static_cast<off_t>(file->position)
-                          : static_cast<off_t>(file->system->channel->written());
+                          : static_cast<off_t>(file->system->channel->appended());
 }
 
 void messageFile(mspack_file*, const char*, ...) {
@@ -197,6 +199,9 @@ std::int64_t expandLz(CopyChannel& channel) {
     if (!libraryFits()) {
         return lz::badValue;
     }
+    if (!channel.reserveOutputBuffer()) {
+        return lz::outOfMemory;
+    }
     ChannelSystem system;
     system.table.open = openFile;
     system.table.close = closeFile;
@@ -227,6 +232,11 @@ std::int64_t expandLz(CopyChannel& channel) {
     }
     system.expectedLength = static_cast<std::uint64_t>(header.get()->length);
     const int result = self->extract(self, header.get(), nameOf(system.target));
+    // The held bytes go out before any verdict: written one by one, they would have met a
+    // failing write before the expansion read on to a failure of another kind.
+    if (!channel.flushOutput()) {
+        return lz::writeError;
+    }
     if (result != MSPACK_ERR_OK) {
         return lzNumber(result, system);
     }

@@ -134,6 +134,19 @@ StoredPath splitStoredPath(std::string_view path) {
     return {path.substr(0, slash), path.substr(slash + 1)};
 }
 
+std::string folderOfPath(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string nameOfPath(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string shownBelow(std::string_view directory, std::string_view stopped) {
     std::string shown(directory);
     if (stopped.empty()) {

@@ -49,6 +49,11 @@ struct StoredPath {
 };
 StoredPath splitStoredPath(std::string_view path);
 
+// The folder a path names its file in, as the system reads it: "." for a bare name, "/" for
+// a file of the root ("/a"); and the file's name in it.
+std::string folderOfPath(const std::string& path);
+std::string nameOfPath(const std::string& path);
+
 // The path a user reads for `stopped` (as FolderReach gives it) below the root `directory`
 // (as the user chose it, with or without its last "/"): the root's own path when `stopped`
 // is empty.

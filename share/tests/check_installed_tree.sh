@@ -30,6 +30,9 @@ validate desktop-file-validate "$desktop"
 grep -qx "Icon=$id" "$desktop" || fail "the desktop entry does not show the icon $id"
 # The toolbox names its windows' class "quillbox" (shell/QUILLBOX.cpp, shell_window_class).
 grep -qx "StartupWMClass=quillbox" "$desktop" || fail "the desktop entry expects another window class"
+# Launchers then give each start an activation token, which a second start hands to the
+# running copy so that the desktop lets it come forward.
+grep -qx "StartupNotify=true" "$desktop" || fail "the desktop entry asks for no startup notification"
 exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
 [ -x "$root/bin/$exec_program" ] || fail "the desktop entry starts '$exec_program', which is not installed"
 

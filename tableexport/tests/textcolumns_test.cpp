@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tableexport/textcolumns.h"
 
+#include "platform/core/siblingname.h"
 #include "tableexport/runchoices.h"
+#include "testsupport/tempdir.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace qb::tableexport {
 namespace {
@@ -98,6 +102,33 @@ TEST(RunChoices, JoinsTheOutputPathWithOneSlash) {
     EXPECT_EQ(outputPath("/home/claire", "clients.txt"), "/home/claire/clients.txt");
     EXPECT_EQ(outputPath("/", "clients.txt"), "/clients.txt");
     EXPECT_EQ(outputPath("/tmp", "*.txt"), "/tmp/*.txt"); // the name as typed
+}
+
+// The name the command gives each table's export in a folder: an old export under another
+// case of the extension is the one replaced.
+TEST(RunChoices, TheDefaultOutputIsTheFileWhoseExtensionDiffersOnlyInCase) {
+    struct Case {
+        std::vector<const char*> old;
+        const char* meant; // nullptr: refused
+    };
+    const Case cases[] = {
+        {{}, "CLIENTS.TXT"},
+        {{"CLIENTS.txt"}, "CLIENTS.txt"},
+        {{"CLIENTS.TXT", "CLIENTS.txt"}, "CLIENTS.TXT"},
+        {{"CLIENTS.txt", "CLIENTS.Txt"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        const qb::testing::TempDir dir;
+        for (const char* name : c.old) {
+            dir.write(name, "old");
+        }
+        if (c.meant) {
+            EXPECT_EQ(defaultOutputPath(dir.path(), "/data/CLIENTS.DB"), dir / c.meant);
+        } else {
+            EXPECT_THROW(defaultOutputPath(dir.path() + "/", "CLIENTS.DB"),
+                         qb::EAmbiguousFileError);
+        }
+    }
 }
 
 TEST(RunChoices, MapsEachSeparatorItem) {

@@ -320,13 +320,16 @@ TEST_F(Wizard, AWholeDirectoryCountsTheFilesThatConvertedUnderTheHourglass) {
     EXPECT_TRUE(w().underHourglass == std::vector<bool>(3, true));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
-    // Back to forms: the texts just written convert, the notes do not.
+    // Back to forms: the texts just written convert, the notes do not; "c.TXT" replaces the
+    // form it came from, "c.dfm", rather than making a "c.DFM" beside it.
     fs::remove(file("A.DFM"));
+    writeFile(file("c.dfm"), "old");
     setUp(Second, Second);
     convert();
     EXPECT_EQ(result(), QStringLiteral("2 fichier(s) convertis correctement"));
     EXPECT_EQ(readFile(file("A.DFM")), sampleForm());
-    EXPECT_EQ(readFile(file("c.DFM")), sampleForm());
+    EXPECT_EQ(readFile(file("c.dfm")), sampleForm());
+    EXPECT_FALSE(fs::exists(file("c.DFM")));
     EXPECT_FALSE(fs::exists(file("NOTES.DFM")));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +59,49 @@ TEST(ConvertFormOrText, WritesTheOutputBesideTheSourceBothWays) {
     EXPECT_EQ(readFile(dir.file("low.TXT")), sampleText());
 }
 
+// On a case-sensitive disk the file under the other case of the extension is the one meant,
+// read or replaced; several of them make the conversion fail, writing nothing.
+TEST(ConvertFormOrText, TheFileWhoseExtensionDiffersOnlyInCaseIsTheOneMeant) {
+    using Files = std::map<std::string, std::string>;
+    struct Case {
+        Files before;
+        const char* given;
+        Direction direction;
+        bool converted;
+        Files after;
+    };
+    const Case cases[] = {
+        {{{"MAIN.TXT", sampleText()}, {"MAIN.dfm", "old"}},
+         "MAIN.TXT",
+         Direction::TextToForm,
+         true,
+         {{"MAIN.TXT", sampleText()}, {"MAIN.dfm", sampleForm()}}},
+        {{{"MAIN.TXT", sampleText()}, {"MAIN.dfm", "old"}, {"MAIN.Dfm", "old"}},
+         "MAIN.TXT",
+         Direction::TextToForm,
+         false,
+         {{"MAIN.TXT", sampleText()}, {"MAIN.dfm", "old"}, {"MAIN.Dfm", "old"}}},
+        // A name typed with the other extension reads the form stored in lower case.
+        {{{"Low.dfm", sampleForm()}},
+         "Low.TXT",
+         Direction::FormToText,
+         true,
+         {{"Low.dfm", sampleForm()}, {"Low.TXT", sampleText()}}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        for (const auto& [name, bytes] : c.before) {
+            writeFile(dir.file(name), bytes);
+        }
+        EXPECT_EQ(convertFormOrText(dir.file(c.given), c.direction), c.converted) << c.given;
+        Files after;
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            after[entry.path().filename().string()] = readFile(entry.path().string());
+        }
+        EXPECT_EQ(after, c.after) << c.given;
+    }
+}
+
 TEST(ConvertFormOrText, EveryFailureIsFalseAndLeavesAnExistingOutputAlone) {
     TempDir dir;
     writeFile(dir.file("DAMAGED.DFM"), testing::damagedForm());
@@ -100,8 +144,7 @@ TEST(SourceFiles, TakesTheOrdinaryFilesTheMaskMatchesInAnyCase) {
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found,
               (std::vector<std::string>{dir.file("A.DFM"), dir.file("C.Dfm"), dir.file("b.dfm")}));
-    EXPECT_EQ(sourceFilesIn(dir.path(), "*.TXT"),
-              (std::vector<std::string>{dir.file("D.TXT")}));
+    EXPECT_EQ(sourceFilesIn(dir.path(), "*.TXT"), (std::vector<std::string>{dir.file("D.TXT")}));
     EXPECT_TRUE(sourceFilesIn(dir.file("MISSING"), "*.DFM").empty());
     EXPECT_TRUE(sourceFilesIn(dir.file("A.DFM"), "*.DFM").empty());
 }
