@@ -287,8 +287,7 @@ private:
         if (!intoFolder()) {
             return options_.output;
         }
-        const std::string stem = std::filesystem::path(tableName).stem().string();
-        return outputPath(*options_.output, stem + ".TXT");
+        return defaultOutputPath(*options_.output, tableName);
     }
 
     // Said before the table is opened: a folder that is not there is no fault of the table.

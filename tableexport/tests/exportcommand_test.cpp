@@ -207,6 +207,13 @@ TEST_F(ExportCommand, AnOutputFolderReceivesTheTableSFileForOneTableToo) {
     }
     EXPECT_FALSE(qb::testing::fileExists(dir_.file("-")));
     EXPECT_EQ(run({"--structure", "-o", "-", "COMPTA:CLIENTS"}).out.rfind(" Num ", 0), 0u);
+
+    // An old export under another case of the extension is the one replaced.
+    std::filesystem::remove(out + "/CLIENTS.TXT");
+    qb::testing::writeFile(out + "/CLIENTS.txt", "old export");
+    EXPECT_EQ(run({"--separator", ";", "--header", "-o", out + "/", "COMPTA:CLIENTS"}).exitCode, 0);
+    EXPECT_EQ(readFile(out + "/CLIENTS.txt"), clientsSeparated);
+    EXPECT_FALSE(qb::testing::fileExists(out + "/CLIENTS.TXT"));
 }
 
 // Paradox names are DOS names: the name after the alias fits its file whatever the case of
