@@ -7,9 +7,9 @@
 //
 //   dircompare_tree_once [--one-level] SOURCE TARGET
 
-#include "dircompare/directorychooser.h"
-#include "dircompare/fWMatch.h"
-#include "dircompare/stringgrid.h"
+#include "dircompare/window/directorychooser.h"
+#include "dircompare/window/fWMatch.h"
+#include "dircompare/window/stringgrid.h"
 #include "platform/ui/scripteddialogs.h"
 
 #include <QApplication>

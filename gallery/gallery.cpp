@@ -7,12 +7,12 @@
 // table export (its sample alias chosen) as they open; a search for "implementation" in the
 // project's units; Touch with every file picked; the project's icon previewed. Run by
 // scripts/screenshots.sh on a virtual display under openbox; the shipped program has no such mode.
-#include "dircompare/captionpanel.h"
-#include "dircompare/fDirSpec.h"
-#include "dircompare/fWMatch.h"
+#include "dircompare/window/captionpanel.h"
+#include "dircompare/window/fDirSpec.h"
+#include "dircompare/window/fWMatch.h"
 #include "formconv/wizard/fDfm2Txt.h"
 #include "formconv/wizard/tests/formfixtures.h"
-#include "iconconv/fIco2Bmp.h"
+#include "iconconv/window/fIco2Bmp.h"
 #include "iconconv/tests/iconbuilder.h"
 #include "platform/core/dosstamp.h"
 #include "platform/modules/fakemodules.h"
@@ -23,12 +23,12 @@
 #include "shell/QUILLBOX.h"
 #include "shell/fMain.h"
 #include "shell/panelclock.h"
-#include "tableexport/fExport.h"
+#include "tableexport/window/fExport.h"
 #include "testsupport/localtime.h"
 #include "testsupport/x11properties.h"
-#include "textsearch/fGrep.h"
-#include "timestamp/fTouch.h"
-#include "unloader/fKill.h"
+#include "textsearch/window/fGrep.h"
+#include "timestamp/window/fTouch.h"
+#include "unloader/window/fKill.h"
 
 #include <QApplication>
 #include <QComboBox>

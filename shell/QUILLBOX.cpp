@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/QUILLBOX.h"
 
-#include "dircompare/fDirSpec.h"
-#include "dircompare/fWMatch.h"
+#include "dircompare/window/fDirSpec.h"
+#include "dircompare/window/fWMatch.h"
 #include "formconv/wizard/fDfm2Txt.h"
-#include "iconconv/fIco2Bmp.h"
+#include "iconconv/window/fIco2Bmp.h"
 #include "platform/modules/linuxmodules.h"
 #include "platform/ui/qtdialogs.h"
 #include "shell/fMain.h"
 #include "shell/singleinstance.h"
-#include "tableexport/fExport.h"
-#include "textsearch/fGrep.h"
+#include "tableexport/window/fExport.h"
+#include "textsearch/window/fGrep.h"
 #include "textsearch/grepsettings.h"
-#include "timestamp/fTouch.h"
-#include "unloader/fKill.h"
+#include "timestamp/window/fTouch.h"
+#include "unloader/window/fKill.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "dircompare/directorychooser.h"
+#include "dircompare/window/directorychooser.h"
 
 #include <deque>
 #include <utility>

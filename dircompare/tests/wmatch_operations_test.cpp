@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "comparisonfolder.h"
-#include "dircompare/captionpanel.h"
+#include "dircompare/window/captionpanel.h"
 #include "dircompare/comparisongrid.h"
-#include "dircompare/fWMatch.h"
+#include "dircompare/window/fWMatch.h"
 #include "dircompare/fileops.h"
-#include "dircompare/stringgrid.h"
+#include "dircompare/window/stringgrid.h"
 #include "otheruser.h"
 #include "platform/core/dosstamp.h"
 #include "platform/core/lzcopy.h"

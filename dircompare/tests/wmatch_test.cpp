@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dircompare/fWMatch.h"
+#include "dircompare/window/fWMatch.h"
 
 #include "comparisonfolder.h"
-#include "dircompare/captionpanel.h"
+#include "dircompare/window/captionpanel.h"
 #include "dircompare/comparisongrid.h"
-#include "dircompare/stringgrid.h"
+#include "dircompare/window/stringgrid.h"
 #include "platform/core/dosstamp.h"
 #include "platform/ui/explorerbutton.h"
 #include "platform/ui/gauge.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "iconbuilder.h"
-#include "iconconv/fIco2Bmp.h"
+#include "iconconv/window/fIco2Bmp.h"
 #include "platform/ui/directorylistbox.h"
 #include "platform/ui/filelistbox.h"
 #include "platform/ui/filtercombobox.h"

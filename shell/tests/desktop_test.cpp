@@ -1,20 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The toolbox's windows on a real X display under a window manager: where they open, the
 // titles the manager shows and the buttons it offers. Run through testsupport/x11session.sh.
-#include "dircompare/fDirSpec.h"
-#include "dircompare/fWMatch.h"
+#include "dircompare/window/fDirSpec.h"
+#include "dircompare/window/fWMatch.h"
 #include "formconv/wizard/fDfm2Txt.h"
-#include "iconconv/fIco2Bmp.h"
+#include "iconconv/window/fIco2Bmp.h"
 #include "platform/ui/qtdialogs.h"
 #include "shell/QUILLBOX.h"
 #include "shell/fMain.h"
 #include "shell/tests/scriptedtoolbox.h"
-#include "tableexport/fExport.h"
+#include "tableexport/window/fExport.h"
 #include "testsupport/waitfor.h"
 #include "testsupport/x11properties.h"
-#include "textsearch/fGrep.h"
-#include "timestamp/fTouch.h"
-#include "unloader/fKill.h"
+#include "textsearch/window/fGrep.h"
+#include "timestamp/window/fTouch.h"
+#include "unloader/window/fKill.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dircompare/fDirSpec.h"
-#include "dircompare/fWMatch.h"
+#include "dircompare/window/fDirSpec.h"
+#include "dircompare/window/fWMatch.h"
 #include "formconv/wizard/fDfm2Txt.h"
-#include "iconconv/fIco2Bmp.h"
+#include "iconconv/window/fIco2Bmp.h"
 #include "platform/ui/explorerbutton.h"
 #include "shell/QUILLBOX.h"
 #include "shell/fMain.h"
 #include "shell/panelclock.h"
 #include "shell/tests/scriptedtoolbox.h"
-#include "tableexport/fExport.h"
+#include "tableexport/window/fExport.h"
 #include "testsupport/qtprinters.h"
 #include "testsupport/waitfor.h"
-#include "textsearch/fGrep.h"
-#include "timestamp/fTouch.h"
-#include "unloader/fKill.h"
+#include "textsearch/window/fGrep.h"
+#include "timestamp/window/fTouch.h"
+#include "unloader/window/fKill.h"
 
 #include <QApplication>
 #include <QHelpEvent>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tableexport/fExport.h"
+#include "tableexport/window/fExport.h"
 
 #include "exportfixtures.h"
 #include "platform/core/uniquefd.h"

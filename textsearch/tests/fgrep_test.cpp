@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "textsearch/fGrep.h"
+#include "textsearch/window/fGrep.h"
 
 #include "platform/core/errors.h"
 #include "platform/ui/explorerbutton.h"
@@ -7,7 +7,7 @@
 #include "platform/ui/scripteddialogs.h"
 #include "testsupport/tempdir.h"
 #include "testsupport/waitfor.h"
-#include "textsearch/hitlistbox.h"
+#include "textsearch/window/hitlistbox.h"
 
 #include <QCheckBox>
 #include <QDragEnterEvent>

@@ -8,7 +8,7 @@
 #include "platform/ui/scripteddialogs.h"
 #include "platform/ui/spinedit.h"
 #include "testsupport/waitfor.h"
-#include "timestamp/fTouch.h"
+#include "timestamp/window/fTouch.h"
 #include "timestamp/tests/settings.h"
 #include "timestamp/tests/touchfolder.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/modules/fakemodules.h"
 #include "platform/ui/scripteddialogs.h"
-#include "unloader/fKill.h"
+#include "unloader/window/fKill.h"
 
 #include <QCheckBox>
 #include <QLabel>

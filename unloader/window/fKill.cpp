@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "unloader/fKill.h"
+#include "unloader/window/fKill.h"
 
 #include "platform/modules/modules.h"
 #include "platform/ui/dialogs.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dircompare/stringgrid.h"
+#include "dircompare/window/stringgrid.h"
 
 #include <QAbstractItemDelegate>
 #include <QAbstractTableModel>

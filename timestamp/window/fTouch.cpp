@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "timestamp/fTouch.h"
+#include "timestamp/window/fTouch.h"
 
 #include "platform/core/datetime.h"
 #include "platform/core/errors.h"
@@ -18,7 +18,7 @@
 #include "platform/ui/spinedit.h"
 #include "platform/ui/toolwindow.h"
 #include "platform/ui/windowplacement.h"
-#include "timestamp/pathlabel.h"
+#include "timestamp/window/pathlabel.h"
 #include "timestamp/stamptext.h"
 #include "timestamp/targetpath.h"
 #include "timestamp/touchfile.h"

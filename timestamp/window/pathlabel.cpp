@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "timestamp/pathlabel.h"
+#include "timestamp/window/pathlabel.h"
 
 #include <QPainter>
 #include <QStyle>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dircompare/fDirSpec.h"
+#include "dircompare/window/fDirSpec.h"
 
 #include "platform/ui/directorylistbox.h"
 #include "platform/ui/drivecombobox.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dircompare/captionpanel.h"
+#include "dircompare/window/captionpanel.h"
 
 #include <QPainter>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "textsearch/fGrep.h"
+#include "textsearch/window/fGrep.h"
 
 #include "platform/core/errors.h"
 #include "platform/ui/dialogs.h"
@@ -12,7 +12,7 @@
 #include "textsearch/commandline.h"
 #include "textsearch/grepsettings.h"
 #include "textsearch/hitentry.h"
-#include "textsearch/hitlistbox.h"
+#include "textsearch/window/hitlistbox.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "textsearch/hitlistbox.h"
+#include "textsearch/window/hitlistbox.h"
 
 #include <QCoreApplication>
 #include <QDrag>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "iconconv/fIco2Bmp.h"
+#include "iconconv/window/fIco2Bmp.h"
 
 #include "iconconv/bmpwriter.h"
 #include "iconconv/icondrawing.h"
