@@ -47,14 +47,16 @@ if(QUILLBOX_FUZZ)
     target_link_options(quillbox_settings INTERFACE -fsanitize=address,undefined)
 endif()
 
-# quillbox_add_test(NAME [WIDGETS] SOURCES... [LIBS ...] [LABEL label] [TIMEOUT seconds])
-# One GoogleTest program per call, registered with ctest under its label; widget tests run
-# on the offscreen platform so that no display is needed. WIDGETS gives the program a main
-# that makes the QApplication first.
+# quillbox_add_test(NAME_tests [WIDGETS] SOURCES... [LIBS ...] [LABEL label] [TIMEOUT seconds])
+# One GoogleTest program per call, registered with ctest; widget tests run on the offscreen
+# platform so that no display is needed. WIDGETS gives the program a main that makes the
+# QApplication first. Each program is labelled by what it links: "ui" when Qt Widgets is among
+# its libraries, else "core" (`ctest -L core` runs the rules without any window); LABEL adds
+# one more. The libraries a test links are made before its folder, so all are known here.
 function(quillbox_add_test name)
     cmake_parse_arguments(ARG "WIDGETS" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
-    if(NOT ARG_LABEL)
-        set(ARG_LABEL unit)
+    if(NOT name MATCHES "_tests$")
+        message(FATAL_ERROR "${name}: a test program's name ends in _tests")
     endif()
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
@@ -68,8 +70,15 @@ function(quillbox_add_test name)
     target_link_libraries(${name} PRIVATE quillbox_settings ${ARG_LIBS} GTest::gtest ${main_lib})
     add_test(NAME ${name} COMMAND ${name})
     set_property(GLOBAL APPEND PROPERTY QUILLBOX_TEST_PROGRAMS ${name})
+    set(found)
+    _quillbox_collect_links(${name} found)
+    if(Qt6::Widgets IN_LIST found OR Qt::Widgets IN_LIST found)
+        set(labels ui ${ARG_LABEL})
+    else()
+        set(labels core ${ARG_LABEL})
+    endif()
     set_tests_properties(${name} PROPERTIES
-        LABELS ${ARG_LABEL}
+        LABELS "${labels}"
         TIMEOUT ${ARG_TIMEOUT}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLBOX_TESTDATA=${PROJECT_SOURCE_DIR}/testdata;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
 endfunction()

@@ -4,11 +4,9 @@
 #include "comparisonfolder.h"
 #include "dircompare/loading.h"
 #include "dircompare/matching.h"
+#include "testsupport/waitwithoutqt.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
 
 namespace qb::dircompare {
 namespace {
@@ -19,9 +17,7 @@ using testing::localTime;
 const std::time_t day = localTime(2001, 11, 23, 0, 30);
 
 void waitDone(const ComparisonLoad& load) {
-    while (!load.done()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ASSERT_TRUE(qb::testing::waitWithoutQt([&] { return load.done(); })) << "the load never ended";
 }
 
 class BackgroundLoad : public ::testing::Test {

@@ -26,6 +26,29 @@
 namespace {
 
 using qb::testing::waitUntil;
+
+// Counts the window state changes a window is told of, for as long as it lives.
+class StateChanges : public QObject {
+public:
+    explicit StateChanges(QWidget* window) : window_(window) { window_->installEventFilter(this); }
+    ~StateChanges() override { window_->removeEventFilter(this); }
+    StateChanges(const StateChanges&) = delete;
+    StateChanges& operator=(const StateChanges&) = delete;
+
+    int count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::WindowStateChange) {
+            ++count_;
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    int count_ = 0;
+};
 using qb::testing::x11AtomNames;
 using qb::testing::x11Framed;
 using qb::testing::x11OuterFrame;
@@ -198,9 +221,11 @@ TEST_F(DesktopTest, ToolWindowsHaveNoMinimiseBoxAndFixedOnesCannotGrow) {
             << tool.caption;
         EXPECT_EQ(actions.contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE_HORZ")), tool.resizable)
             << tool.caption;
-        // Whatever the manager offers, a tool minimised all the same comes back.
+        // Whatever the manager offers, a tool minimised all the same comes back: once the
+        // window has been told of the change, and has answered it.
+        const StateChanges changes(tool.window);
         tool.window->showMinimized();
-        QTest::qWait(200);
+        EXPECT_TRUE(waitUntil([&] { return changes.count() > 0; })) << tool.caption;
         EXPECT_TRUE(waitUntil([&] {
             return tool.window->isVisible() && !tool.window->isMinimized() &&
                    !x11AtomNames(tool.window->winId(), "_NET_WM_STATE")
