@@ -281,7 +281,7 @@ std::size_t EntryList::lowerBound(std::string_view name) const {
     return low;
 }
 
-void EntryList::add(Entry entry) {
+void EntryList::add(const Entry& entry) {
     const std::size_t place = lowerBound(entry.name);
     if (place < size() && compareNames(entries_.name(place), entry.name) == 0) {
         return;

@@ -202,7 +202,7 @@ public:
     void clear() { entries_ = PackedEntries(); }
 
     // Puts one entry in its sorted place (a search and an insertion).
-    void add(Entry entry);
+    void add(const Entry& entry);
 
     // Adds many entries at once: they are sorted among themselves and merged with the list,
     // O(n log n) however many there are.

@@ -18,7 +18,7 @@ if [ "${1:-}" = "--test" ]; then
     # looked at under a virtual X display, with a window manager; the desktop entry, the
     # AppStream metadata and the manual pages by their validators; the commands' completions
     # run in bash with bash-completion, and are read by zsh.
-    packages+=(clang libclang-rt-dev poppler-utils xvfb xauth x11-utils openbox imagemagick
+    packages+=(clang clang-format clang-tidy libclang-rt-dev poppler-utils xvfb xauth x11-utils openbox imagemagick
         desktop-file-utils appstream groff-base bash-completion zsh)
 fi
 

@@ -67,6 +67,8 @@ void arrow(QPainter& p, QPointF from, QPointF to, const QColor& colour) {
     p.drawLine(to, to - d * 9 - n * 7);
 }
 
+// Draws each tool's picture, one case a tool: long by nature.
+// NOLINTNEXTLINE(readability-function-size)
 void drawTool(QPainter& p, Tool tool) {
     switch (tool) {
     case Tool::Grep:

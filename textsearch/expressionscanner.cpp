@@ -231,6 +231,10 @@ std::ptrdiff_t ExpressionScanner::findCandidate(const char* data, std::ptrdiff_t
     return -1;
 }
 
+// One loop over the blocks of a file: the carried tail, the line count of what was dropped and
+// the start of the open line are its state from one block to the next, and the candidates of
+// a block are looked at in place. Kept whole for that.
+// NOLINTNEXTLINE(readability-function-size)
 std::int64_t ExpressionScanner::firstMatchingLine(int fd) {
     if (!canMatch_) {
         return 0;

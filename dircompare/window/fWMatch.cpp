@@ -193,6 +193,8 @@ void TFormWMatch::buildMenu() {
     onTriggered(Exit1, [this] { Exit1Click(); });
 }
 
+// Lays the window's controls out, one statement a control: long by nature.
+// NOLINTNEXTLINE(readability-function-size)
 void TFormWMatch::buildSpeedPanel() {
     SpeedPanel = new QFrame(this);
     SpeedPanel->setObjectName(QStringLiteral("SpeedPanel"));
@@ -662,10 +664,10 @@ void TFormWMatch::StringGrid1KeyDown(int key, Qt::KeyboardModifiers shift) {
         } else if (row < StringGrid1->rowCount() - 1) {
             StringGrid1->setRow(row + 1);
         }
-    } else if (key == Qt::Key_Left && StringGrid1->col() == targetColumn) {
-        // Through the hidden target mark column: the grid's own move then lands on the source.
-        StringGrid1->setCol(targetMarkColumn);
-    } else if (key == Qt::Key_Right && StringGrid1->col() == sourceColumn) {
+    } else if ((key == Qt::Key_Left && StringGrid1->col() == targetColumn) ||
+               (key == Qt::Key_Right && StringGrid1->col() == sourceColumn)) {
+        // Through the hidden target mark column: the grid's own move then lands on the other
+        // side.
         StringGrid1->setCol(targetMarkColumn);
     }
 }

@@ -34,6 +34,8 @@ const QString activeFilter = QStringLiteral("Icones (*.ICO) |*.ICO");
 
 } // namespace
 
+// Lays the window's controls out, one statement a control: long by nature.
+// NOLINTNEXTLINE(readability-function-size)
 TFormIco2Bmp::TFormIco2Bmp(qb::Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), dialogs_(dialogs) {
     setObjectName(QStringLiteral("FormIco2Bmp"));

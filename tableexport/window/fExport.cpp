@@ -76,6 +76,8 @@ TFormExport::TFormExport(qb::Dialogs& dialogs, QWidget* parent)
 
 TFormExport::~TFormExport() = default;
 
+// Lays the window's controls out, one statement a control: long by nature.
+// NOLINTNEXTLINE(readability-function-size)
 void TFormExport::buildControls() {
     GroupBoxIn = new QGroupBox(QStringLiteral("Table à exporter"), this);
     AliasComboBox = new QComboBox(GroupBoxIn);

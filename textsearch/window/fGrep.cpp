@@ -124,6 +124,8 @@ TFormGrep::~TFormGrep() {
     search_.reset();
 }
 
+// Lays the window's controls out, one statement a control: long by nature.
+// NOLINTNEXTLINE(readability-function-size)
 void TFormGrep::buildControls() {
     ListBoxFiles = new qb::THitListBox(this);
     ListBoxFiles->setObjectName(QStringLiteral("ListBoxFiles"));

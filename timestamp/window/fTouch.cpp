@@ -431,7 +431,9 @@ void TFormTouch::BtnTouchClick() {
         // Stamped, passed over or failed: the entry goes back to the file list.
         struct MoveBack {
             TFormTouch& form;
-            ~MoveBack() {
+            // Moving one list item throws nothing but running out of memory, which ends the
+            // program wherever it happens.
+            ~MoveBack() { // NOLINT(bugprone-exception-escape)
                 if (form.SelectedListBox->count() > 0) {
                     moveEntry(form.SelectedListBox, 0, form.FileListBox);
                     showNow(form.SelectedListBox);

@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <new>
 
+// Lays the window's controls out, one statement a control: long by nature.
+// NOLINTNEXTLINE(readability-function-size)
 TFormKill::TFormKill(qb::Dialogs& dialogs, qb::ModuleService& modules, QWidget* parent)
     : QDialog(parent), dialogs_(dialogs), modules_(modules) {
     setObjectName(QStringLiteral("FormKill"));
