@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/core/directorylisting.h"
 
+#include "platform/core/uniquedir.h"
 #include "platform/core/uniquefd.h"
 
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
-#include <memory>
 #include <optional>
 #include <string_view>
 #include <sys/stat.h>
@@ -14,10 +13,6 @@
 namespace qb {
 
 namespace {
-
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
 
 // The kind of an entry the listing gave no usable type for, from what it names.
 std::optional<EntryKind> examine(int dirFd, const char* name, bool isLink) {
@@ -60,7 +55,7 @@ bool listDirectoryAt(int directoryFd, std::vector<ListedEntry>& entries, HiddenE
     if (!own.valid()) {
         return false;
     }
-    const std::unique_ptr<DIR, DirCloser> dir(fdopendir(own.get()));
+    const UniqueDir dir(fdopendir(own.get()));
     if (!dir) {
         return false;
     }

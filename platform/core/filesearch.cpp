@@ -4,12 +4,11 @@
 #include "platform/core/dosmask.h"
 #include "platform/core/dosstamp.h"
 #include "platform/core/errors.h"
+#include "platform/core/uniquedir.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
-#include <memory>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -17,11 +16,6 @@
 namespace qb {
 
 namespace {
-
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
-using DirHandle = std::unique_ptr<DIR, DirCloser>;
 
 constexpr std::uint8_t specialAttributes = faHidden | faSysFile | faVolumeID | faDirectory;
 
@@ -80,7 +74,7 @@ std::string_view baseName(std::string_view path) {
 std::vector<FoundFile> findFiles(const std::string& directory, std::string_view mask,
                                  std::uint8_t attributeMask) {
     const std::string path = directory.empty() ? std::string(".") : directory;
-    DirHandle dir(opendir(path.c_str()));
+    const UniqueDir dir(opendir(path.c_str()));
     if (!dir) {
         // A missing directory is a missing path to DOS, not a missing file.
         if (errno == ENOENT) {

@@ -2,19 +2,14 @@
 #include "platform/core/siblingname.h"
 
 #include "platform/core/text.h"
+#include "platform/core/uniquedir.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <dirent.h>
-#include <memory>
 
 namespace qb {
 
 namespace {
-
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
 
 std::string joinedNames(std::vector<std::string> names) {
     std::sort(names.begin(), names.end()); // the listing's order changes from disk to disk
@@ -49,7 +44,7 @@ std::string siblingName(const std::string& path) {
                                : slash == 0               ? std::string("/")
                                                           : path.substr(0, slash);
 
-    const std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
+    const UniqueDir dir(::opendir(folder.c_str()));
     if (!dir) {
         return path;
     }

@@ -3,12 +3,12 @@
 
 #include "platform/core/readablefile.h"
 #include "platform/core/text.h"
+#include "platform/core/uniquedir.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/paradoxblob.h"
 #include "platform/db/paradoxval.h"
 
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,10 +16,6 @@
 namespace qb {
 
 namespace {
-
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
 
 // A companion of the table, whatever the case of its extension; the spelling with the
 // table's own stem wins when the directory holds several.
@@ -31,7 +27,7 @@ std::string findCompanion(const std::string& path, std::string_view extension) {
     const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
     const std::string wanted = stem + std::string(extension);
 
-    std::unique_ptr<DIR, DirCloser> dir(::opendir(directory.c_str()));
+    const UniqueDir dir(::opendir(directory.c_str()));
     if (!dir) {
         return {};
     }
