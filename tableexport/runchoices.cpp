@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tableexport/runchoices.h"
+#include "platform/core/pathstatus.h"
 #include "platform/core/siblingname.h"
 #include "platform/core/text.h"
 
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace qb::tableexport {
 
@@ -63,8 +63,7 @@ std::string aliasPath(const std::vector<std::string>& parameters) {
 
 std::string existingAliasPath(std::string_view alias, const std::vector<std::string>& parameters) {
     std::string path = aliasPath(parameters);
-    struct stat info {};
-    if (!path.empty() && (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
+    if (!path.empty() && !isDirectory(path)) {
         throw dbErrors::aliasDirectoryMissing(alias, path);
     }
     return path;

@@ -1,17 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "textsearch/searchparameters.h"
 
-#include <sys/stat.h>
+#include "platform/core/pathstatus.h"
 
 namespace qb {
 
-bool directoryExists(const std::string& path) {
-    struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 std::optional<SearchProblem> checkSearchParameters(const SearchParameters& parameters) {
-    if (!directoryExists(parameters.directory)) {
+    if (!isDirectory(parameters.directory)) {
         return SearchProblem{SearchField::Directory,
                              "Répertoire non trouvé : " + parameters.directory};
     }

@@ -27,7 +27,4 @@ struct SearchProblem {
 // exist, the mask and the expression must not be empty. Nothing when the search may run.
 std::optional<SearchProblem> checkSearchParameters(const SearchParameters& parameters);
 
-// True when the path names an existing directory (a link to one counts).
-bool directoryExists(const std::string& path);
-
 } // namespace qb

@@ -3,11 +3,11 @@
 
 #include "platform/core/errors.h"
 #include "platform/core/filesearch.h"
+#include "platform/core/pathstatus.h"
 #include "platform/core/siblingname.h"
 #include "platform/core/text.h"
 
 #include <exception>
-#include <sys/stat.h>
 
 namespace qb::formconv::wizard {
 
@@ -44,8 +44,7 @@ bool convertFormOrText(const std::string& path, Direction direction) {
 }
 
 bool fileExists(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
+    return pathExists(path);
 }
 
 std::vector<std::string> sourceFilesIn(const std::string& directory, std::string_view mask) {

@@ -2,6 +2,7 @@
 #include "platform/core/settingsfile.h"
 
 #include "platform/core/filebytes.h"
+#include "platform/core/pathstatus.h"
 #include "platform/core/readablefile.h"
 #include "platform/core/replacingfile.h"
 
@@ -17,14 +18,9 @@ namespace {
 
 constexpr std::size_t maxSettingsBytes = 16 * 1024 * 1024;
 
-bool exists(const std::string& path) {
-    struct stat info {};
-    return !path.empty() && ::stat(path.c_str(), &info) == 0;
-}
-
 // Makes each missing folder of `folder`, the user's alone.
 void makeFolders(const std::filesystem::path& folder) {
-    if (folder.empty() || exists(folder.string())) {
+    if (folder.empty() || pathExists(folder.string())) {
         return;
     }
     makeFolders(folder.parent_path());
@@ -34,12 +30,12 @@ void makeFolders(const std::filesystem::path& folder) {
 } // namespace
 
 std::string SettingsFile::readPath() const {
-    return exists(path) || !exists(portable) ? path : portable;
+    return pathExists(path) || !pathExists(portable) ? path : portable;
 }
 
 void SettingsFile::prepareWrite() const {
     makeFolders(std::filesystem::path(path).parent_path());
-    if (exists(path) || !exists(portable)) {
+    if (pathExists(path) || !pathExists(portable)) {
         return;
     }
     const ReadableFile old = openForReading(portable);

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/db/samples.h"
 
+#include "platform/core/pathstatus.h"
+
 #include <cstdlib>
 #include <limits.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -17,11 +18,6 @@
 namespace qb {
 
 namespace {
-
-bool isDirectory(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 std::string executableDirectory() {
     char buffer[PATH_MAX];

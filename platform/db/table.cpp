@@ -1,27 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/db/table.h"
 
+#include "platform/core/pathstatus.h"
 #include "platform/core/text.h"
 #include "platform/db/aliases.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/paradoxdisplay.h"
 #include "platform/db/paradoxreader.h"
 
-#include <sys/stat.h>
-
 namespace qb {
 
 namespace {
-
-bool isDirectory(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool exists(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
-}
 
 std::string join(const std::string& directory, const std::string& name) {
     if (directory.empty()) {
@@ -74,7 +63,7 @@ std::string TTable::resolvePath() const {
     const bool hasExtension =
         path.find('.', slash == std::string::npos ? 0 : slash + 1) != std::string::npos;
     if (!hasExtension) {
-        path += exists(path + ".DB") || !exists(path + ".db") ? ".DB" : ".db";
+        path += pathExists(path + ".DB") || !pathExists(path + ".db") ? ".DB" : ".db";
     }
     return path;
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/core/filebytes.h"
+#include "platform/core/pathstatus.h"
 #include "platform/core/readablefile.h"
 #include "platform/core/replacingfile.h"
 #include "testsupport.h"
@@ -67,6 +68,41 @@ TEST(OpenForReading, RefusesAnythingButARegularFileWithoutBlocking) {
     EXPECT_FALSE(missing.opened());
     EXPECT_EQ(missing.error, ENOENT);
     EXPECT_EQ(notAFileMessage("/x/FIFO.DB"), "/x/FIFO.DB n'est pas un fichier");
+}
+
+TEST(PathStatus, FollowsLinksAsStatDoes) {
+    TempDir dir;
+    writeFile(dir.file("plain"), "x");
+    dir.mkdir("folder");
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("plain", dir.file("to-plain").c_str()), 0);
+    ASSERT_EQ(::symlink("folder", dir.file("to-folder").c_str()), 0);
+    ASSERT_EQ(::symlink("gone", dir.file("dangling").c_str()), 0);
+    ASSERT_EQ(::symlink("to-folder", dir.file("to-link").c_str()), 0);
+
+    struct Case {
+        std::string path;
+        bool exists;
+        bool directory;
+    };
+    const std::vector<Case> cases = {
+        {dir.file("plain"), true, false},
+        {dir.file("folder"), true, true},
+        {dir.file("folder/"), true, true},
+        {dir.file("fifo"), true, false},
+        {dir.file("to-plain"), true, false},
+        {dir.file("to-folder"), true, true},
+        {dir.file("to-link"), true, true},
+        {dir.file("dangling"), false, false},
+        {dir.file("missing"), false, false},
+        {dir.file("plain/below"), false, false},
+        {"", false, false},
+        {"/dev/null", true, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pathExists(c.path), c.exists) << c.path;
+        EXPECT_EQ(isDirectory(c.path), c.directory) << c.path;
+    }
 }
 
 TEST(ReplacingFile, ReplacesTheFileALinkNamesAndKeepsItsModeAndOwner) {
