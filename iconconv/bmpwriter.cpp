@@ -3,6 +3,7 @@
 
 #include "platform/core/errors.h"
 #include "platform/core/filebytes.h"
+#include "platform/core/littleendian.h"
 #include "platform/core/replacingfile.h"
 #include "platform/core/siblingname.h"
 
@@ -15,14 +16,16 @@ namespace {
 constexpr std::uint32_t fileHeaderSize = 14;
 constexpr std::uint32_t infoHeaderSize = 40;
 
-void put16(std::string& out, std::uint32_t v) {
-    out += static_cast<char>(v & 0xFFu);
-    out += static_cast<char>(v >> 8 & 0xFFu);
+void put16(std::string& out, std::uint16_t v) {
+    char bytes[2];
+    le::store16(bytes, v);
+    out.append(bytes, sizeof bytes);
 }
 
 void put32(std::string& out, std::uint32_t v) {
-    put16(out, v & 0xFFFFu);
-    put16(out, v >> 16);
+    char bytes[4];
+    le::store32(bytes, v);
+    out.append(bytes, sizeof bytes);
 }
 
 std::size_t utf8Start(const std::string& text, std::size_t from, std::size_t end) {

@@ -2,6 +2,7 @@
 #include "iconconv/iconreader.h"
 
 #include "platform/core/filebytes.h"
+#include "platform/core/littleendian.h"
 #include "platform/core/readablefile.h"
 
 #include <cstring>
@@ -22,20 +23,6 @@ constexpr unsigned char pngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A
     throw EInvalidIcon(message);
 }
 
-std::uint16_t u16(std::string_view b, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
-                                      static_cast<unsigned char>(b[at + 1]) << 8);
-}
-
-std::uint32_t u32(std::string_view b, std::size_t at) {
-    return static_cast<std::uint32_t>(u16(b, at)) | static_cast<std::uint32_t>(u16(b, at + 2))
-                                                        << 16;
-}
-
-std::int32_t i32(std::string_view b, std::size_t at) {
-    return static_cast<std::int32_t>(u32(b, at));
-}
-
 std::uint8_t byteAt(std::string_view b, std::size_t at) {
     return static_cast<std::uint8_t>(b[at]);
 }
@@ -54,12 +41,13 @@ IconImage readBitmap(std::string_view dib) {
     if (dib.size() < infoHeaderSize) {
         fail(iconMessages::truncated);
     }
-    const std::uint32_t headerSize = u32(dib, 0);
-    const std::int32_t width = i32(dib, 4);
-    const std::int32_t doubledHeight = i32(dib, 8); // the colour rows and the mask rows
-    const std::uint16_t bitCount = u16(dib, 14);
-    const std::uint32_t compression = u32(dib, 16);
-    const std::uint32_t coloursUsed = u32(dib, 32);
+    const std::uint32_t headerSize = le::load32(dib.data());
+    const std::int32_t width = static_cast<std::int32_t>(le::load32(dib.data() + 4));
+    // The colour rows and the mask rows.
+    const std::int32_t doubledHeight = static_cast<std::int32_t>(le::load32(dib.data() + 8));
+    const std::uint16_t bitCount = le::load16(dib.data() + 14);
+    const std::uint32_t compression = le::load32(dib.data() + 16);
+    const std::uint32_t coloursUsed = le::load32(dib.data() + 32);
 
     if (headerSize < infoHeaderSize) {
         fail(iconMessages::unsupported);
@@ -130,7 +118,8 @@ IconImage readBitmap(std::string_view dib) {
                 out[x] = fromPalette(byteAt(dib, row + x));
                 break;
             case 16: {
-                const std::uint16_t v = u16(dib, row + x * 2); // 5 bits each of red, green, blue
+                // 5 bits each of red, green, blue.
+                const std::uint16_t v = le::load16(dib.data() + row + x * 2);
                 const auto expand = [](unsigned c) {
                     return static_cast<std::uint8_t>(c << 3 | c >> 2);
                 };
@@ -183,10 +172,11 @@ bool isPng(std::string_view data) {
 } // namespace
 
 IconImage readIcon(std::string_view bytes, const PngDecoder* png) {
-    if (bytes.size() < directoryHeaderSize || u16(bytes, 0) != 0 || u16(bytes, 2) != 1) {
+    if (bytes.size() < directoryHeaderSize || le::load16(bytes.data()) != 0 ||
+        le::load16(bytes.data() + 2) != 1) {
         fail(iconMessages::notAnIcon);
     }
-    const std::uint16_t count = u16(bytes, 4);
+    const std::uint16_t count = le::load16(bytes.data() + 4);
     if (count > 1) {
         fail(iconMessages::severalImages);
     }
@@ -196,8 +186,8 @@ IconImage readIcon(std::string_view bytes, const PngDecoder* png) {
     if (bytes.size() < directoryHeaderSize + directoryEntrySize) {
         fail(iconMessages::truncated);
     }
-    const std::uint32_t imageSize = u32(bytes, directoryHeaderSize + 8);
-    const std::uint32_t imageOffset = u32(bytes, directoryHeaderSize + 12);
+    const std::uint32_t imageSize = le::load32(bytes.data() + directoryHeaderSize + 8);
+    const std::uint32_t imageOffset = le::load32(bytes.data() + directoryHeaderSize + 12);
     if (imageOffset > bytes.size() || imageSize > bytes.size() - imageOffset) {
         fail(iconMessages::truncated);
     }

@@ -2,6 +2,7 @@
 #include "platform/db/codepage.h"
 
 #include "platform/core/errors.h"
+#include "platform/core/littleendian.h"
 #include "platform/core/text.h"
 
 #include <algorithm>
@@ -65,8 +66,7 @@ public:
         if (inLeft != 0 || outPos - out != 4) {
             return Result::Invalid;
         }
-        const auto* u = reinterpret_cast<const unsigned char*>(out);
-        c = char32_t{u[0]} | char32_t{u[1]} << 8 | char32_t{u[2]} << 16 | char32_t{u[3]} << 24;
+        c = le::load32(out);
         return Result::Character;
     }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/db/paradoxblob.h"
 
+#include "platform/core/littleendian.h"
 #include "platform/db/dberrors.h"
-#include "platform/db/paradoxbytes.h"
 
 namespace qb {
 
@@ -24,8 +24,8 @@ std::string readSingle(const ByteSource& mb, std::uint64_t offset, std::uint32_t
     }
     unsigned char head[singleBlobData];
     mb.read(offset, head, sizeof head);
-    const std::uint64_t chunks = le16(head + 1);
-    if (le32(head + 3) != length || singleBlobData + length > chunks * chunkSize ||
+    const std::uint64_t chunks = le::load16(head + 1);
+    if (le::load32(head + 3) != length || singleBlobData + length > chunks * chunkSize ||
         offset + singleBlobData + length > mb.size()) {
         throw dbErrors::damaged(table, "mémo de longueur incorrecte");
     }
@@ -58,8 +58,8 @@ std::string readSlot(const ByteSource& mb, std::uint64_t offset, std::uint32_t i
 std::string readBlobValue(const ParadoxField& field, const unsigned char* fieldBytes,
                           const ByteSource* mb, std::string_view tableLabel) {
     const std::size_t leader = field.width - 10u;
-    const std::uint32_t pointer = le32(fieldBytes + leader);
-    const std::uint32_t length = le32(fieldBytes + leader + 4);
+    const std::uint32_t pointer = le::load32(fieldBytes + leader);
+    const std::uint32_t length = le::load32(fieldBytes + leader + 4);
     if (length == 0) {
         return {};
     }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/db/paradoxchain.h"
 
+#include "platform/core/littleendian.h"
 #include "platform/db/dberrors.h"
-#include "platform/db/paradoxbytes.h"
 
 namespace qb {
 
@@ -37,8 +37,8 @@ std::vector<ParadoxBlock> walkBlockChain(const ByteSource& db, const ParadoxHead
         }
         unsigned char head[blockHeaderSize];
         db.read(start, head, sizeof head);
-        const std::uint16_t next = le16(head);
-        const auto addDataSize = static_cast<std::int16_t>(le16(head + 4));
+        const std::uint16_t next = le::load16(head);
+        const auto addDataSize = static_cast<std::int16_t>(le::load16(head + 4));
 
         std::uint32_t count = 0;
         if (addDataSize != -recordSize) {

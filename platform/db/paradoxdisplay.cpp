@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/db/paradoxdisplay.h"
 
+#include "platform/core/littleendian.h"
 #include "platform/db/datedisplay.h"
 #include "platform/db/numberformat.h"
-#include "platform/db/paradoxbytes.h"
 #include "platform/db/paradoxvalues.h"
 
 #include <charconv>
@@ -99,7 +99,7 @@ bool isNullValue(const ParadoxField& field, const unsigned char* record) {
     case ParadoxType::FmtMemo:
     case ParadoxType::Ole:
     case ParadoxType::Graphic:
-        return le32(p + field.width - 6) == 0;
+        return le::load32(p + field.width - 6) == 0;
     default:
         return allZero(p, field.width);
     }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/db/paradoxheader.h"
 
+#include "platform/core/littleendian.h"
 #include "platform/db/dberrors.h"
-#include "platform/db/paradoxbytes.h"
 
 #include <cstring>
 
@@ -112,8 +112,8 @@ ParadoxHeader readParadoxHeader(const ByteSource& db, std::string_view tableLabe
         throw dbErrors::notATable(tableLabel);
     }
 
-    header.recordSize = le16(fixed + 0x00);
-    header.headerSize = le16(fixed + 0x02);
+    header.recordSize = le::load16(fixed + 0x00);
+    header.headerSize = le::load16(fixed + 0x02);
     if (header.headerSize < fieldArray || header.headerSize > fileSize) {
         throw dbErrors::damaged(tableLabel, "taille d'en-tête incorrecte");
     }
@@ -124,7 +124,7 @@ ParadoxHeader readParadoxHeader(const ByteSource& db, std::string_view tableLabe
     // The blocks are scrambled in an encrypted table; reading them without the password
     // would both give garbage and bypass the table's protection, so nothing past the
     // header is looked at.
-    const std::uint32_t encryption = extended ? le32(h + 0x5C) : le32(h + 0x25);
+    const std::uint32_t encryption = extended ? le::load32(h + 0x5C) : le::load32(h + 0x25);
     if (encryption != 0) {
         throw dbErrors::encrypted(tableLabel);
     }
@@ -134,14 +134,14 @@ ParadoxHeader readParadoxHeader(const ByteSource& db, std::string_view tableLabe
         throw dbErrors::damaged(tableLabel, "taille de bloc incorrecte");
     }
     header.blockSize = blockCode * 1024u;
-    header.recordCount = le32(h + 0x06);
-    header.blocksInUse = le16(h + 0x0A);
-    header.blocksInFile = le16(h + 0x0C);
-    header.firstBlock = le16(h + 0x0E);
-    header.keyFieldCount = le16(h + 0x23);
-    header.codePage = extended ? le16(h + 0x6A) : 0;
+    header.recordCount = le::load32(h + 0x06);
+    header.blocksInUse = le::load16(h + 0x0A);
+    header.blocksInFile = le::load16(h + 0x0C);
+    header.firstBlock = le::load16(h + 0x0E);
+    header.keyFieldCount = le::load16(h + 0x23);
+    header.codePage = extended ? le::load16(h + 0x6A) : 0;
 
-    const std::size_t fieldCount = le16(h + 0x21);
+    const std::size_t fieldCount = le::load16(h + 0x21);
     if (fieldCount == 0 || fieldArray + 2 * fieldCount > header.headerSize ||
         header.keyFieldCount > fieldCount) {
         throw dbErrors::damaged(tableLabel, "nombre de champs incorrect");

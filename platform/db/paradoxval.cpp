@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/db/paradoxval.h"
 
-#include "platform/db/paradoxbytes.h"
+#include "platform/core/littleendian.h"
 
 namespace qb {
 
@@ -38,15 +38,15 @@ std::vector<bool> readRequiredFlags(const ByteSource& val, const ParadoxHeader& 
         // wide as the field), then the picture.
         const std::uint64_t width = header.fields[fieldIndex].width;
         std::uint64_t variable = 0;
-        if (le32(record + 0x04) != 0) {
+        if (le::load32(record + 0x04) != 0) {
             variable += lookupTableName;
         }
         for (const std::size_t at : {0x0C, 0x10, 0x14}) {
-            if (le32(record + at) != 0) {
+            if (le::load32(record + at) != 0) {
                 variable += width;
             }
         }
-        if (le32(record + 0x18) != 0) {
+        if (le::load32(record + 0x18) != 0) {
             variable += record[1];
         }
         if (pos + checkRecordFixedPart + variable > size) {

@@ -3,6 +3,7 @@
 
 #include "platform/core/errors.h"
 #include "platform/core/filebytes.h"
+#include "platform/core/littleendian.h"
 #include "platform/db/paradoxvalues.h"
 
 #include <algorithm>
@@ -18,16 +19,6 @@ namespace {
 
 constexpr std::size_t blobPointer = 10;
 constexpr std::uint64_t chunk = 4096;
-
-void put16(unsigned char* p, std::uint32_t v) {
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-}
-
-void put32(unsigned char* p, std::uint32_t v) {
-    put16(p, v & 0xFFFF);
-    put16(p + 2, v >> 16);
-}
 
 void putBig(unsigned char* p, std::uint64_t v, int bytes) {
     for (int i = bytes - 1; i >= 0; --i) {
@@ -231,7 +222,7 @@ ParadoxWriter::ParadoxWriter(std::string path, std::vector<ParadoxColumn> column
         mb_ = create(mbFile_, companion(path_, ".MB"));
         unsigned char head[chunk] = {};
         head[0] = 0; // header block
-        put16(head + 1, 1);
+        le::store16(head + 1, 1);
         writeAt(mb_, head, sizeof head, 0);
         mbSize_ = chunk;
     }
@@ -248,7 +239,7 @@ void ParadoxWriter::encodeBlob(const ParadoxColumn& column, const std::string& v
     const auto length = static_cast<std::uint32_t>(value.size());
     if (value.size() <= leader) {
         std::memcpy(out, value.data(), value.size());
-        put32(out + leader + 4, length);
+        le::store32(out + leader + 4, length);
         return;
     }
     // The leader holds the first bytes of the value; for a Graphic, of the picture after its
@@ -267,15 +258,15 @@ void ParadoxWriter::encodeBlob(const ParadoxColumn& column, const std::string& v
     std::string block(chunks * chunk, '\0');
     auto* b = reinterpret_cast<unsigned char*>(block.data());
     b[0] = 2;
-    put16(b + 1, static_cast<std::uint32_t>(chunks));
-    put32(b + 3, length);
-    put16(b + 7, 1);
+    le::store16(b + 1, static_cast<std::uint16_t>(chunks));
+    le::store32(b + 3, length);
+    le::store16(b + 7, 1);
     std::memcpy(b + 9, value.data(), value.size());
     writeAt(mb_, block.data(), block.size(), mbSize_);
 
-    put32(out + leader, static_cast<std::uint32_t>(mbSize_) | 0xFF);
-    put32(out + leader + 4, length);
-    put16(out + leader + 8, 1);
+    le::store32(out + leader, static_cast<std::uint32_t>(mbSize_) | 0xFF);
+    le::store32(out + leader + 4, length);
+    le::store16(out + leader + 8, 1);
     mbSize_ += block.size();
 }
 
@@ -342,9 +333,9 @@ void ParadoxWriter::append(const std::vector<ParadoxValue>& record) {
 
 void ParadoxWriter::flushBlock(std::uint16_t next) {
     const auto number = static_cast<std::uint16_t>(blocks_ + 1);
-    put16(block_.data(), next);
-    put16(block_.data() + 2, number - 1u);
-    put16(block_.data() + 4, static_cast<std::uint32_t>((inBlock_ - 1) * recordSize_));
+    le::store16(block_.data(), next);
+    le::store16(block_.data() + 2, static_cast<std::uint16_t>(number - 1u));
+    le::store16(block_.data() + 4, static_cast<std::uint16_t>((inBlock_ - 1) * recordSize_));
     writeAt(db_, block_.data(), block_.size(), headerSize_ + std::uint64_t{blocks_} * blockSize_);
     blocks_ = number;
     inBlock_ = 0;
@@ -369,8 +360,9 @@ std::string ParadoxWriter::buildHeader() const {
     }
     if (extended) {
         for (std::size_t i = 1; i <= n; ++i) {
-            tail += static_cast<char>(i & 0xFF);
-            tail += static_cast<char>(i >> 8);
+            char number[2];
+            le::store16(number, static_cast<std::uint16_t>(i));
+            tail.append(number, sizeof number);
         }
         tail += options_.codePage == 1252 ? "ANSIINTL" : "ascii";
         tail += '\0';
@@ -385,28 +377,28 @@ std::string ParadoxWriter::buildHeader() const {
 
     std::string header(size, '\0');
     auto* h = reinterpret_cast<unsigned char*>(header.data());
-    put16(h + 0x00, recordSize_);
-    put16(h + 0x02, static_cast<std::uint32_t>(size));
+    le::store16(h + 0x00, recordSize_);
+    le::store16(h + 0x02, static_cast<std::uint16_t>(size));
     h[0x04] = options_.keyFields > 0 ? 0 : 2;
     h[0x05] = static_cast<unsigned char>(options_.blockSizeKb);
-    put32(h + 0x06, recordCount_);
-    put16(h + 0x0A, blocks_);
-    put16(h + 0x0C, blocks_);
-    put16(h + 0x0E, blocks_ > 0 ? 1 : 0);
-    put16(h + 0x10, blocks_);
-    put16(h + 0x21, static_cast<std::uint32_t>(n));
-    put16(h + 0x23, static_cast<std::uint32_t>(options_.keyFields));
-    put32(h + 0x25, extended ? 0xFF00FF00u : 0);
+    le::store32(h + 0x06, recordCount_);
+    le::store16(h + 0x0A, blocks_);
+    le::store16(h + 0x0C, blocks_);
+    le::store16(h + 0x0E, blocks_ > 0 ? 1 : 0);
+    le::store16(h + 0x10, blocks_);
+    le::store16(h + 0x21, static_cast<std::uint16_t>(n));
+    le::store16(h + 0x23, static_cast<std::uint16_t>(options_.keyFields));
+    le::store32(h + 0x25, extended ? 0xFF00FF00u : 0);
     h[0x29] = options_.codePage == 1252 ? 0x62 : 0x00;
     h[0x39] = v;
-    put16(h + 0x3A, blocks_);
-    put16(h + 0x3E, 0x0F1F);
+    le::store16(h + 0x3A, blocks_);
+    le::store16(h + 0x3E, 0x0F1F);
     if (extended) {
-        put32(h + 0x49, static_cast<std::uint32_t>(autoIncrement_));
-        put16(h + 0x58, 0x0100u + v);
-        put16(h + 0x5A, 0x0100u + v);
-        put16(h + 0x64, static_cast<std::uint32_t>(n + 1));
-        put16(h + 0x6A, options_.codePage);
+        le::store32(h + 0x49, static_cast<std::uint32_t>(autoIncrement_));
+        le::store16(h + 0x58, static_cast<std::uint16_t>(0x0100u + v));
+        le::store16(h + 0x5A, static_cast<std::uint16_t>(0x0100u + v));
+        le::store16(h + 0x64, static_cast<std::uint16_t>(n + 1));
+        le::store16(h + 0x6A, options_.codePage);
     }
     for (std::size_t i = 0; i < n; ++i) {
         h[fieldArray + 2 * i] = static_cast<unsigned char>(columns_[i].type);
@@ -433,7 +425,7 @@ void ParadoxWriter::writeVal() const {
     p[0] = 0x09;
     p[1] = options_.version;
     p[2] = static_cast<unsigned char>(required.size());
-    put32(p + 0x09, static_cast<std::uint32_t>(val.size()));
+    le::store32(p + 0x09, static_cast<std::uint32_t>(val.size()));
     for (std::size_t i = 0; i < required.size(); ++i) {
         unsigned char* r = p + first + record * i;
         r[0] = static_cast<unsigned char>(required[i]);
