@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/core/text.h"
 #include "platform/core/uniquefd.h"
 
 #include <cstddef>
@@ -16,7 +17,7 @@ namespace qb {
 
 class TextLineReader {
 public:
-    static constexpr std::size_t maxLineLength = 255;
+    static constexpr std::size_t maxLineLength = maxShortStringLength;
     static constexpr std::size_t blockSize = 64 * 1024;
 
     // Opens the file read-only; raises EInOutError from errno when it cannot be opened.

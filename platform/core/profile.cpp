@@ -19,7 +19,6 @@ namespace qb {
 
 namespace {
 
-constexpr std::size_t maxValueLength = 255;
 // Bytes of one line that are looked at; a longer line still passes through a write whole.
 constexpr std::size_t maxKeptLine = 64 * 1024;
 constexpr std::size_t ioBlock = 64 * 1024;
@@ -151,7 +150,7 @@ std::string cleanValue(std::string_view value) {
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
         value = value.substr(1, value.size() - 2);
     }
-    return std::string(value.substr(0, maxValueLength));
+    return std::string(value.substr(0, maxShortStringLength));
 }
 
 // The value of the key in the first section of that name; nullopt when the file, the

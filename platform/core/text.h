@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,11 @@
 // the class library's own comparisons of file names, keys and extensions do; any other byte
 // (the parts of a UTF-8 character) is compared as it is.
 namespace qb {
+
+// The most bytes a short string holds, all its one length byte can count: a line the toolbox
+// reads and a value of a settings file are cut to it, and a form's short strings never hold
+// more.
+inline constexpr std::size_t maxShortStringLength = 255;
 
 constexpr char asciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
