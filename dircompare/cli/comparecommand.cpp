@@ -13,6 +13,7 @@
 #include "platform/core/filebytes.h"
 
 #include <cerrno>
+#include <optional>
 #include <string_view>
 
 namespace qb::dircompare {
@@ -54,8 +55,7 @@ constexpr OptionSpec kOptions[] = {
 };
 
 struct Options {
-    bool help = false;
-    bool version = false;
+    HelpOrVersion asked;
     bool recursive = false;
     bool content = false;
     HiddenEntries hidden = HiddenEntries::Skipped;
@@ -99,15 +99,15 @@ Options parse(const std::vector<std::string>& arguments) {
             options.mode = modeNamed(option.value);
             break;
         case optHelp:
-            options.help = true;
+            options.asked.help = true;
             break;
         case optVersion:
-            options.version = true;
+            options.asked.version = true;
             break;
         }
     }
     options.directories = line.operands;
-    if (!options.help && !options.version && options.directories.size() != 2) {
+    if (!options.asked.help && !options.asked.version && options.directories.size() != 2) {
         throw UsageError("il faut deux répertoires, la source et la destination");
     }
     return options;
@@ -174,18 +174,14 @@ void writeListing(const Comparison& comparison, const Options& options, int fd) 
 
 int runCompareCommand(const std::vector<std::string>& arguments,
                       const CompareCommandContext& context) {
+    // The start every command shares ends a bad command line with usageExitCode, an answer with 0.
+    static_assert(compareTrouble == usageExitCode && compareAlike == 0);
     Options options;
-    try {
-        options = parse(arguments);
-    } catch (const UsageError& error) {
-        reportUsageError(context.errors, "quillbox-compare", error);
-        return compareTrouble;
-    }
-    if (options.help || options.version) {
-        const bool written = options.help
-                                 ? writeHelp(context.standardOutput, kUsage)
-                                 : writeVersion(context.standardOutput, "quillbox-compare");
-        return written ? compareAlike : compareTrouble;
+    const CommandStart command{"quillbox-compare", kUsage, compareTrouble};
+    if (const std::optional<int> answered =
+            startCommand(command, context.standardOutput, context.errors,
+                         [&] { return (options = parse(arguments)).asked; })) {
+        return *answered;
     }
 
     Comparison comparison;

@@ -450,6 +450,17 @@ TEST_F(CompareOddNames, TheListingWritesEveryNameSoThatItCanBeReadBack) {
     EXPECT_EQ(odd.out.rfind(dir_ / "odd\\011side/*.*", 0), 0u) << odd.out;
 }
 
+TEST_F(CompareCommand, TheHelpComesBeforeTheVersionAndAnUnwrittenAnswerIsTrouble) {
+    EXPECT_EQ(run({"--version", "--help"}).out.rfind("Usage : quillbox-compare", 0), 0u);
+    const UniqueFd full(::open("/dev/full", O_WRONLY | O_CLOEXEC));
+    ASSERT_TRUE(full.valid());
+    std::ostringstream errors;
+    for (const char* asked : {"--help", "--version"}) {
+        EXPECT_EQ(runCompareCommand({asked}, {full.get(), errors}), compareTrouble) << asked;
+    }
+    EXPECT_EQ(errors.str(), "");
+}
+
 TEST_F(CompareCommand, HelpAndVersion) {
     const CommandRun help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);

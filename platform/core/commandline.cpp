@@ -113,4 +113,31 @@ bool writeVersion(int fd, std::string_view command) {
     return writeAll(fd, version.data(), version.size());
 }
 
+std::optional<int> startCommand(const CommandStart& command, int standardOutput,
+                                std::ostream& errors, const std::function<HelpOrVersion()>& parse) {
+    return startCommand(
+        command,
+        [standardOutput](std::string_view text) {
+            return writeAll(standardOutput, text.data(), text.size());
+        },
+        errors, parse);
+}
+
+std::optional<int> startCommand(const CommandStart& command,
+                                const std::function<bool(std::string_view)>& write,
+                                std::ostream& errors, const std::function<HelpOrVersion()>& parse) {
+    HelpOrVersion asked;
+    try {
+        asked = parse();
+    } catch (const UsageError& error) {
+        reportUsageError(errors, command.name, error);
+        return usageExitCode;
+    }
+    if (!asked.help && !asked.version) {
+        return std::nullopt;
+    }
+    const bool written = asked.help ? write(command.help) : write(versionLine(command.name));
+    return written ? 0 : command.unwrittenAnswer;
+}
+
 } // namespace qb

@@ -3,6 +3,8 @@
 
 #include "platform/core/errors.h"
 
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -57,5 +59,31 @@ std::string versionLine(std::string_view command);
 
 // The exit code of a command line the command will not run, for every command.
 inline constexpr int usageExitCode = 2;
+
+// What a command line asks of every command instead of its work.
+struct HelpOrVersion {
+    bool help = false;
+    bool version = false;
+};
+
+// A command as the start every command shares needs it.
+struct CommandStart {
+    std::string_view name; // "quillbox-x": in its usage errors and its version line
+    std::string_view help; // what --help writes
+    int unwrittenAnswer;   // the exit code when the help or the version could not be written
+};
+
+// The start every command makes before its work. `parse` reads the command line into the
+// command's own options and tells whether it asks for the help or the version; a UsageError
+// it raises is reported on `errors` and ends the command with usageExitCode. The help (also
+// when the version is asked too), else the version, is written to `standardOutput` and ends
+// the command with 0, or with `unwrittenAnswer`. Nothing: the command goes on to its work.
+std::optional<int> startCommand(const CommandStart& command, int standardOutput,
+                                std::ostream& errors, const std::function<HelpOrVersion()>& parse);
+// The same for a command whose standard output is a stream of its own: `write` writes the
+// whole text and tells whether it could.
+std::optional<int> startCommand(const CommandStart& command,
+                                const std::function<bool(std::string_view)>& write,
+                                std::ostream& errors, const std::function<HelpOrVersion()>& parse);
 
 } // namespace qb

@@ -58,8 +58,7 @@ constexpr std::string_view kOutputTaken = "Le fichier %s reçoit déjà la table
 constexpr std::string_view kFolderMissing = "Répertoire introuvable : %s";
 
 struct Options {
-    bool help = false;
-    bool version = false;
+    HelpOrVersion asked;
     bool fixed = false;
     std::optional<std::string> separator;
     bool header = false;
@@ -193,15 +192,15 @@ Options parse(const std::vector<std::string>& arguments) {
             options.output = option.value == "-" ? std::nullopt : std::optional(option.value);
             break;
         case optHelp:
-            options.help = true;
+            options.asked.help = true;
             break;
         case optVersion:
-            options.version = true;
+            options.asked.version = true;
             break;
         }
     }
     options.tables = line.operands;
-    if (!options.help && !options.version) {
+    if (!options.asked.help && !options.asked.version) {
         checkCombinations(options);
     }
     return options;
@@ -370,17 +369,14 @@ private:
 
 int runExportCommand(const std::vector<std::string>& arguments,
                      const ExportCommandContext& context) {
+    // The start every command shares ends a bad command line with usageExitCode, an answer with 0.
+    static_assert(exportBadCommandLine == usageExitCode && exportAllDone == 0);
     Options options;
-    try {
-        options = parse(arguments);
-    } catch (const UsageError& error) {
-        reportUsageError(context.errors, "quillbox-export", error);
-        return exportBadCommandLine;
-    }
-    if (options.help || options.version) {
-        const bool written = options.help ? writeHelp(context.standardOutput, kUsage)
-                                          : writeVersion(context.standardOutput, "quillbox-export");
-        return written ? exportAllDone : exportTableRefused;
+    const CommandStart command{"quillbox-export", kUsage, exportTableRefused};
+    if (const std::optional<int> answered =
+            startCommand(command, context.standardOutput, context.errors,
+                         [&] { return (options = parse(arguments)).asked; })) {
+        return *answered;
     }
     ExportRun run(options, context);
     return run.exportAll() ? exportAllDone : exportTableRefused;

@@ -323,6 +323,18 @@ TEST_F(ExportCommand, AWrongCommandLineDoesNothing) {
     EXPECT_EQ(run({"--", "--header"}).errors, "--header: La table --header.DB n'existe pas\n");
 }
 
+TEST_F(ExportCommand, TheHelpComesBeforeTheVersionAndAnUnwrittenAnswerIsAFailure) {
+    EXPECT_EQ(run({"--version", "--help"}).out.rfind("Usage : quillbox-export", 0), 0u);
+    const UniqueFd full(::open("/dev/full", O_WRONLY | O_CLOEXEC));
+    ASSERT_TRUE(full.valid());
+    std::ostringstream errors;
+    const ExportCommandContext context{session_, settings_, full.get(), errors};
+    for (const char* asked : {"--help", "--version"}) {
+        EXPECT_EQ(runExportCommand({asked}, context), exportTableRefused) << asked;
+    }
+    EXPECT_EQ(errors.str(), "");
+}
+
 TEST_F(ExportCommand, TheInstalledProgramAnswersAndExitsAsDocumented) {
     const std::string program = QUILLBOX_EXPORT_PROGRAM;
     const auto shell = [&](const std::string& arguments) {
