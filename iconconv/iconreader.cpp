@@ -37,14 +37,30 @@ std::size_t rowStride(std::size_t width, std::size_t bitsPerPixel) {
     return (width * bitsPerPixel + 31) / 32 * 4;
 }
 
-IconImage readBitmap(std::string_view dib) {
+// Where the parts of a bitmap lie in the image's bytes, from its header: the palette, the
+// colour rows and the mask rows, each row padded to 4 bytes and the bottom row first.
+struct BitmapLayout {
+    std::size_t width = 0;
+    std::size_t height = 0; // of the image: the colour rows, and as many mask rows
+    std::uint16_t bitCount = 0;
+    std::size_t paletteAt = 0;
+    std::size_t paletteSize = 0; // entries of 4 bytes
+    std::size_t colourAt = 0;
+    std::size_t colourStride = 0;
+    std::size_t maskAt = 0;
+    std::size_t maskStride = 0;
+};
+
+// Reads and checks the bitmap's header: a kind of bitmap an icon can hold, and every row it
+// names within the image's bytes.
+BitmapLayout readBitmapLayout(std::string_view dib) {
     if (dib.size() < infoHeaderSize) {
         fail(iconMessages::truncated);
     }
     const std::uint32_t headerSize = le::load32(dib.data());
-    const std::int32_t width = static_cast<std::int32_t>(le::load32(dib.data() + 4));
+    const auto width = static_cast<std::int32_t>(le::load32(dib.data() + 4));
     // The colour rows and the mask rows.
-    const std::int32_t doubledHeight = static_cast<std::int32_t>(le::load32(dib.data() + 8));
+    const auto doubledHeight = static_cast<std::int32_t>(le::load32(dib.data() + 8));
     const std::uint16_t bitCount = le::load16(dib.data() + 14);
     const std::uint32_t compression = le::load32(dib.data() + 16);
     const std::uint32_t coloursUsed = le::load32(dib.data() + 32);
@@ -76,91 +92,113 @@ IconImage readBitmap(std::string_view dib) {
         fail(iconMessages::unsupported);
     }
 
-    const auto w = static_cast<std::size_t>(width);
-    const auto h = static_cast<std::size_t>(doubledHeight / 2);
-    const std::size_t paletteAt = headerSize;
-    const std::size_t colourAt = paletteAt + paletteSize * 4;
-    const std::size_t colourStride = rowStride(w, bitCount);
-    const std::size_t maskAt = colourAt + colourStride * h;
-    const std::size_t maskStride = rowStride(w, 1);
-    if (maskAt + maskStride * h > dib.size()) {
+    BitmapLayout layout;
+    layout.width = static_cast<std::size_t>(width);
+    layout.height = static_cast<std::size_t>(doubledHeight / 2);
+    layout.bitCount = bitCount;
+    layout.paletteAt = headerSize;
+    layout.paletteSize = paletteSize;
+    layout.colourAt = layout.paletteAt + paletteSize * 4;
+    layout.colourStride = rowStride(layout.width, bitCount);
+    layout.maskAt = layout.colourAt + layout.colourStride * layout.height;
+    layout.maskStride = rowStride(layout.width, 1);
+    if (layout.maskAt + layout.maskStride * layout.height > dib.size()) {
         fail(iconMessages::truncated);
     }
+    return layout;
+}
 
-    std::vector<std::uint32_t> palette(paletteSize);
-    for (std::size_t i = 0; i < paletteSize; ++i) {
-        const std::size_t at = paletteAt + i * 4;
+std::vector<std::uint32_t> readPalette(std::string_view dib, const BitmapLayout& layout) {
+    std::vector<std::uint32_t> palette(layout.paletteSize);
+    for (std::size_t i = 0; i < layout.paletteSize; ++i) {
+        const std::size_t at = layout.paletteAt + i * 4;
         palette[i] = opaque(byteAt(dib, at + 2), byteAt(dib, at + 1), byteAt(dib, at));
     }
+    return palette;
+}
+
+// The colour of pixel `x` of the colour row that starts at `row`, its alpha as stored for a
+// 32-bit image and opaque for the others.
+std::uint32_t colourAt(std::string_view dib, std::size_t row, std::size_t x, std::uint16_t bitCount,
+                       const std::vector<std::uint32_t>& palette) {
     // An index past the table shows black, as the display would show an undefined entry.
     const auto fromPalette = [&palette](std::size_t index) {
         return index < palette.size() ? palette[index] : opaque(0, 0, 0);
     };
+    switch (bitCount) {
+    case 1:
+        return fromPalette(byteAt(dib, row + x / 8) >> (7 - x % 8) & 1u);
+    case 4:
+        return fromPalette(byteAt(dib, row + x / 2) >> (x % 2 == 0 ? 4 : 0) & 0xFu);
+    case 8:
+        return fromPalette(byteAt(dib, row + x));
+    case 16: {
+        // 5 bits each of red, green, blue.
+        const std::uint16_t v = le::load16(dib.data() + row + x * 2);
+        const auto expand = [](unsigned c) { return static_cast<std::uint8_t>(c << 3 | c >> 2); };
+        return opaque(expand(v >> 10 & 0x1Fu), expand(v >> 5 & 0x1Fu), expand(v & 0x1Fu));
+    }
+    case 24: {
+        const std::size_t at = row + x * 3;
+        return opaque(byteAt(dib, at + 2), byteAt(dib, at + 1), byteAt(dib, at));
+    }
+    default: {
+        const std::size_t at = row + x * 4;
+        return static_cast<std::uint32_t>(byteAt(dib, at + 3)) << 24 |
+               (opaque(byteAt(dib, at + 2), byteAt(dib, at + 1), byteAt(dib, at)) & 0x00FFFFFFu);
+    }
+    }
+}
 
-    IconImage image;
-    image.width = width;
-    image.height = static_cast<int>(h);
+// Fills the image's pixels from the colour rows; true when any of them carries alpha.
+bool readColourRows(std::string_view dib, const BitmapLayout& layout, IconImage& image) {
+    const std::vector<std::uint32_t> palette = readPalette(dib, layout);
+    const std::size_t w = layout.width;
+    const std::size_t h = layout.height;
     image.pixels.resize(w * h);
-    bool anyAlpha = false;
+    std::uint32_t alphaSeen = 0;
     for (std::size_t fileRow = 0; fileRow < h; ++fileRow) {
         const std::size_t y = h - 1 - fileRow;
-        const std::size_t row = colourAt + fileRow * colourStride;
+        const std::size_t row = layout.colourAt + fileRow * layout.colourStride;
         std::uint32_t* out = &image.pixels[y * w];
         for (std::size_t x = 0; x < w; ++x) {
-            switch (bitCount) {
-            case 1:
-                out[x] = fromPalette(byteAt(dib, row + x / 8) >> (7 - x % 8) & 1u);
-                break;
-            case 4:
-                out[x] = fromPalette(byteAt(dib, row + x / 2) >> (x % 2 == 0 ? 4 : 0) & 0xFu);
-                break;
-            case 8:
-                out[x] = fromPalette(byteAt(dib, row + x));
-                break;
-            case 16: {
-                // 5 bits each of red, green, blue.
-                const std::uint16_t v = le::load16(dib.data() + row + x * 2);
-                const auto expand = [](unsigned c) {
-                    return static_cast<std::uint8_t>(c << 3 | c >> 2);
-                };
-                out[x] = opaque(expand(v >> 10 & 0x1Fu), expand(v >> 5 & 0x1Fu), expand(v & 0x1Fu));
-                break;
-            }
-            case 24: {
-                const std::size_t at = row + x * 3;
-                out[x] = opaque(byteAt(dib, at + 2), byteAt(dib, at + 1), byteAt(dib, at));
-                break;
-            }
-            default: {
-                const std::size_t at = row + x * 4;
-                const std::uint8_t alpha = byteAt(dib, at + 3);
-                anyAlpha = anyAlpha || alpha != 0;
-                out[x] = static_cast<std::uint32_t>(alpha) << 24 |
-                         (opaque(byteAt(dib, at + 2), byteAt(dib, at + 1), byteAt(dib, at)) &
-                          0x00FFFFFFu);
-                break;
-            }
-            }
+            out[x] = colourAt(dib, row, x, layout.bitCount, palette);
+            alphaSeen |= out[x];
         }
     }
+    // The other depths are opaque: only the alpha bytes of a 32-bit image count.
+    return layout.bitCount == 32 && (alphaSeen & 0xFF000000u) != 0;
+}
 
+// Fills the image's mask from the AND rows.
+void readMaskRows(std::string_view dib, const BitmapLayout& layout, IconImage& image) {
+    const std::size_t w = layout.width;
+    const std::size_t h = layout.height;
+    image.mask.resize(w * h);
+    for (std::size_t fileRow = 0; fileRow < h; ++fileRow) {
+        const std::size_t y = h - 1 - fileRow;
+        const std::size_t row = layout.maskAt + fileRow * layout.maskStride;
+        for (std::size_t x = 0; x < w; ++x) {
+            image.mask[y * w + x] = byteAt(dib, row + x / 8) >> (7 - x % 8) & 1u;
+        }
+    }
+}
+
+IconImage readBitmap(std::string_view dib) {
+    const BitmapLayout layout = readBitmapLayout(dib);
+    IconImage image;
+    image.width = static_cast<int>(layout.width);
+    image.height = static_cast<int>(layout.height);
     // A 32-bit image whose alpha bytes are all zero carries no alpha: like the system, take
     // its colours as opaque and let the AND mask decide.
-    image.hasAlpha = anyAlpha;
+    image.hasAlpha = readColourRows(dib, layout, image);
     if (image.hasAlpha) {
         return image;
     }
     for (std::uint32_t& p : image.pixels) {
         p |= 0xFF000000u;
     }
-    image.mask.resize(w * h);
-    for (std::size_t fileRow = 0; fileRow < h; ++fileRow) {
-        const std::size_t y = h - 1 - fileRow;
-        const std::size_t row = maskAt + fileRow * maskStride;
-        for (std::size_t x = 0; x < w; ++x) {
-            image.mask[y * w + x] = byteAt(dib, row + x / 8) >> (7 - x % 8) & 1u;
-        }
-    }
+    readMaskRows(dib, layout, image);
     return image;
 }
 
