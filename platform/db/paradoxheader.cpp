@@ -76,22 +76,10 @@ std::uint16_t widthOf(ParadoxType type, std::uint8_t size) {
     return 0;
 }
 
-} // namespace
-
-bool isParadoxBlob(ParadoxType type) {
-    switch (type) {
-    case ParadoxType::Memo:
-    case ParadoxType::Binary:
-    case ParadoxType::FmtMemo:
-    case ParadoxType::Ole:
-    case ParadoxType::Graphic:
-        return true;
-    default:
-        return false;
-    }
-}
-
-ParadoxHeader readParadoxHeader(const ByteSource& db, std::string_view tableLabel) {
+// The version, the file type and the two sizes from the part every version has; the offset of
+// the field array is then known, and the whole header can be read.
+std::size_t readFixedPart(const ByteSource& db, std::string_view tableLabel,
+                          ParadoxHeader& header) {
     const std::uint64_t fileSize = db.size();
     if (fileSize < fieldArrayBefore4) {
         throw dbErrors::notATable(tableLabel);
@@ -99,7 +87,6 @@ ParadoxHeader readParadoxHeader(const ByteSource& db, std::string_view tableLabe
     unsigned char fixed[fieldArrayBefore4];
     db.read(0, fixed, sizeof fixed);
 
-    ParadoxHeader header;
     header.version = fixed[0x39];
     header.fileType = fixed[0x04];
     if (header.version < firstVersion || header.version > lastVersion ||
@@ -117,13 +104,14 @@ ParadoxHeader readParadoxHeader(const ByteSource& db, std::string_view tableLabe
     if (header.headerSize < fieldArray || header.headerSize > fileSize) {
         throw dbErrors::damaged(tableLabel, "taille d'en-tête incorrecte");
     }
-    std::string bytes(header.headerSize, '\0');
-    db.read(0, bytes.data(), bytes.size());
-    const auto* h = reinterpret_cast<const unsigned char*>(bytes.data());
+    return fieldArray;
+}
 
-    // The blocks are scrambled in an encrypted table; reading them without the password
-    // would both give garbage and bypass the table's protection, so nothing past the
-    // header is looked at.
+// The block bookkeeping, the key and the code page, from the whole header `h`. The blocks
+// are scrambled in an encrypted table; reading them without the password would both give
+// garbage and bypass the table's protection, so nothing past the header is looked at.
+void readBookkeeping(const unsigned char* h, std::string_view tableLabel, ParadoxHeader& header) {
+    const bool extended = header.version >= firstExtendedVersion;
     const std::uint32_t encryption = extended ? le::load32(h + 0x5C) : le::load32(h + 0x25);
     if (encryption != 0) {
         throw dbErrors::encrypted(tableLabel);
@@ -140,7 +128,12 @@ ParadoxHeader readParadoxHeader(const ByteSource& db, std::string_view tableLabe
     header.firstBlock = le::load16(h + 0x0E);
     header.keyFieldCount = le::load16(h + 0x23);
     header.codePage = extended ? le::load16(h + 0x6A) : 0;
+}
 
+// The fields' types and widths from the field array at `fieldArray`, each laid out after the
+// one before it: together they make the record.
+void readFieldArray(const unsigned char* h, std::size_t fieldArray, std::string_view tableLabel,
+                    ParadoxHeader& header) {
     const std::size_t fieldCount = le::load16(h + 0x21);
     if (fieldCount == 0 || fieldArray + 2 * fieldCount > header.headerSize ||
         header.keyFieldCount > fieldCount) {
@@ -172,7 +165,11 @@ ParadoxHeader readParadoxHeader(const ByteSource& db, std::string_view tableLabe
         header.recordSize > header.blockSize - 6) {
         throw dbErrors::damaged(tableLabel, "taille d'enregistrement incorrecte");
     }
+}
 
+// The blocks the header counts must fit in the file, and the records it counts in them.
+void checkBlockCounts(std::uint64_t fileSize, std::string_view tableLabel,
+                      const ParadoxHeader& header) {
     const std::uint64_t blockRoom = fileSize - header.headerSize;
     const std::uint64_t blocksThatFit = (blockRoom + header.blockSize - 1) / header.blockSize;
     const std::uint64_t capacity = (header.blockSize - 6) / header.recordSize;
@@ -180,8 +177,14 @@ ParadoxHeader readParadoxHeader(const ByteSource& db, std::string_view tableLabe
         header.recordCount > std::uint64_t{header.blocksInFile} * capacity) {
         throw dbErrors::damaged(tableLabel, "nombre de blocs ou d'enregistrements incorrect");
     }
+}
 
-    // After the field array: saved memory pointers, the table name area, then the names.
+// The fields' names, each ended by a NUL, after the field array, the saved memory pointers and
+// the table name area; every one within the header.
+void readFieldNames(const std::string& bytes, std::size_t fieldArray, std::string_view tableLabel,
+                    ParadoxHeader& header) {
+    const auto* h = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t fieldCount = header.fields.size();
     std::size_t pos = fieldArray + 2 * fieldCount + 4 + 4 * fieldCount;
     pos += header.version == lastVersion ? tableNameArea7 : tableNameArea;
     for (ParadoxField& field : header.fields) {
@@ -199,6 +202,33 @@ ParadoxHeader readParadoxHeader(const ByteSource& db, std::string_view tableLabe
         field.name.assign(bytes, pos, length);
         pos += length + 1;
     }
+}
+
+} // namespace
+
+bool isParadoxBlob(ParadoxType type) {
+    switch (type) {
+    case ParadoxType::Memo:
+    case ParadoxType::Binary:
+    case ParadoxType::FmtMemo:
+    case ParadoxType::Ole:
+    case ParadoxType::Graphic:
+        return true;
+    default:
+        return false;
+    }
+}
+
+ParadoxHeader readParadoxHeader(const ByteSource& db, std::string_view tableLabel) {
+    ParadoxHeader header;
+    const std::size_t fieldArray = readFixedPart(db, tableLabel, header);
+    std::string bytes(header.headerSize, '\0');
+    db.read(0, bytes.data(), bytes.size());
+    const auto* h = reinterpret_cast<const unsigned char*>(bytes.data());
+    readBookkeeping(h, tableLabel, header);
+    readFieldArray(h, fieldArray, tableLabel, header);
+    checkBlockCounts(db.size(), tableLabel, header);
+    readFieldNames(bytes, fieldArray, tableLabel, header);
     return header;
 }
 
