@@ -131,14 +131,14 @@ int reserve(int fd, std::uint64_t size) {
 ReplacingFile::ReplacingFile(const std::string& target) : ReplacingFile(target, Options{}) {
 }
 
-ReplacingFile::ReplacingFile(const std::string& target, Options options)
+ReplacingFile::ReplacingFile(const std::string& target, const Options& options)
     : landing_(target), folder_(openFolder(AT_FDCWD, folderOfPath(target))),
       name_(nameOfPath(target)) {
     prepare(target, options);
 }
 
 ReplacingFile::ReplacingFile(int folderFd, const std::string& name, const std::string& shownPath,
-                             Options options)
+                             const Options& options)
     : landing_(shownPath), folder_(openFolder(folderFd, ".")), name_(name) {
     prepare(shownPath, options);
 }

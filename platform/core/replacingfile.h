@@ -90,11 +90,11 @@ public:
     // Prepares the new content's file; raises Failure (Step::Create), or EOwnInputError when
     // the target is one of `options.inputs`. Nothing on disk changes until commit().
     explicit ReplacingFile(const std::string& target);
-    ReplacingFile(const std::string& target, Options options);
+    ReplacingFile(const std::string& target, const Options& options);
     // The file `name` (one component) of the open folder `folderFd` (not taken over);
     // `shownPath` names it in what the writer reports.
     ReplacingFile(int folderFd, const std::string& name, const std::string& shownPath,
-                  Options options);
+                  const Options& options);
     // Without commit(): the new content is dropped and the old file stays as it was.
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile&) = delete;

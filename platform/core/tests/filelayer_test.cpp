@@ -42,7 +42,7 @@ struct stat lstatOf(const std::string& path) {
 }
 
 void replaceWith(const std::string& path, std::string_view content,
-                 ReplacingFile::Options options = {}) {
+                 const ReplacingFile::Options& options = {}) {
     ReplacingFile file(path, options);
     ASSERT_TRUE(writeAll(file.fd(), content.data(), content.size()));
     file.commit();

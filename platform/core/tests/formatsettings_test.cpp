@@ -13,6 +13,7 @@
 
 // The C library keeps the locale search path it builds from LOCPATH until the process
 // ends; the leak checker of the sanitizer build is told so.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name the sanitizer looks for
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:__argz_add_sep\n";
 }

@@ -54,6 +54,8 @@ void expectCell(const TField& field, const std::string& expected, int record) {
     }
 }
 
+// A table of the real tables and their known values, one entry a table.
+// NOLINTNEXTLINE(readability-function-size)
 const std::vector<RealTable>& realTables() {
     static const std::vector<RealTable> tables = {
         {"steinm_pxlib__TypSammlung",
