@@ -6,6 +6,7 @@
 #include "platform/core/dosstamp.h"
 #include "platform/core/errors.h"
 #include "platform/core/filesearch.h"
+#include "platform/core/pathstatus.h"
 #include "platform/core/treefolder.h"
 #include "platform/core/uniquefd.h"
 
@@ -264,8 +265,7 @@ std::string nestedTreesMessage(const std::string& sourceDirectory,
 std::string nearestExistingDirectory(std::string_view path) {
     std::string candidate(path);
     for (;;) {
-        struct stat st {};
-        if (!candidate.empty() && stat(candidate.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        if (isDirectory(candidate)) {
             return candidate;
         }
         while (candidate.size() > 1 && candidate.back() == '/') {

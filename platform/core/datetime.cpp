@@ -470,6 +470,59 @@ void DateTimeFormat::add(Kind kind, int width) {
     tokens_.push_back({kind, static_cast<std::uint8_t>(width), 0, {}, {}});
 }
 
+void DateTimeFormat::compileDay(std::size_t count, int depth) {
+    if (count <= 2) {
+        add(Kind::Day, static_cast<int>(count));
+    } else if (count == 3) {
+        add(Kind::ShortDayName, 0);
+    } else if (count == 4) {
+        add(Kind::LongDayName, 0);
+    } else {
+        compile(count == 5 ? settings_->shortDateFormat : settings_->longDateFormat, depth + 1);
+    }
+}
+
+void DateTimeFormat::compileMonthOrMinute(std::size_t count, bool afterHour) {
+    const int width = static_cast<int>(std::min<std::size_t>(count, 2));
+    if (afterHour && count <= 2) {
+        add(Kind::Minute, width);
+    } else if (count <= 2) {
+        add(Kind::Month, width);
+    } else {
+        add(count == 3 ? Kind::ShortMonthName : Kind::LongMonthName, 0);
+    }
+}
+
+void DateTimeFormat::compileDateAndTime(int depth) {
+    const FormatSettings& s = *settings_;
+    compile(s.shortDateFormat, depth + 1);
+    const std::size_t condition = tokens_.size();
+    add(Kind::UnlessMidnight, 0);
+    tokens_.push_back({Kind::Text, 0, 0, " ", {}}); // not merged into the condition
+    compile(s.longTimeFormat, depth + 1);
+    tokens_[condition].skip = static_cast<std::uint16_t>(tokens_.size() - condition - 1);
+}
+
+std::size_t DateTimeFormat::compileAmPm(std::string_view rest) {
+    const std::size_t length = ampmSpecifierLength(rest);
+    if (length == 0) {
+        return 0;
+    }
+    Token token{Kind::AmPm, 0, 0, {}, {}};
+    if (length == 5) { // keeps the case written
+        token.text = {rest[0], rest[1]};
+        token.alternative = {rest[3], rest[4]};
+    } else if (length == 3) {
+        token.text.assign(1, rest[0]);
+        token.alternative.assign(1, rest[2]);
+    } else {
+        token.text = settings_->timeAMString;
+        token.alternative = settings_->timePMString;
+    }
+    tokens_.push_back(std::move(token));
+    return length;
+}
+
 void DateTimeFormat::compile(std::string_view p, int depth) {
     if (depth > maxFormatDepth) {
         return;
@@ -494,36 +547,16 @@ void DateTimeFormat::compile(std::string_view p, int depth) {
             i = close == std::string_view::npos ? p.size() : close + 1;
             continue;
         }
-        case 'c': {
-            compile(s.shortDateFormat, depth + 1);
-            const std::size_t condition = tokens_.size();
-            add(Kind::UnlessMidnight, 0);
-            tokens_.push_back({Kind::Text, 0, 0, " ", {}}); // not merged into the condition
-            compile(s.longTimeFormat, depth + 1);
-            tokens_[condition].skip = static_cast<std::uint16_t>(tokens_.size() - condition - 1);
+        case 'c':
+            compileDateAndTime(depth);
             i += 1;
             afterHour = false;
             continue;
-        }
         case 'd':
-            if (count <= 2) {
-                add(Kind::Day, width);
-            } else if (count == 3) {
-                add(Kind::ShortDayName, 0);
-            } else if (count == 4) {
-                add(Kind::LongDayName, 0);
-            } else {
-                compile(count == 5 ? s.shortDateFormat : s.longDateFormat, depth + 1);
-            }
+            compileDay(count, depth);
             break;
         case 'm':
-            if (afterHour && count <= 2) {
-                add(Kind::Minute, width);
-            } else if (count <= 2) {
-                add(Kind::Month, width);
-            } else {
-                add(count == 3 ? Kind::ShortMonthName : Kind::LongMonthName, 0);
-            }
+            compileMonthOrMinute(count, afterHour);
             break;
         case 'y':
             add(count <= 2 ? Kind::TwoDigitYear : Kind::Year, count <= 2 ? 2 : 4);
@@ -542,29 +575,15 @@ void DateTimeFormat::compile(std::string_view p, int depth) {
         case 't':
             compile(count >= 2 ? s.longTimeFormat : s.shortTimeFormat, depth + 1);
             break;
-        case 'a': {
-            const std::size_t length = ampmSpecifierLength(p.substr(i));
-            if (length == 0) {
+        case 'a':
+            if (const std::size_t length = compileAmPm(p.substr(i)); length > 0) {
+                i += length;
+                afterHour = false;
+            } else {
                 addText(p.substr(i, 1)); // a plain "a" is text, not a field
                 i += 1;
-                continue;
             }
-            Token token{Kind::AmPm, 0, 0, {}, {}};
-            if (length == 5) { // keeps the case written
-                token.text = {p[i], p[i + 1]};
-                token.alternative = {p[i + 3], p[i + 4]};
-            } else if (length == 3) {
-                token.text.assign(1, p[i]);
-                token.alternative.assign(1, p[i + 2]);
-            } else {
-                token.text = s.timeAMString;
-                token.alternative = s.timePMString;
-            }
-            tokens_.push_back(std::move(token));
-            i += length;
-            afterHour = false;
             continue;
-        }
         case '/':
             addText(std::string_view(&s.dateSeparator, 1));
             i += 1;

@@ -109,6 +109,14 @@ private:
         std::vector<Slot> slots;
     };
     void compile(std::string_view pattern, int depth);
+    // A run of `count` d's: day, day name, or the short or long date.
+    void compileDay(std::size_t count, int depth);
+    // A run of `count` m's: minutes right after an hour, else the month or its name.
+    void compileMonthOrMinute(std::size_t count, bool afterHour);
+    // "c": the short date, then the long time unless it is midnight.
+    void compileDateAndTime(int depth);
+    // An AM/PM field at the start of `rest`; the letters it takes, 0 when it is none.
+    std::size_t compileAmPm(std::string_view rest);
     void addText(std::string_view text);
     void add(Kind kind, int width);
     FixedLayout fixedLayout(bool midnight) const;

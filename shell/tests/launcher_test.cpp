@@ -124,8 +124,9 @@ TEST_F(LauncherTest, HintLineShowsTheHintOfTheButtonUnderTheMouse) {
     };
     for (const auto& [widget, hint] : moves) {
         QTest::mouseMove(widget);
+        const QString& expected = hint; // a name a lambda can take
         EXPECT_TRUE(
-            qb::testing::waitUntil([&] { return launcher_->PanelHint->text() == hint; }, 2000))
+            qb::testing::waitUntil([&] { return launcher_->PanelHint->text() == expected; }, 2000))
             << widget->objectName().toStdString() << " gave \""
             << launcher_->PanelHint->text().toStdString() << '"';
     }

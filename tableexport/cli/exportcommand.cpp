@@ -3,6 +3,7 @@
 
 #include "platform/core/commandline.h"
 #include "platform/core/errors.h"
+#include "platform/core/pathstatus.h"
 #include "platform/db/codepage.h"
 #include "platform/db/datasource.h"
 #include "platform/db/dberrors.h"
@@ -14,7 +15,6 @@
 #include "tableexport/runchoices.h"
 #include "tableexport/textcolumns.h"
 
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <unistd.h>
@@ -273,9 +273,8 @@ private:
     // -o names a folder that receives NAME.TXT for each table: for several tables, and for
     // one when it is written as a folder ("out/") or is one.
     bool intoFolder() const {
-        std::error_code error;
         return options_.output && (options_.tables.size() > 1 || options_.output->ends_with('/') ||
-                                   std::filesystem::is_directory(*options_.output, error));
+                                   isDirectory(*options_.output));
     }
 
     // The file of a table, or nothing for standard output.
@@ -291,8 +290,7 @@ private:
 
     // Said before the table is opened: a folder that is not there is no fault of the table.
     void checkOutputFolder() const {
-        std::error_code error;
-        if (intoFolder() && !std::filesystem::is_directory(*options_.output, error)) {
+        if (intoFolder() && !isDirectory(*options_.output)) {
             throw EExportError(formatMessage(kFolderMissing, {*options_.output}));
         }
     }
