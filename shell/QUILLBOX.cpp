@@ -10,8 +10,8 @@
 #include "shell/fMain.h"
 #include "shell/singleinstance.h"
 #include "tableexport/window/fExport.h"
-#include "textsearch/window/fGrep.h"
 #include "textsearch/grepsettings.h"
+#include "textsearch/window/fGrep.h"
 #include "timestamp/window/fTouch.h"
 #include "unloader/window/fKill.h"
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "comparisonfolder.h"
-#include "dircompare/window/captionpanel.h"
 #include "dircompare/comparisongrid.h"
-#include "dircompare/window/fWMatch.h"
 #include "dircompare/fileops.h"
+#include "dircompare/window/captionpanel.h"
+#include "dircompare/window/fWMatch.h"
 #include "dircompare/window/stringgrid.h"
 #include "otheruser.h"
 #include "platform/core/dosstamp.h"

@@ -2,8 +2,8 @@
 #include "dircompare/window/fWMatch.h"
 
 #include "comparisonfolder.h"
-#include "dircompare/window/captionpanel.h"
 #include "dircompare/comparisongrid.h"
+#include "dircompare/window/captionpanel.h"
 #include "dircompare/window/stringgrid.h"
 #include "platform/core/dosstamp.h"
 #include "platform/ui/explorerbutton.h"

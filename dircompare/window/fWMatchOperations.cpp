@@ -2,12 +2,12 @@
 // The comparison window's file operations, swap and listing: thin handlers over the core's
 // runs, which decide what is copied, moved, deleted, exchanged and printed.
 
-#include "dircompare/window/captionpanel.h"
-#include "dircompare/window/fWMatch.h"
 #include "dircompare/fileops.h"
 #include "dircompare/listing.h"
-#include "dircompare/window/stringgrid.h"
 #include "dircompare/swap.h"
+#include "dircompare/window/captionpanel.h"
+#include "dircompare/window/fWMatch.h"
+#include "dircompare/window/stringgrid.h"
 #include "platform/core/textdevice.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/filepaths.h"

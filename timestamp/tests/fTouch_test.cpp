@@ -8,9 +8,9 @@
 #include "platform/ui/scripteddialogs.h"
 #include "platform/ui/spinedit.h"
 #include "testsupport/waitfor.h"
-#include "timestamp/window/fTouch.h"
 #include "timestamp/tests/settings.h"
 #include "timestamp/tests/touchfolder.h"
+#include "timestamp/window/fTouch.h"
 
 #include <QGuiApplication>
 #include <QImage>

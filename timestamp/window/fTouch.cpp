@@ -18,10 +18,10 @@
 #include "platform/ui/spinedit.h"
 #include "platform/ui/toolwindow.h"
 #include "platform/ui/windowplacement.h"
-#include "timestamp/window/pathlabel.h"
 #include "timestamp/stamptext.h"
 #include "timestamp/targetpath.h"
 #include "timestamp/touchfile.h"
+#include "timestamp/window/pathlabel.h"
 
 #include <QEvent>
 #include <QGridLayout>
