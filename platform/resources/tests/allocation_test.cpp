@@ -48,7 +48,27 @@ TEST(ResourceAllocation, AHostileFileNeverMakesTheReaderAllocateMoreThanItHolds)
     }
     // A group that names the one large image 600 times.
     std::vector<IconImage> sameImage(600, IconImage{32, 32, 0, 1, 32, "", 1});
+    // Every entry of each level leads to the same directory below: a hundred entries a level
+    // would make a million resources of a 5 KiB file.
+    std::string shared;
+    {
+        constexpr std::uint32_t fan = 100;
+        const std::uint32_t level = 16 + 8 * fan;
+        shared.assign(3 * level + 16 + 4, '\0');
+        for (std::uint32_t depth = 0; depth < 3; ++depth) {
+            const std::uint32_t at = depth * level;
+            put16(shared, at + 14, fan);
+            for (std::uint32_t i = 0; i < fan; ++i) {
+                put32(shared, at + 16 + 8 * i, depth == 2 ? 0x409 : i);
+                put32(shared, at + 20 + 8 * i,
+                      depth == 2 ? 3 * level : (0x80000000u | (at + level)));
+            }
+        }
+        put32(shared, 3 * level, peSectionRva + 3 * level + 16);
+        put32(shared, 3 * level + 4, 4);
+    }
     const std::vector<std::pair<const char*, std::string>> cases = {
+        {"PE shared directories", peImage(shared, false)},
         {"NE count", patched(neFile(two, 4), [](auto& b) { put16(b, 0x84, 0xFFFF); })},
         {"NE shift", patched(neFile(two, 4), [](auto& b) { put16(b, 0x80, 16); })},
         {"PE entry count", patched(peFile(two, false), [](auto& b) { put16(b, 0x20E, 0xFFFF); })},

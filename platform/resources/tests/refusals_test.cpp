@@ -85,6 +85,17 @@ const std::vector<Refusal> refusals = {
      [] { return patched(pe(), [](auto& b) { put32(b, 0x22C, subdirectory | 0x18); }); }},
     {"PE language directories that overlap",
      [] { return patched(pe(), [](auto& b) { put32(b, 0x234, subdirectory | 0x40); }); }},
+    {"PE two types on one name directory",
+     [] {
+         return patched(peFile({{number(10), number(1), "a"},
+                                {number(6), number(1), "b"},
+                                {number(14), number(1), "c"}},
+                               false),
+                        [](auto& b) {
+                            put32(b, 0x21C, get32(b, 0x214));
+                            put32(b, 0x224, get32(b, 0x214));
+                        });
+     }},
     {"PE two names on one data entry",
      [] { return patched(pe(), [](auto& b) { put32(b, 0x264, get32(b, 0x24C)); }); }},
     {"PE entry count larger than the section",

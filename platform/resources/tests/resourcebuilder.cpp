@@ -271,6 +271,10 @@ std::string peFile(const std::vector<Resource>& resources, bool plus) {
     std::string section = tree + strings;
     section.resize(dataAt, '\0');
     section += data;
+    return peImage(std::move(section), plus);
+}
+
+std::string peImage(std::string section, bool plus) {
     const auto sectionSize = static_cast<std::uint32_t>(section.size());
     padTo(section, 0x200);
 

@@ -33,6 +33,8 @@ inline constexpr std::size_t neTable = 0x80;
 // of each type in order, then the language directories, the data entries, the names and the
 // data. `plus` makes a PE32+ (64-bit) image.
 std::string peFile(const std::vector<Resource>& resources, bool plus);
+// The same program around the bytes of a resource section made by hand.
+std::string peImage(std::string section, bool plus);
 inline constexpr std::size_t peSection = 0x200;
 inline constexpr std::uint32_t peSectionRva = 0x1000;
 
