@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/resources/formresources.h"
 #include "platform/resources/iconresources.h"
 #include "platform/resources/resourceerror.h"
 #include "platform/resources/resourcefile.h"
@@ -6,6 +7,9 @@
 #include "platform/resources/tests/resourcebuilder.h"
 
 #include "platform/resources/tests/weighednew.h"
+#include "testsupport/tempdir.h"
+
+#include <filesystem>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -91,6 +95,19 @@ TEST(ResourceAllocation, AHostileFileNeverMakesTheReaderAllocateMoreThanItHolds)
         EXPECT_LE(weight.largest, bytes.size() + 4096);
         EXPECT_LE(weight.total, 8 * bytes.size() + 65536);
     }
+}
+
+TEST(ResourceAllocation, AProgramsResourcesAreReadWithoutItsOtherBytes) {
+    // The sample program followed by a gigabyte of other sections (a hole in the file).
+    const qb::testing::TempDir dir;
+    const std::string path = dir.write("Large.exe", peFile(sampleResources(), false));
+    std::filesystem::resize_file(path, std::uintmax_t{1} << 30);
+    const WeighedScope scope;
+    const ResourceFile file = ResourceFile::open(path);
+    const auto forms = formResources(file);
+    ASSERT_EQ(forms.size(), 2u);
+    EXPECT_EQ(file.read(forms[0].entry), form1);
+    EXPECT_LE(scope.total(), 64u * 1024);
 }
 
 } // namespace
