@@ -30,7 +30,7 @@ inline std::vector<Resource> sampleResources() {
         {number(10), named("DVCLAL"), std::string("\x26\x3D\x4F\x38\xC2\x82\x37\xB8", 8)},
         {number(10), number(2), form2},
         {number(10), named("SHORT"), "TPF"},
-        {named("AVI"), number(5), "RIFF\x04\0\0\0AVI "},
+        {named("AVI"), number(5), std::string("RIFF\x04\0\0\0AVI ", 12)},
         {number(3), number(7), iconImages()[0].bytes},
         {number(3), number(3), iconImages()[1].bytes},
         {number(14), named("MAINICON"), iconGroup(iconImages())},

@@ -163,13 +163,17 @@ std::string neFile(const std::vector<Resource>& resources, unsigned shift) {
     return file + data;
 }
 
-std::string peFile(const std::vector<Resource>& resources, bool plus) {
-    // type -> name -> language, in the order given.
-    const auto types = byType(resources);
-    struct NameGroup {
-        ResourceId name;
-        std::vector<std::size_t> members;
-    };
+namespace {
+
+struct NameGroup {
+    ResourceId name;
+    std::vector<std::size_t> members;
+};
+
+// Type, then name, then the languages of each name, in the order given.
+std::vector<std::vector<NameGroup>>
+byName(const std::vector<std::pair<ResourceId, std::vector<std::size_t>>>& types,
+       const std::vector<Resource>& resources) {
     std::vector<std::vector<NameGroup>> names(types.size());
     for (std::size_t t = 0; t < types.size(); ++t) {
         for (const std::size_t i : types[t].second) {
@@ -185,93 +189,127 @@ std::string peFile(const std::vector<Resource>& resources, bool plus) {
             }
         }
     }
-    auto dirSize = [](std::size_t count) { return 16 + 8 * count; };
-    std::size_t at = dirSize(types.size());
-    std::vector<std::size_t> nameDirs, langDirs;
-    for (std::size_t t = 0; t < types.size(); ++t) {
-        nameDirs.push_back(at);
-        at += dirSize(names[t].size());
-    }
-    for (std::size_t t = 0; t < types.size(); ++t) {
-        for (const NameGroup& group : names[t]) {
-            langDirs.push_back(at);
-            at += dirSize(group.members.size());
+    return names;
+}
+
+// The resource section of a PE: the directories level by level, the data entries, the
+// names, the data.
+class PeSectionWriter {
+public:
+    explicit PeSectionWriter(const std::vector<Resource>& resources)
+        : resources_(resources), types_(byType(resources)), names_(byName(types_, resources)) {
+        std::size_t at = dirSize(types_.size());
+        for (const auto& groups : names_) {
+            nameDirs_.push_back(at);
+            at += dirSize(groups.size());
         }
+        for (const auto& groups : names_) {
+            for (const NameGroup& group : groups) {
+                langDirs_.push_back(at);
+                at += dirSize(group.members.size());
+            }
+        }
+        dataEntries_ = at;
+        stringsAt_ = at + 16 * resources.size();
     }
-    const std::size_t dataEntries = at;
-    at += 16 * resources.size();
-    std::string strings;
-    const std::size_t stringsAt = at;
-    auto idWord = [&](const ResourceId& id) -> std::uint32_t {
+
+    std::string write() {
+        writeRoot();
+        writeNameDirectories();
+        writeLanguageDirectories();
+        std::size_t dataAt = (stringsAt_ + strings_.size() + 3) / 4 * 4;
+        std::string data;
+        for (const std::size_t i : order_) {
+            add32(tree_, static_cast<std::uint32_t>(peSectionRva + dataAt + data.size()));
+            add32(tree_, static_cast<std::uint32_t>(resources_[i].data.size()));
+            add32(tree_, 0);
+            add32(tree_, 0);
+            data += resources_[i].data;
+            padTo(data, 4);
+        }
+        std::string section = tree_ + strings_;
+        section.resize(dataAt, '\0');
+        return section + data;
+    }
+
+private:
+    static std::size_t dirSize(std::size_t count) { return 16 + 8 * count; }
+
+    std::uint32_t idWord(const ResourceId& id) {
         if (id.number) {
             return *id.number;
         }
-        const std::size_t offset = stringsAt + strings.size();
-        add16(strings, static_cast<std::uint16_t>(id.name.size()));
-        strings += utf16(id.name);
+        const std::size_t offset = stringsAt_ + strings_.size();
+        add16(strings_, static_cast<std::uint16_t>(id.name.size()));
+        strings_ += utf16(id.name);
         return 0x80000000u | static_cast<std::uint32_t>(offset);
-    };
-    std::string tree;
-    auto directory = [&](std::size_t named, std::size_t ids) {
-        add32(tree, 0);
-        add32(tree, 0);
-        add16(tree, 4);
-        add16(tree, 0);
-        add16(tree, static_cast<std::uint16_t>(named));
-        add16(tree, static_cast<std::uint16_t>(ids));
-    };
-    auto countNamed = [](const auto& list, auto idOf) {
-        std::size_t n = 0;
-        for (const auto& item : list) {
-            n += idOf(item).number ? 0 : 1;
+    }
+
+    void directory(std::size_t named, std::size_t ids) {
+        add32(tree_, 0);
+        add32(tree_, 0);
+        add16(tree_, 4);
+        add16(tree_, 0);
+        add16(tree_, static_cast<std::uint16_t>(named));
+        add16(tree_, static_cast<std::uint16_t>(ids));
+    }
+
+    void entry(std::uint32_t name, std::size_t target) {
+        add32(tree_, name);
+        add32(tree_, static_cast<std::uint32_t>(target));
+    }
+
+    void writeRoot() {
+        std::size_t named = 0;
+        for (const auto& type : types_) {
+            named += type.first.number ? 0 : 1;
         }
-        return n;
-    };
-    // Root.
-    {
-        const std::size_t named = countNamed(types, [](const auto& t) { return t.first; });
-        directory(named, types.size() - named);
-        for (std::size_t t = 0; t < types.size(); ++t) {
-            add32(tree, idWord(types[t].first));
-            add32(tree, 0x80000000u | static_cast<std::uint32_t>(nameDirs[t]));
+        directory(named, types_.size() - named);
+        for (std::size_t t = 0; t < types_.size(); ++t) {
+            entry(idWord(types_[t].first), 0x80000000u | nameDirs_[t]);
         }
     }
-    std::size_t lang = 0;
-    std::vector<std::size_t> order; // resource index of each data entry
-    for (std::size_t t = 0; t < types.size(); ++t) {
-        const std::size_t named =
-            countNamed(names[t], [](const NameGroup& g) -> const ResourceId& { return g.name; });
-        directory(named, names[t].size() - named);
-        for (const NameGroup& group : names[t]) {
-            add32(tree, idWord(group.name));
-            add32(tree, 0x80000000u | static_cast<std::uint32_t>(langDirs[lang++]));
-        }
-    }
-    for (std::size_t t = 0; t < types.size(); ++t) {
-        for (const NameGroup& group : names[t]) {
-            directory(0, group.members.size());
-            for (const std::size_t i : group.members) {
-                add32(tree, resources[i].language);
-                add32(tree, static_cast<std::uint32_t>(dataEntries + 16 * order.size()));
-                order.push_back(i);
+
+    void writeNameDirectories() {
+        std::size_t lang = 0;
+        for (const auto& groups : names_) {
+            std::size_t named = 0;
+            for (const NameGroup& group : groups) {
+                named += group.name.number ? 0 : 1;
+            }
+            directory(named, groups.size() - named);
+            for (const NameGroup& group : groups) {
+                entry(idWord(group.name), 0x80000000u | langDirs_[lang++]);
             }
         }
     }
-    std::string data;
-    std::size_t dataAt = stringsAt + strings.size();
-    dataAt = (dataAt + 3) / 4 * 4;
-    for (const std::size_t i : order) {
-        add32(tree, static_cast<std::uint32_t>(peSectionRva + dataAt + data.size()));
-        add32(tree, static_cast<std::uint32_t>(resources[i].data.size()));
-        add32(tree, 0);
-        add32(tree, 0);
-        data += resources[i].data;
-        padTo(data, 4);
+
+    void writeLanguageDirectories() {
+        for (const auto& groups : names_) {
+            for (const NameGroup& group : groups) {
+                directory(0, group.members.size());
+                for (const std::size_t i : group.members) {
+                    entry(resources_[i].language, dataEntries_ + 16 * order_.size());
+                    order_.push_back(i);
+                }
+            }
+        }
     }
-    std::string section = tree + strings;
-    section.resize(dataAt, '\0');
-    section += data;
-    return peImage(std::move(section), plus);
+
+    const std::vector<Resource>& resources_;
+    std::vector<std::pair<ResourceId, std::vector<std::size_t>>> types_;
+    std::vector<std::vector<NameGroup>> names_;
+    std::vector<std::size_t> nameDirs_, langDirs_;
+    std::size_t dataEntries_ = 0;
+    std::size_t stringsAt_ = 0;
+    std::string tree_, strings_;
+    std::vector<std::size_t> order_; // the resource of each data entry
+};
+
+} // namespace
+
+std::string peFile(const std::vector<Resource>& resources, bool plus) {
+    return peImage(PeSectionWriter(resources).write(), plus);
 }
 
 std::string peImage(std::string section, bool plus) {
