@@ -207,10 +207,21 @@ std::string extendedToText(const Extended80& value) {
     return text;
 }
 
-std::optional<Extended80> textToExtended(std::string_view text) {
+namespace {
+
+// A decimal number as written: its sign, its digits (whole part then fraction) and the power
+// of ten they are scaled by.
+struct DecimalText {
+    bool negative = false;
+    std::string digits;
+    long exponent = 0;
+};
+
+std::optional<DecimalText> parseDecimal(std::string_view text) {
+    DecimalText number;
     std::size_t i = 0;
-    const bool negative = i < text.size() && text[i] == '-';
-    if (negative) {
+    number.negative = i < text.size() && text[i] == '-';
+    if (number.negative) {
         ++i;
     }
     const std::size_t wholeStart = i;
@@ -220,16 +231,15 @@ std::optional<Extended80> textToExtended(std::string_view text) {
     if (i == wholeStart) {
         return std::nullopt;
     }
-    std::string digits(text.substr(wholeStart, i - wholeStart));
-    long exponent = 0;
+    number.digits.assign(text.substr(wholeStart, i - wholeStart));
     if (i < text.size() && text[i] == '.') {
         ++i;
         const std::size_t fractionStart = i;
         while (i < text.size() && isDigit(text[i])) {
             ++i;
         }
-        digits.append(text.substr(fractionStart, i - fractionStart));
-        exponent -= static_cast<long>(i - fractionStart);
+        number.digits.append(text.substr(fractionStart, i - fractionStart));
+        number.exponent -= static_cast<long>(i - fractionStart);
     }
     if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
         ++i;
@@ -247,12 +257,24 @@ std::optional<Extended80> textToExtended(std::string_view text) {
         if (i == exponentStart) {
             return std::nullopt;
         }
-        exponent += exponentNegative ? -written : written;
+        number.exponent += exponentNegative ? -written : written;
     }
     if (i != text.size()) {
         return std::nullopt;
     }
+    return number;
+}
 
+} // namespace
+
+std::optional<Extended80> textToExtended(std::string_view text) {
+    std::optional<DecimalText> parsed = parseDecimal(text);
+    if (!parsed) {
+        return std::nullopt;
+    }
+    const bool negative = parsed->negative;
+    std::string& digits = parsed->digits;
+    long exponent = parsed->exponent;
     Extended80 zero;
     zero.signExponent = negative ? kSignBit : 0;
     const std::size_t first = digits.find_first_not_of('0');

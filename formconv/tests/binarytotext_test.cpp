@@ -106,7 +106,8 @@ TEST(FormResourceToText, OnlyTheNamesZeroDecidesWhereTheStreamStarts) {
 
 TEST(FormResourceToText, ReadsFromTheStreamsPositionAndIgnoresWhatFollowsTheRoot) {
     const std::string stream = StreamBuilder().signature().object("TForm", "A").end().end().bytes();
-    const std::string bytes = "leading" + formFile("TFORM", stream) + "\xFF\x0A\x00MORE";
+    const std::string bytes =
+        "leading" + formFile("TFORM", stream) + std::string("\xFF\x0A\x00MORE", 7);
     MemoryInputStream in(bytes);
     in.seek(7);
     MemoryOutputStream out;

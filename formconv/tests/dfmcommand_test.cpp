@@ -30,7 +30,7 @@ struct CommandRun {
 };
 
 // In this process; `input` is what standard input holds.
-CommandRun run(std::vector<std::string> arguments, std::string_view input = {}) {
+CommandRun run(const std::vector<std::string>& arguments, std::string_view input = {}) {
     MemoryInputStream in(input);
     MemoryOutputStream out;
     std::ostringstream errors;

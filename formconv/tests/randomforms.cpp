@@ -251,6 +251,8 @@ std::u16string RandomForms::wideUnits(bool canonical) {
     return units;
 }
 
+// One case for each kind of value the later forms hold: long by nature.
+// NOLINTNEXTLINE(readability-function-size)
 void RandomForms::laterValue(std::string& out, int nesting) {
     const bool canonical = kind_ == StreamKind::Later;
     switch (below(11)) {

@@ -451,6 +451,8 @@ TEST(FormTextToBinary, PlainItemsReadAsAnyOtherItems) {
         "end\r\n    item\r\n      5 = 1\r\n",
         "end\r\n    item\r\n      'x'\r\n",
         "end\r\n    item\r\n      inherited = 1\r\n",
+        // One text, written on two lines.
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
         "end\r\n    item\r\n      Sub = <\r\n        item\r\n          S = 1\r\n        end\r\n"
         "        item\r\n          S = 2\r\n        end>\r\n",
         "end;\r\n    item\r\n",
