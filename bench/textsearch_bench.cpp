@@ -211,6 +211,9 @@ struct Case {
     std::string expression;
     bool caseSensitive;
     std::size_t expectedHits; // 0: whatever GNU grep finds
+    // For an expression beyond ASCII: ripgrep's pattern for its two encodings (UTF-8 and
+    // Windows-1252), searched as a regular expression.
+    std::string rgPattern = {};
 };
 
 std::vector<Command> commandsFor(const Case& c, const std::string& tree) {
@@ -225,7 +228,15 @@ std::vector<Command> commandsFor(const Case& c, const std::string& tree) {
         {"grep", {"grep", "-rnF", "-m1"}, {}},
     };
     for (Command& command : commands) {
-        if (command.argv.front() == "rg" || command.argv.front() == "grep") {
+        if (command.argv.front() == "rg" && !c.rgPattern.empty()) {
+            command.argv.erase(command.argv.begin() + 2); // -F
+            if (!c.caseSensitive) {
+                command.argv.push_back("-i");
+            }
+            command.argv.push_back("-e");
+            command.argv.push_back(c.rgPattern);
+            command.argv.push_back(tree);
+        } else if (command.argv.front() == "rg" || command.argv.front() == "grep") {
             if (!c.caseSensitive) {
                 command.argv.push_back("-i");
             }
@@ -249,6 +260,12 @@ int main() {
         {"rare, case off", needleFolded, false, expectedHits},
         {"common (begin), case on", "begin", true, 0},
         {"common (begin), case off", "BEGIN", false, 0},
+        // Beyond ASCII, found nowhere: every file read whole, both encodings looked for.
+        {"absent, ASCII", "FindThisNeedlX", true, 0},
+        {"absent, beyond ASCII", "FindThisN\xC3\xA9" "edle", true, 0,
+         "FindThisN(?:\xC3\xA9|(?-u:\\xE9))edle"},
+        {"absent, beyond, case off", "findthisn\xC3\xA9" "edle", false, 0,
+         "findthisn(?:\xC3\xA9|(?-u:\\xE9)|\xC3\x89|(?-u:\\xC9))edle"},
     };
     std::printf("%d rounds, one fresh process per search; medians\n\n", rounds);
     std::printf("%-26s %9s %9s %9s %9s %9s | %6s %6s %6s %6s\n", "case", "engine", "engine1", "rg",

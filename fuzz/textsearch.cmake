@@ -4,3 +4,8 @@
 quillbox_add_fuzzer(textsearch_scanner_fuzzer
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/textsearch_scanner_fuzzer.cpp
     LIBS textsearch_core)
+
+# Its decoding of UTF-16 files, checked against decoding the whole file first.
+quillbox_add_fuzzer(textsearch_utf16_fuzzer
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/textsearch_utf16_fuzzer.cpp
+    LIBS textsearch_core)
