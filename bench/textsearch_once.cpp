@@ -26,6 +26,9 @@ public:
     void cannotOpen(const std::string& path) override {
         std::fprintf(stderr, "Fichier non trouvé : %s\n", path.c_str());
     }
+    void tooComplex(const std::string& path) override {
+        std::fprintf(stderr, "Expression trop complexe pour %s\n", path.c_str());
+    }
     void readFailed(const std::string& path, std::exception_ptr) override {
         std::fprintf(stderr, "%s: read error\n", path.c_str());
         failed = true;

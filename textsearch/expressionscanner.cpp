@@ -4,6 +4,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/filebytes.h"
 #include "platform/core/text.h"
+#include "textsearch/textsource.h"
 #include "textsearch/typedforms.h"
 
 #include <algorithm>
@@ -39,56 +40,6 @@ bool isLineEnd(char c) {
 
 bool isCapital(unsigned char c) {
     return c >= 'A' && c <= 'Z';
-}
-
-// Fills `into` up to `size` bytes; fewer only at the end of the file.
-std::size_t readSome(int fd, char* into, std::size_t size) {
-    const ssize_t n = readAll(fd, into, size);
-    if (n < 0) {
-        throw EInOutError::fromErrno(errno);
-    }
-    return static_cast<std::size_t>(n);
-}
-
-// Line ends in [p, p + n): every CR and every LF, less one for each CR LF pair (the two
-// make one end). `previousWasCr` carries the last byte's CR across calls.
-std::int64_t countLineEnds(const char* p, std::size_t n, bool& previousWasCr) {
-    if (n == 0) {
-        return 0;
-    }
-    std::int64_t count = previousWasCr && p[0] == '\n' ? -1 : 0;
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i zero = _mm_setzero_si128();
-    while (i + 17 <= n) {
-        // Byte counters take one per round at most, so they are summed every 255 rounds.
-        __m128i counters = zero;
-        for (int round = 0; round < 255 && i + 17 <= n; ++round, i += 16) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
-            const __m128i isCr = _mm_cmpeq_epi8(chunk, cr);
-            const __m128i isLf = _mm_cmpeq_epi8(chunk, lf);
-            const __m128i pair = _mm_and_si128(isCr, _mm_cmpeq_epi8(next, lf));
-            counters = _mm_add_epi8(_mm_sub_epi8(_mm_sub_epi8(counters, isCr), isLf), pair);
-        }
-        const __m128i sums = _mm_sad_epu8(counters, zero);
-        count += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
-    }
-#endif
-    for (; i < n; ++i) {
-        if (p[i] == '\r') {
-            ++count;
-            if (i + 1 < n && p[i + 1] == '\n') {
-                --count;
-            }
-        } else if (p[i] == '\n') {
-            ++count;
-        }
-    }
-    previousWasCr = p[n - 1] == '\r';
-    return count;
 }
 
 // The index of the last line end in [0, end), or -1.
@@ -141,126 +92,6 @@ __attribute__((target("avx2"))) unsigned siftWide(const char* data, std::ptrdiff
     return 0;
 }
 #endif
-
-// The descriptor's bytes, after what the look at the start of the file left: the bytes of
-// the first read still in the block (`primed`), or a few read aside.
-struct FdSource {
-    int fd;
-    std::size_t primed = 0;
-    char pending[4] = {};
-    std::size_t pendingAt = 0;
-    std::size_t pendingCount = 0;
-
-    std::size_t read(char* into, std::size_t size) {
-        if (primed != 0) {
-            const std::size_t n = primed;
-            primed = 0;
-            return n;
-        }
-        if (pendingAt < pendingCount) {
-            const std::size_t n = std::min(size, pendingCount - pendingAt);
-            std::memcpy(into, pending + pendingAt, n);
-            pendingAt += n;
-            return n;
-        }
-        return readSome(fd, into, size);
-    }
-};
-
-// A UTF-16 file's text as UTF-8, decoded as it is read. The bytes of a character that do
-// not fit the room asked for wait for the next call; 0 only at the end of the file.
-class Utf16Source {
-public:
-    Utf16Source(FdSource& raw, bool bigEndian, char* input, std::size_t capacity, std::size_t held)
-        : raw_(raw), bigEndian_(bigEndian), in_(input), capacity_(capacity), end_(held) {}
-
-    std::size_t read(char* into, std::size_t size) {
-        std::size_t n = 0;
-        while (n < size) {
-            if (outAt_ < outCount_) {
-                into[n++] = out_[outAt_++];
-                continue;
-            }
-            if (end_ - start_ < 4 && !atEnd_) {
-                refill();
-                continue;
-            }
-            if (end_ - start_ < 2) {
-                if (end_ == start_) {
-                    break;
-                }
-                start_ = end_; // an odd byte at the end
-                put(0xFFFD);
-                continue;
-            }
-            const char32_t unit = unitAt(start_);
-            start_ += 2;
-            char32_t c = unit;
-            if (unit >= 0xD800 && unit <= 0xDFFF) {
-                c = 0xFFFD;
-                if (unit < 0xDC00 && end_ - start_ >= 2) {
-                    const char32_t low = unitAt(start_);
-                    if (low >= 0xDC00 && low <= 0xDFFF) {
-                        c = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-                        start_ += 2;
-                    }
-                }
-            }
-            if (c < 0x80) {
-                into[n++] = static_cast<char>(c);
-            } else {
-                put(c);
-            }
-        }
-        return n;
-    }
-
-private:
-    char32_t unitAt(std::size_t i) const {
-        const auto a = static_cast<unsigned char>(in_[i]);
-        const auto b = static_cast<unsigned char>(in_[i + 1]);
-        return bigEndian_ ? (a << 8) | b : (b << 8) | a;
-    }
-
-    void refill() {
-        const std::size_t rest = end_ - start_;
-        std::memmove(in_, in_ + start_, rest);
-        start_ = 0;
-        end_ = rest;
-        const std::size_t n = raw_.read(in_ + end_, capacity_ - end_);
-        atEnd_ = n == 0;
-        end_ += n;
-    }
-
-    void put(char32_t c) {
-        std::size_t k = 0;
-        if (c < 0x800) {
-            out_[k++] = static_cast<char>(0xC0 | (c >> 6));
-        } else {
-            if (c < 0x10000) {
-                out_[k++] = static_cast<char>(0xE0 | (c >> 12));
-            } else {
-                out_[k++] = static_cast<char>(0xF0 | (c >> 18));
-                out_[k++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            }
-            out_[k++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        }
-        out_[k++] = static_cast<char>(0x80 | (c & 0x3F));
-        outAt_ = 0;
-        outCount_ = k;
-    }
-
-    FdSource& raw_;
-    bool bigEndian_;
-    char* in_;
-    std::size_t capacity_;
-    std::size_t start_ = 0;
-    std::size_t end_;
-    bool atEnd_ = false;
-    char out_[4] = {};
-    std::size_t outAt_ = 0;
-    std::size_t outCount_ = 0;
-};
 
 // One form of an expression beyond ASCII, with the bytes that sift its places.
 struct FormMatcher {

@@ -49,6 +49,12 @@ public:
     // line does. A read error raises EInOutError.
     std::int64_t firstMatchingLine(int fd);
 
+    // The first place in [from, end) of `data` where an ASCII expression stands, or -1:
+    // the sift of the block scanner for a searcher that reads lines itself.
+    std::ptrdiff_t findIn(const char* data, std::ptrdiff_t from, std::ptrdiff_t end) const {
+        return findCandidate(data, from, end);
+    }
+
     // The expression as compared: upper-cased when case is ignored.
     const std::string& expression() const { return expression_; }
 

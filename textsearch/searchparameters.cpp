@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "textsearch/searchparameters.h"
 
+#include "textsearch/regexscanner.h"
+
 #include <sys/stat.h>
 
 namespace qb {
@@ -21,6 +23,11 @@ std::optional<SearchProblem> checkSearchParameters(const SearchParameters& param
     }
     if (parameters.expression.empty()) {
         return SearchProblem{SearchField::Expression, "La sequence recherchée ne peut être vide"};
+    }
+    if (parameters.regularExpression) {
+        if (auto error = patternError(parameters.expression, parameters.caseSensitive)) {
+            return SearchProblem{SearchField::Expression, std::move(*error)};
+        }
     }
     return std::nullopt;
 }

@@ -24,6 +24,7 @@ struct Hits : qb::SearchDelivery {
         entries.push_back(qb::hitEntry(line, path));
     }
     void cannotOpen(const std::string& path) override { entries.push_back("not opened " + path); }
+    void tooComplex(const std::string& path) override { entries.push_back("too complex " + path); }
     void readFailed(const std::string& path, std::exception_ptr) override {
         entries.push_back("failed " + path);
     }
@@ -31,15 +32,16 @@ struct Hits : qb::SearchDelivery {
 };
 
 std::vector<std::string> searchTree(const std::string& directory, const std::string& expression,
-                                    bool caseSensitive) {
+                                    bool caseSensitive, bool regularExpression = false) {
     std::mutex mutex;
     std::condition_variable wakeUp;
     bool woken = false;
-    qb::TreeSearch search({expression, "*.*", directory, caseSensitive, false}, [&] {
-        const std::lock_guard lock(mutex);
-        woken = true;
-        wakeUp.notify_one();
-    });
+    qb::TreeSearch search({expression, "*.*", directory, caseSensitive, false, regularExpression},
+                          [&] {
+                              const std::lock_guard lock(mutex);
+                              woken = true;
+                              wakeUp.notify_one();
+                          });
     Hits hits;
     while (!search.deliver(hits)) {
         std::unique_lock lock(mutex);
@@ -108,6 +110,7 @@ TEST(TreeSearchEncodings, FindsTheTypedTextInEveryEncoding) {
         std::string expression;
         bool caseSensitive;
         std::vector<std::string> hits; // file and line, sorted by the entries' text
+        bool regularExpression = false;
     };
     const std::vector<std::string> all = {"ansi.pas", "utf16be.pas", "utf16le.pas", "utf8.pas",
                                           "utf8bom.pas"};
@@ -138,13 +141,32 @@ TEST(TreeSearchEncodings, FindsTheTypedTextInEveryEncoding) {
         {"unit", true, at(1, all)},
         {"Caf\xE9", true, {qb::hitEntry(2, root + "ansi.pas"), qb::hitEntry(2, root + "data.bin")}},
         {"MZ", true, {qb::hitEntry(1, root + "data.bin")}},
+        // Regular expressions: the pattern as typed and its Windows form, UTF-16 decoded.
+        {"^  // Caf\xC3\xA9 cr", true, at(2, all), true},
+        {"caf\xC3\xA9 CR", false, at(2, all), true},
+        {"\\bbegin$", true, at(4, all), true},
+        {"^BEGIN", false, at(4, all), true},
+        {"'\xC3\x89T\xC3\x89 [^ ]+uvre'", true, at(3, all), true},
+        {"Caf[\xC3\xA9\xE9]\\x00", true, {qb::hitEntry(2, root + "data.bin")}, true},
     };
     for (const Case& c : cases) {
         std::vector<std::string> wanted = c.hits;
         std::sort(wanted.begin(), wanted.end());
-        EXPECT_EQ(searchTree(dir.path(), c.expression, c.caseSensitive), wanted)
+        EXPECT_EQ(searchTree(dir.path(), c.expression, c.caseSensitive, c.regularExpression),
+                  wanted)
             << c.expression << (c.caseSensitive ? ", case on" : ", case off");
     }
+}
+
+// A file where the pattern backtracks without end is reported once, and the search goes on
+// with the other files.
+TEST(TreeSearchRegex, TooComplexIsReportedOnceAndTheSearchGoesOn) {
+    const qb::testing::TempDir dir("quillbox-regex");
+    const std::string line = std::string(40, 'a') + "!\r\n";
+    const std::string slow = dir.write("slow.pas", line + line + "aaa\r\n");
+    const std::string good = dir.write("good.pas", "x\r\naaaa\r\n");
+    const std::vector<std::string> wanted = {qb::hitEntry(2, good), "too complex " + slow};
+    EXPECT_EQ(searchTree(dir.path(), "^(a+)+$", true, true), wanted);
 }
 
 } // namespace

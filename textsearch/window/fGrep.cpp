@@ -76,6 +76,11 @@ public:
                                    QStringLiteral("Fichier non trouvé : ") % fromBytes(path));
     }
 
+    void tooComplex(const std::string& path) override {
+        form_.dialogs_.showMessage(&form_, QStringLiteral("Expression trop complexe pour ") %
+                                               fromBytes(path));
+    }
+
     // The error box a failed handler shows; the status line keeps the file that failed.
     void readFailed(const std::string& path, std::exception_ptr error) override {
         form_.StatusText->setText(fromBytes(path));
