@@ -13,10 +13,10 @@
 // /tmp/quillbox-dircompare-bench) and kept for later runs.
 
 #include "dircompare/comparisongrid.h"
-#include "dircompare/window/directorychooser.h"
-#include "dircompare/window/fWMatch.h"
 #include "dircompare/loading.h"
 #include "dircompare/matching.h"
+#include "dircompare/window/directorychooser.h"
+#include "dircompare/window/fWMatch.h"
 #include "dircompare/window/stringgrid.h"
 #include "platform/core/filebytes.h"
 #include "platform/core/replacingfile.h"

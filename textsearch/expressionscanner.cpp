@@ -120,6 +120,12 @@ struct FormMatcher {
         }
         for (const TypedForm::Run& run : runs) {
             const char* at = data + run.offset;
+            if (run.length == 1) { // an ASCII letter, or a Windows-1252 one
+                if (*at != bytes[run.offset] && (run.other.empty() || *at != run.other[0])) {
+                    return false;
+                }
+                continue;
+            }
             if (std::memcmp(at, bytes.data() + run.offset, run.length) != 0 &&
                 (run.other.empty() || std::memcmp(at, run.other.data(), run.length) != 0)) {
                 return false;

@@ -23,7 +23,7 @@ class THitListBox;
 struct SearchParameters;
 } // namespace qb
 
-// The text search window: a plain expression looked for in the files of a directory and,
+// The text search window: a plain expression, or a regular one, looked for in the files of a directory and,
 // on request, its subtree; the first matching line of each file is listed, a hit opens in
 // the viewer program with a double click or is dragged onto another program. The fields
 // and check boxes are kept in the settings file from one opening to the next; the hits and
@@ -51,6 +51,7 @@ public:
     QFrame* PanelOptions;
     QCheckBox* CheckCase;
     QCheckBox* CheckSubDir;
+    QCheckBox* CheckRegex;
     QFrame* PanelBrowser;
     QLineEdit* EditBrowser;
     qb::TExplorerButton* BtnSetBrowser;
