@@ -228,8 +228,8 @@ private:
 // One loop over the blocks of a file: the carried tail, the line count of what was dropped and
 // the start of the open line are its state from one block to the next, and the candidates of
 // a block are looked at in place. Kept whole for that. `buf` is where the first read lands.
-// NOLINTNEXTLINE(readability-function-size)
 template <class Finder, class Source>
+// NOLINTNEXTLINE(readability-function-size)
 std::int64_t scanBlocks(const Finder& finder, Source& source, char* const readPoint,
                         char* const blockEnd, char* buf) {
     const std::ptrdiff_t keepMost = finder.maxLength() - 1;

@@ -57,6 +57,8 @@ std::size_t classEnd(std::string_view p, std::size_t i) {
 
 } // namespace
 
+// One pass over the pattern's syntax, each construct a branch: kept whole.
+// NOLINTNEXTLINE(readability-function-size)
 std::string requiredLiteral(std::string_view p) {
     std::string best;
     std::string run;
@@ -238,8 +240,8 @@ std::int64_t RegexScanner::firstMatchingLine(int fd) {
 
 // One loop over the whole lines held: the lines without the literal are counted, not
 // matched; the rest of a line cut by the buffer's end waits for the next read.
-// NOLINTNEXTLINE(readability-function-size)
 template <class Source>
+// NOLINTNEXTLINE(readability-function-size)
 std::int64_t RegexScanner::scanLines(Source& source, std::size_t held, bool utf16) {
     char* const buf = buffer_.data();
     const std::size_t capacity = buffer_.size();

@@ -49,14 +49,15 @@ inline std::string referenceUtf16ToUtf8(std::string_view bytes, bool bigEndian) 
         const char32_t u = unit(i);
         if (u >= 0xD800 && u < 0xDC00 && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 &&
             unit(i + 2) <= 0xDFFF) {
-            characters += 0x10000 + (u - 0xD800) * 0x400 + (unit(i + 2) - 0xDC00);
+            characters +=
+                static_cast<char32_t>(0x10000 + (u - 0xD800) * 0x400 + (unit(i + 2) - 0xDC00));
             i += 2;
         } else {
-            characters += u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u;
+            characters += u >= 0xD800 && u <= 0xDFFF ? char32_t{0xFFFD} : u;
         }
     }
     if (i < bytes.size()) {
-        characters += 0xFFFD;
+        characters += char32_t{0xFFFD};
     }
     std::string out;
     for (const char32_t c : characters) {

@@ -85,7 +85,7 @@ TEST(TreeSearchEncodings, FindsTheTypedTextInEveryEncoding) {
     const std::string text =
         "unit Fiche;\r\n  // Caf\xE9 cr\xE8me\r\n  Caption := '\xC9T\xC9 \x8Cuvre';"
         "\r\nbegin\r\n";
-    std::string latin1 = text; // UTF-16 has no Œ at 0x8C: the fixture writes U+0152 itself
+    // UTF-16 has no Œ at 0x8C: the fixture writes U+0152 itself.
     std::string le = utf16(text, false);
     std::string be = utf16(text, true);
     for (std::string* wide : {&le, &be}) {
@@ -98,7 +98,7 @@ TEST(TreeSearchEncodings, FindsTheTypedTextInEveryEncoding) {
         }
     }
     const std::string root = dir.path() + "/";
-    dir.write("ansi.pas", latin1);
+    dir.write("ansi.pas", text);
     dir.write("utf8.pas", utf8(text));
     dir.write("utf8bom.pas", "\xEF\xBB\xBF" + utf8(text));
     dir.write("utf16le.pas", le);
@@ -114,7 +114,7 @@ TEST(TreeSearchEncodings, FindsTheTypedTextInEveryEncoding) {
     };
     const std::vector<std::string> all = {"ansi.pas", "utf16be.pas", "utf16le.pas", "utf8.pas",
                                           "utf8bom.pas"};
-    const auto at = [&](std::int64_t line, std::vector<std::string> names) {
+    const auto at = [&](std::int64_t line, const std::vector<std::string>& names) {
         std::vector<std::string> entries;
         for (const std::string& name : names) {
             entries.push_back(qb::hitEntry(line, root + name));
