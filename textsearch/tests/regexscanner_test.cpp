@@ -172,6 +172,19 @@ TEST(RegexScanner, MatchLimitStopsBacktracking) {
     EXPECT_EQ(scan("aaa!\r\naaaa\r\n", "^(a+)+$", true), 2);
 }
 
+// The lines without the literal never reach PCRE2: a line it would backtrack on without end
+// passes unseen when it lacks the literal, and stops the search once the literal is hidden
+// in a group.
+TEST(RegexScanner, ARequiredLiteralSkipsTheLinesWithoutIt) {
+    const std::string file = std::string(40, 'a') + " Z q\r\nx\r\naaZq\r\n";
+    RegexScanner sifted("(a+)+Zq", true);
+    EXPECT_EQ(sifted.literal(), "Zq");
+    const MemoryFile bytes(file);
+    EXPECT_EQ(sifted.firstMatchingLine(bytes.rewind()), 3);
+    EXPECT_EQ(RegexScanner("(a+)+(?:Zq)", true).literal(), "");
+    EXPECT_THROW(scan(file, "(a+)+(?:Zq)", true), qb::PatternTooComplex);
+}
+
 TEST(RegexScanner, PatternErrorGivesPcreMessageAndOffset) {
     EXPECT_EQ(qb::patternError("TForm(", true),
               "Expression régulière incorrecte (position 6) : missing closing parenthesis");
