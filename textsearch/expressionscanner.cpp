@@ -475,6 +475,9 @@ std::int64_t ExpressionScanner::firstMatchingLine(int fd) {
     };
     const bool littleEndian = startsWith("\xFF\xFE");
     if (littleEndian || startsWith("\xFE\xFF")) {
+        if (forms_ && forms_->utf8.empty()) {
+            return 0; // only the Windows form is short enough for a line
+        }
         const std::size_t capacity = std::max<std::size_t>(blockSize_, 4);
         if (!wideInput_) {
             wideInput_ = std::make_unique<char[]>(capacity);

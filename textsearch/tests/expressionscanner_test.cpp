@@ -234,6 +234,10 @@ TEST(ExpressionScanner, ReadsTheTextOfMarkedFiles) {
         std::int64_t line;
     };
     const std::string x250(250, 'x');
+    std::string e128;
+    for (int i = 0; i < 128; ++i) {
+        e128 += "\xC3\xA9";
+    }
     const Case cases[] = {
         {"UTF-16 LE", utf16("one\r\ntwo\r\nCaf\xE9\r\n", false), "Caf\xC3\xA9", true, 3},
         {"UTF-16 BE", utf16("one\ntwo\rthree\nCaf\xE9", true), "Caf\xC3\xA9", true, 4},
@@ -255,6 +259,9 @@ TEST(ExpressionScanner, ReadsTheTextOfMarkedFiles) {
         {"UTF-8 mark, no part of the line", "\xEF\xBB\xBF" + x250 + "hit!!", "hit!!", true, 1},
         {"UTF-8 mark is not searched", "\xEF\xBB\xBFhit", "\xEF\xBB\xBFhit", true, 0},
         {"a mark further on is bytes", "a\r\n\xFF\xFEh\0"s, "h\0"s, true, 2},
+        // 128 é: too long for a line in UTF-8, not in Windows-1252.
+        {"UTF-16, the UTF-8 form too long", utf16(std::string(128, '\xE9'), false), e128, true, 0},
+        {"Windows-1252, its form short enough", std::string(128, '\xE9'), e128, true, 1},
     };
     for (const Case& c : cases) {
         for (const std::size_t blockSize : blockSizes) {
