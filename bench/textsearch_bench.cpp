@@ -211,21 +211,44 @@ struct Case {
     std::string expression;
     bool caseSensitive;
     std::size_t expectedHits; // 0: whatever GNU grep finds
+    // For an expression beyond ASCII: ripgrep's pattern for its two encodings (UTF-8 and
+    // Windows-1252), searched as a regular expression.
+    std::string rgPattern = {};
+    bool regularExpression = false; // rg -e and grep -E take the expression as it is
 };
 
 std::vector<Command> commandsFor(const Case& c, const std::string& tree) {
     const std::string caseArg = c.caseSensitive ? "1" : "0";
+    const std::string regexArg = c.regularExpression ? "1" : "0";
     std::vector<Command> commands = {
-        {"engine", {QUILLBOX_TEXTSEARCH_ONCE, tree, c.expression, caseArg}, {}},
+        {"engine", {QUILLBOX_TEXTSEARCH_ONCE, tree, c.expression, caseArg, regexArg}, {}},
         {"engine 1 thread",
-         {QUILLBOX_TEXTSEARCH_ONCE, tree, c.expression, caseArg},
+         {QUILLBOX_TEXTSEARCH_ONCE, tree, c.expression, caseArg, regexArg},
          {"QUILLBOX_SEARCH_THREADS=1"}},
         {"rg", {"rg", "-n", "-F", "-m1"}, {}},
         {"rg -j1", {"rg", "-n", "-F", "-m1", "-j1"}, {}},
         {"grep", {"grep", "-rnF", "-m1"}, {}},
     };
     for (Command& command : commands) {
-        if (command.argv.front() == "rg" || command.argv.front() == "grep") {
+        if (command.argv.front() == "grep" && c.regularExpression) {
+            command.argv[1] = "-rnE";
+        }
+        if (command.argv.front() == "rg" && (c.regularExpression || !c.rgPattern.empty())) {
+            command.argv.erase(command.argv.begin() + 2); // -F
+            if (c.rgPattern.empty()) {
+                command.argv.push_back(c.caseSensitive ? "-s" : "-i");
+                command.argv.push_back("-e");
+                command.argv.push_back(c.expression);
+                command.argv.push_back(tree);
+                continue;
+            }
+            if (!c.caseSensitive) {
+                command.argv.push_back("-i");
+            }
+            command.argv.push_back("-e");
+            command.argv.push_back(c.rgPattern);
+            command.argv.push_back(tree);
+        } else if (command.argv.front() == "rg" || command.argv.front() == "grep") {
             if (!c.caseSensitive) {
                 command.argv.push_back("-i");
             }
@@ -249,6 +272,23 @@ int main() {
         {"rare, case off", needleFolded, false, expectedHits},
         {"common (begin), case on", "begin", true, 0},
         {"common (begin), case off", "BEGIN", false, 0},
+        // Beyond ASCII, found nowhere: every file read whole, both encodings looked for.
+        {"absent, ASCII", "FindThisNeedlX", true, 0},
+        {"absent, beyond ASCII",
+         "FindThisN\xC3\xA9"
+         "edle",
+         true, 0, "FindThisN(?:\xC3\xA9|(?-u:\\xE9))edle"},
+        {"absent, ASCII, case off", "findthisneedlx", false, 0},
+        {"absent, beyond, case off",
+         "findthisn\xC3\xA9"
+         "edle",
+         false, 0, "findthisn(?:\xC3\xA9|(?-u:\\xE9)|\xC3\x89|(?-u:\\xC9))edle"},
+        // Regular expressions: two with a literal every match holds, one without.
+        {"regex TForm[0-9]+", "TForm[0-9]+", true, 0, "", true},
+        {"regex TForm[0-9]+, off", "tform[0-9]+", false, 0, "", true},
+        {"regex \\bbegin\\b", "\\bbegin\\b", true, 0, "", true},
+        {"regex \\bbegin\\b, off", "\\bBEGIN\\b", false, 0, "", true},
+        {"regex date", "[0-9]{4}-[0-9]{2}-[0-9]{2}", true, 0, "", true},
     };
     std::printf("%d rounds, one fresh process per search; medians\n\n", rounds);
     std::printf("%-26s %9s %9s %9s %9s %9s | %6s %6s %6s %6s\n", "case", "engine", "engine1", "rg",

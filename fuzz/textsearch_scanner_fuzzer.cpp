@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The block scanner must find the same first line as the line-by-line reading, whatever
-// the bytes, the expression, the case rule and the size of the reads.
+// the bytes (a file's mark among them), the expression (beyond ASCII too), the case rule
+// and the size of the reads.
 //
 // Input: one byte of options (bit 0: case matters; the rest picks the read size), one byte
 // for the expression's length (short ones mostly, up to 255 and beyond too), the
@@ -36,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     qb::ExpressionScanner scanner(expression, caseSensitive, readSize);
     const std::int64_t found = scanner.firstMatchingLine(file.rewind());
-    const std::int64_t expected =
-        qb::testing::referenceFirstMatchingLine(file.rewind(), expression, caseSensitive);
+    const std::int64_t expected = qb::testing::referenceFirstMatchingLineTyped(
+        rest.substr(length), expression, caseSensitive);
     if (found != expected) {
         std::abort();
     }

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libxkbcommon-dev
-    libmspack-dev mscompress libxcb1-dev
+    libmspack-dev mscompress libxcb1-dev libpcre2-dev
     googletest libgtest-dev libbenchmark-dev sqlite3 ripgrep rsync
     fonts-dejavu-core
     dpkg-dev file

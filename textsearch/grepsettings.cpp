@@ -14,6 +14,7 @@ constexpr std::string_view keyExpression = "Expression";
 constexpr std::string_view keyViewer = "Programme";
 constexpr std::string_view keyCaseSensitive = "maj-min";
 constexpr std::string_view keySubDirs = "sous-rep";
+constexpr std::string_view keyRegularExpression = "regex";
 
 } // namespace
 
@@ -27,6 +28,8 @@ GrepSettings loadGrepSettings(const SettingsFile& settingsFile) {
     settings.viewer = file.readString(section, keyViewer, defaults.viewer);
     settings.caseSensitive = file.readBool(section, keyCaseSensitive, defaults.caseSensitive);
     settings.subDirs = file.readBool(section, keySubDirs, defaults.subDirs);
+    settings.regularExpression =
+        file.readBool(section, keyRegularExpression, defaults.regularExpression);
     return settings;
 }
 
@@ -39,6 +42,7 @@ void saveGrepSettings(const SettingsFile& settingsFile, const GrepSettings& sett
     file.writeString(section, keyViewer, settings.viewer);
     file.writeBool(section, keyCaseSensitive, settings.caseSensitive);
     file.writeBool(section, keySubDirs, settings.subDirs);
+    file.writeBool(section, keyRegularExpression, settings.regularExpression);
 }
 
 } // namespace qb

@@ -2,6 +2,7 @@
 #include "textsearch/searchparameters.h"
 
 #include "platform/core/pathstatus.h"
+#include "textsearch/regexscanner.h"
 
 namespace qb {
 
@@ -16,6 +17,11 @@ std::optional<SearchProblem> checkSearchParameters(const SearchParameters& param
     }
     if (parameters.expression.empty()) {
         return SearchProblem{SearchField::Expression, "La sequence recherchée ne peut être vide"};
+    }
+    if (parameters.regularExpression) {
+        if (auto error = patternError(parameters.expression, parameters.caseSensitive)) {
+            return SearchProblem{SearchField::Expression, std::move(*error)};
+        }
     }
     return std::nullopt;
 }

@@ -8,11 +8,12 @@
 namespace qb {
 
 struct SearchParameters {
-    std::string expression;     // searched for as plain bytes
-    std::string fileMask;       // one DOS wildcard pattern, such as "*.pas"
-    std::string directory;      // as typed; relative paths follow the working directory
-    bool caseSensitive = false; // false: the letters a to z match their capitals
-    bool subDirs = false;       // the whole subtree, not only the directory itself
+    std::string expression;         // as typed, in UTF-8 (see expressionscanner.h)
+    std::string fileMask;           // one DOS wildcard pattern, such as "*.pas"
+    std::string directory;          // as typed; relative paths follow the working directory
+    bool caseSensitive = false;     // false: the letters a to z match their capitals
+    bool subDirs = false;           // the whole subtree, not only the directory itself
+    bool regularExpression = false; // the expression is a PCRE2 pattern (regexscanner.h)
 };
 
 // The field a wrong input is reported against; the window moves the focus there.

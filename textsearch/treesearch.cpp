@@ -8,6 +8,7 @@
 #include "platform/core/uniquefd.h"
 #include "platform/core/workerpool.h"
 #include "textsearch/expressionscanner.h"
+#include "textsearch/regexscanner.h"
 
 #include <atomic>
 #include <chrono>
@@ -39,7 +40,7 @@ constexpr std::chrono::milliseconds progressInterval{10};
 using WalkKey = std::vector<std::uint32_t>;
 
 struct Result {
-    enum class Kind { Hit, CannotOpen, ReadFailed };
+    enum class Kind { Hit, CannotOpen, TooComplex, ReadFailed };
     std::size_t file; // index into the run's names
     Kind kind;
     std::int64_t line = 0;
@@ -153,7 +154,8 @@ struct TreeSearch::State {
     // Lists the directory's task and queues its children; returns the first run of files,
     // which the same task searches next, or null.
     Node* listDirectory(Node& node, std::stop_token stopToken);
-    void searchFiles(Node& run, ExpressionScanner& scanner, const std::stop_token& stopToken);
+    void searchFiles(Node& run, ExpressionScanner* scanner, RegexScanner* regex,
+                     const std::stop_token& stopToken);
     // With the mutex held: moves the window's cursor over what is done, gathering the
     // results it passes (up to a batch). True when the whole walk is handed over; else
     // `nextFile` is the file the cursor waits for, when it waits for one.
@@ -165,7 +167,15 @@ struct TreeSearch::State {
 };
 
 void TreeSearch::State::work(std::stop_token stopToken) {
-    ExpressionScanner scanner(parameters.expression, parameters.caseSensitive);
+    // One of the two, made once per worker.
+    std::unique_ptr<ExpressionScanner> scanner;
+    std::unique_ptr<RegexScanner> regex;
+    if (parameters.regularExpression) {
+        regex = std::make_unique<RegexScanner>(parameters.expression, parameters.caseSensitive);
+    } else {
+        scanner =
+            std::make_unique<ExpressionScanner>(parameters.expression, parameters.caseSensitive);
+    }
     for (;;) {
         Node* task = nullptr;
         {
@@ -189,11 +199,11 @@ void TreeSearch::State::work(std::stop_token stopToken) {
             ++running;
         }
         if (task->isFiles) {
-            searchFiles(*task, scanner, stopToken);
+            searchFiles(*task, scanner.get(), regex.get(), stopToken);
         } else {
             // The first run of files is searched by the task that listed them.
             if (Node* first = listDirectory(*task, stopToken)) {
-                searchFiles(*first, scanner, stopToken);
+                searchFiles(*first, scanner.get(), regex.get(), stopToken);
             }
         }
         {
@@ -272,7 +282,7 @@ Node* TreeSearch::State::listDirectory(Node& node, std::stop_token stopToken) {
     return kept;
 }
 
-void TreeSearch::State::searchFiles(Node& run, ExpressionScanner& scanner,
+void TreeSearch::State::searchFiles(Node& run, ExpressionScanner* scanner, RegexScanner* regex,
                                     const std::stop_token& stopToken) {
     std::string path;
     std::chrono::steady_clock::time_point lastProgress;
@@ -304,10 +314,14 @@ void TreeSearch::State::searchFiles(Node& run, ExpressionScanner& scanner,
                 // A pipe or a device put in place of a file since the listing is passed
                 // over, as the listing passes over every special file.
                 try {
-                    if (const std::int64_t line = scanner.firstMatchingLine(file.fd.get());
+                    if (const std::int64_t line = scanner != nullptr
+                                                      ? scanner->firstMatchingLine(file.fd.get())
+                                                      : regex->firstMatchingLine(file.fd.get());
                         line != 0) {
                         result = Result{i, Result::Kind::Hit, line, nullptr};
                     }
+                } catch (const PatternTooComplex&) {
+                    result = Result{i, Result::Kind::TooComplex, 0, nullptr};
                 } catch (const EInOutError&) {
                     result = Result{i, Result::Kind::ReadFailed, 0, std::current_exception()};
                 }
@@ -487,6 +501,9 @@ bool TreeSearch::deliver(SearchDelivery& delivery) {
                 break;
             case Result::Kind::CannotOpen:
                 delivery.cannotOpen(ready.path);
+                break;
+            case Result::Kind::TooComplex:
+                delivery.tooComplex(ready.path);
                 break;
             case Result::Kind::ReadFailed:
                 stop();

@@ -35,6 +35,10 @@ public:
     // A file that could not be opened, whatever the cause. Nothing behind it is handed over
     // before this returns (the window shows its box meanwhile).
     virtual void cannotOpen(const std::string& path) = 0;
+    // A regular expression took more steps on a line of the file than the limits allow: the
+    // rest of the file is passed over and the search goes on with the next one. Nothing
+    // behind it is handed over before this returns.
+    virtual void tooComplex(const std::string& path) = 0;
     // A read error in a file that was opened: the search ends here and the results of later
     // files are dropped. `error` holds the EInOutError.
     virtual void readFailed(const std::string& path, std::exception_ptr error) = 0;

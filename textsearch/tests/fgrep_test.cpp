@@ -113,11 +113,14 @@ TEST_F(FormGrep, FirstOpeningHasTheDefaultsAndClosingKeepsTheFields) {
     EXPECT_EQ(form->EditBrowser->text(), QStringLiteral("xdg-open"));
     EXPECT_FALSE(form->CheckCase->isChecked());
     EXPECT_FALSE(form->CheckSubDir->isChecked());
+    EXPECT_FALSE(form->CheckRegex->isChecked());
+    EXPECT_EQ(form->CheckRegex->text(), QStringLiteral("Expression ré&gulière"));
     EXPECT_FALSE(fs::exists(settings));
 
     form->EditDirectory->setText(QStringLiteral("/home/moi/projets"));
     form->EditExpression->setText(QStringLiteral("été"));
     form->CheckSubDir->setChecked(true);
+    form->CheckRegex->setChecked(true);
     form->BtnQuit->click();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->result(), QDialog::Accepted);
@@ -127,13 +130,15 @@ TEST_F(FormGrep, FirstOpeningHasTheDefaultsAndClosingKeepsTheFields) {
                                   "Expression=\xC3\xA9t\xC3\xA9\r\n"
                                   "Programme=xdg-open\r\n"
                                   "maj-min=0\r\n"
-                                  "sous-rep=1\r\n");
+                                  "sous-rep=1\r\n"
+                                  "regex=1\r\n");
 
     TFormGrep next(dialogs, settings);
     next.show();
     EXPECT_EQ(next.EditDirectory->text(), QStringLiteral("/home/moi/projets"));
     EXPECT_EQ(next.EditExpression->text(), QStringLiteral("été"));
     EXPECT_TRUE(next.CheckSubDir->isChecked());
+    EXPECT_TRUE(next.CheckRegex->isChecked());
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
@@ -174,6 +179,41 @@ TEST_F(FormGrep, AWrongInputIsReportedAndTheFocusGoesToItsField) {
         EXPECT_EQ(form->ListBoxFiles->count(), 0);
         EXPECT_EQ(form->StatusText->text(), QStringLiteral("Trouvés : 1"));
     }
+}
+
+// A pattern that does not compile is refused like a wrong field: the box holds PCRE2's
+// message, the focus goes back to the expression and no search starts. A good one runs, and
+// a file it backtracks on without end is reported once while the search goes on.
+TEST_F(FormGrep, RegularExpressionsAreCheckedThenSearched) {
+    tmp.write("src/a.pas", "x\r\n  TForm12 = class\r\n");
+    tmp.write("src/slow.pas", std::string(40, 'a') + "!\r\n");
+    form->CheckRegex->setChecked(true);
+    form->ListBoxFiles->addItem(QStringLiteral("Ligne 1 - old"));
+    form->BtnSearch->setFocus();
+    startSearch(src, QStringLiteral("TForm([0-9]+"));
+    EXPECT_FALSE(form->isSearching());
+    ASSERT_EQ(dialogs.messages().size(), 1U);
+    EXPECT_EQ(dialogs.messages().front().kind, MsgKind::Error);
+    EXPECT_EQ(dialogs.messages().front().text,
+              QStringLiteral(
+                  "Expression régulière incorrecte (position 12) : missing closing parenthesis"));
+    EXPECT_EQ(form->focusWidget(), form->EditExpression);
+    EXPECT_EQ(form->ListBoxFiles->count(), 0);
+
+    dialogs.clear();
+    searchIn(src, QStringLiteral("^(a+)+$|tform[0-9]+ ="));
+    EXPECT_EQ(entries(), QStringList{q("Ligne 2 - " + src + "/a.pas")});
+    ASSERT_EQ(dialogs.messages().size(), 1U);
+    EXPECT_EQ(dialogs.messages().front().text,
+              q("Expression trop complexe pour " + src + "/slow.pas"));
+    EXPECT_EQ(form->StatusText->text(), QStringLiteral("Trouvés : 1"));
+
+    // Off, the same text is plain again.
+    form->CheckRegex->setChecked(false);
+    dialogs.clear();
+    searchIn(src, QStringLiteral("TForm([0-9]+"));
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(form->ListBoxFiles->count(), 0);
 }
 
 TEST_F(FormGrep, SearchListsHitsReportsUnopenedFilesAndCounts) {
@@ -492,9 +532,9 @@ TEST_F(FormGrep, FixedSizeAndTabOrder) {
     EXPECT_EQ(form->objectName(), QStringLiteral("FormGrep"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Grep"));
     const std::vector<QWidget*> expected = {
-        form->ListBoxFiles,  form->EditDirectory, form->EditFileMask, form->EditExpression,
-        form->BtnSetDir,     form->CheckCase,     form->CheckSubDir,  form->EditBrowser,
-        form->BtnSetBrowser, form->BtnQuit,       form->BtnSearch};
+        form->ListBoxFiles, form->EditDirectory, form->EditFileMask, form->EditExpression,
+        form->BtnSetDir,    form->CheckCase,     form->CheckSubDir,  form->CheckRegex,
+        form->EditBrowser,  form->BtnSetBrowser, form->BtnQuit,      form->BtnSearch};
     std::vector<QWidget*> chain;
     QWidget* w = form->ListBoxFiles;
     do {

@@ -21,9 +21,10 @@ void expectDefaults(const qb::GrepSettings& s) {
     EXPECT_EQ(s.viewer, "xdg-open");
     EXPECT_FALSE(s.caseSensitive);
     EXPECT_FALSE(s.subDirs);
+    EXPECT_FALSE(s.regularExpression);
 }
 
-TEST(GrepSettings, FirstSaveWritesTheSixKeysInOrderAndReadsBack) {
+TEST(GrepSettings, FirstSaveWritesTheSevenKeysInOrderAndReadsBack) {
     TempDir tmp;
     const std::string path = tmp.path() + "/quillbox.Ini";
     expectDefaults(qb::loadGrepSettings(path));
@@ -34,6 +35,7 @@ TEST(GrepSettings, FirstSaveWritesTheSixKeysInOrderAndReadsBack) {
     settings.expression = "begin";
     settings.viewer = "'/opt/My Viewer/view' -n";
     settings.caseSensitive = true;
+    settings.regularExpression = true;
     qb::saveGrepSettings(path, settings);
     EXPECT_EQ(readFile(path), "[Grep]\r\n"
                               "Repertoire=/home/me/src\r\n"
@@ -41,7 +43,8 @@ TEST(GrepSettings, FirstSaveWritesTheSixKeysInOrderAndReadsBack) {
                               "Expression=begin\r\n"
                               "Programme='/opt/My Viewer/view' -n\r\n"
                               "maj-min=1\r\n"
-                              "sous-rep=0\r\n");
+                              "sous-rep=0\r\n"
+                              "regex=1\r\n");
 
     const qb::GrepSettings back = qb::loadGrepSettings(path);
     EXPECT_EQ(back.directory, settings.directory);
@@ -50,6 +53,7 @@ TEST(GrepSettings, FirstSaveWritesTheSixKeysInOrderAndReadsBack) {
     EXPECT_EQ(back.viewer, settings.viewer);
     EXPECT_TRUE(back.caseSensitive);
     EXPECT_FALSE(back.subDirs);
+    EXPECT_TRUE(back.regularExpression);
 }
 
 TEST(GrepSettings, ExistingFileKeepsItsLayout) {
@@ -77,7 +81,8 @@ TEST(GrepSettings, ExistingFileKeepsItsLayout) {
                               "Filtre=*.dfm\r\n"
                               "Repertoire=.\r\n"
                               "Expression=*.*\r\n"
-                              "Programme=xdg-open\r\n");
+                              "Programme=xdg-open\r\n"
+                              "regex=0\r\n");
 }
 
 TEST(GrepSettings, SaveMakesAMissingFolder) {

@@ -45,6 +45,7 @@ struct Recorder : qb::SearchDelivery {
         lines.push_back(hits.back());
     }
     void cannotOpen(const std::string& path) override { lines.push_back("not opened " + path); }
+    void tooComplex(const std::string& path) override { lines.push_back("too complex " + path); }
     void readFailed(const std::string& path, std::exception_ptr error) override {
         try {
             std::rethrow_exception(error);

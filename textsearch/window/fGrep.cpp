@@ -76,6 +76,11 @@ public:
                                    QStringLiteral("Fichier non trouvé : ") % fromBytes(path));
     }
 
+    void tooComplex(const std::string& path) override {
+        form_.dialogs_.showMessage(&form_, QStringLiteral("Expression trop complexe pour ") %
+                                               fromBytes(path));
+    }
+
     // The error box a failed handler shows; the status line keeps the file that failed.
     void readFailed(const std::string& path, std::exception_ptr error) override {
         form_.StatusText->setText(fromBytes(path));
@@ -165,11 +170,17 @@ void TFormGrep::buildControls() {
     CheckCase->setObjectName(QStringLiteral("CheckCase"));
     CheckSubDir = new QCheckBox(QStringLiteral("Inclure &sous-répertoires"), PanelOptions);
     CheckSubDir->setObjectName(QStringLiteral("CheckSubDir"));
-    auto* optionsRow = new QHBoxLayout(PanelOptions);
+    CheckRegex = new QCheckBox(QStringLiteral("Expression ré&gulière"), PanelOptions);
+    CheckRegex->setObjectName(QStringLiteral("CheckRegex"));
+    // The first two stay on their row; the third goes under them.
+    auto* optionsColumn = new QVBoxLayout(PanelOptions);
+    auto* optionsRow = new QHBoxLayout;
     optionsRow->addWidget(CheckCase);
     optionsRow->addSpacing(16);
     optionsRow->addWidget(CheckSubDir);
     optionsRow->addStretch(1);
+    optionsColumn->addLayout(optionsRow);
+    optionsColumn->addWidget(CheckRegex);
 
     PanelBrowser = makePanel(this, "PanelBrowser");
     EditBrowser = new QLineEdit(PanelBrowser);
@@ -211,17 +222,23 @@ void TFormGrep::buildControls() {
     setTabOrder(EditExpression, BtnSetDir);
     setTabOrder(BtnSetDir, CheckCase);
     setTabOrder(CheckCase, CheckSubDir);
-    setTabOrder(CheckSubDir, EditBrowser);
+    setTabOrder(CheckSubDir, CheckRegex);
+    setTabOrder(CheckRegex, EditBrowser);
     setTabOrder(EditBrowser, BtnSetBrowser);
     setTabOrder(BtnSetBrowser, BtnQuit);
     setTabOrder(BtnQuit, BtnSearch);
 
-    resize(560, 540);
+    // Taller by the row of the third check box only.
+    resize(560, 540 + CheckRegex->sizeHint().height() + optionsColumn->spacing());
 }
 
 qb::SearchParameters TFormGrep::parametersFromFields() const {
-    return {EditExpression->text().toUtf8().toStdString(), toBytes(EditFileMask->text()),
-            toBytes(EditDirectory->text()), CheckCase->isChecked(), CheckSubDir->isChecked()};
+    return {EditExpression->text().toUtf8().toStdString(),
+            toBytes(EditFileMask->text()),
+            toBytes(EditDirectory->text()),
+            CheckCase->isChecked(),
+            CheckSubDir->isChecked(),
+            CheckRegex->isChecked()};
 }
 
 void TFormGrep::BtnSearchClick() {
@@ -365,6 +382,7 @@ void TFormGrep::FormShow() {
     EditBrowser->setText(QString::fromStdString(settings.viewer));
     CheckCase->setChecked(settings.caseSensitive);
     CheckSubDir->setChecked(settings.subDirs);
+    CheckRegex->setChecked(settings.regularExpression);
 }
 
 void TFormGrep::FormHide() {
@@ -375,6 +393,7 @@ void TFormGrep::FormHide() {
     settings.viewer = EditBrowser->text().toUtf8().toStdString();
     settings.caseSensitive = CheckCase->isChecked();
     settings.subDirs = CheckSubDir->isChecked();
+    settings.regularExpression = CheckRegex->isChecked();
     qb::saveGrepSettings(settings_, settings);
 }
 

@@ -23,11 +23,11 @@ class THitListBox;
 struct SearchParameters;
 } // namespace qb
 
-// The text search window: a plain expression looked for in the files of a directory and,
-// on request, its subtree; the first matching line of each file is listed, a hit opens in
-// the viewer program with a double click or is dragged onto another program. The fields
-// and check boxes are kept in the settings file from one opening to the next; the hits and
-// the status line stay in the window until the next search.
+// The text search window: a plain expression, or a regular one, looked for in the files of
+// a directory and, on request, its subtree; the first matching line of each file is listed,
+// a hit opens in the viewer program with a double click or is dragged onto another program.
+// The fields and check boxes are kept in the settings file from one opening to the next; the
+// hits and the status line stay in the window until the next search.
 //
 // The files are read on worker threads and the hits are handed to the window in the order
 // of the walk as they come, so the window stays usable during a search; closing it ends the
@@ -51,6 +51,7 @@ public:
     QFrame* PanelOptions;
     QCheckBox* CheckCase;
     QCheckBox* CheckSubDir;
+    QCheckBox* CheckRegex;
     QFrame* PanelBrowser;
     QLineEdit* EditBrowser;
     qb::TExplorerButton* BtnSetBrowser;
