@@ -73,8 +73,9 @@ const std::array<std::int16_t, 65536>& hexPairValues() {
     static const std::array<std::int16_t, 65536> table = [] {
         std::array<std::int16_t, 65536> values{};
         for (std::size_t pair = 0; pair < values.size(); ++pair) {
-            const int high = kHexValues[pair >> 8];
-            const int low = kHexValues[pair & 0xFF];
+            // -1 marks a byte that is no digit: the sign is meant to come along.
+            const int high = kHexValues[pair >> 8];  // NOLINT(bugprone-signed-char-misuse)
+            const int low = kHexValues[pair & 0xFF]; // NOLINT(bugprone-signed-char-misuse)
             values[pair] = static_cast<std::int16_t>((high | low) < 0 ? -1 : (high << 4) | low);
         }
         return values;
@@ -572,7 +573,8 @@ bool TextScanner::writePlainObjectHeader(BufferedWriter& out, std::uint8_t flags
 // The line whose name starts at `nameStart`, its first identifier ending at `firstEnd`, on
 // line `line`, written when it is plain; nothing is written or kept unless the whole of it is
 // taken. Inlined into its loop, with the string's scan: a call for each line cost more than
-// the line's own checks.
+// the line's own checks; kept whole for that.
+// NOLINTNEXTLINE(readability-function-size)
 [[gnu::always_inline]] inline bool TextScanner::writePlainLine(OutputRun& run,
                                                                std::size_t nameStart,
                                                                std::size_t firstEnd, int line,
