@@ -36,6 +36,9 @@ int compareIgnoringAsciiCase(std::string_view a, std::string_view b);
 // True when every byte of `text` is below 128: its bytes are its characters in every page.
 bool isAscii(std::string_view text);
 
+// Appends the character `c` (a Unicode scalar value) as its UTF-8 bytes.
+void appendUtf8(std::string& out, char32_t c);
+
 // `text` without the blanks (spaces and tabs) at its two ends.
 std::string_view trimBlanks(std::string_view text);
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/core/text.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -72,8 +74,6 @@ bool setOemCodePage(int number);
 // table written before code pages were recorded), nullptr for a page the system does not
 // know (never guessed: the caller says so).
 const CodePage* tableCodePage(int number);
-
-void appendUtf8(std::string& out, char32_t c);
 
 // The bytes of `page` as UTF-8 (a single-byte page).
 std::string toUtf8(std::string_view bytes, const CodePage& page);
